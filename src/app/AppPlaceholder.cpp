@@ -1,0 +1,3 @@
+// Placeholder so the library has a source until the window is written; remove it then.
+namespace app {
+}

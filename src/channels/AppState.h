@@ -1,0 +1,18 @@
+#pragma once
+// The process-wide state of the application, shared by the window and the channel service.
+
+#include "grouplist/GroupListBox.h"
+
+#include <QString>
+
+namespace channels {
+
+struct AppState {
+    QString serviceBase;                 // absolute, ends in "/"
+    QString guideServiceBase;            // absolute, ends in "/"
+    grouplist::GroupListBox channelList; // its list window is created by the main window
+    QString listUrl;                     // the next channel-list download
+    grouplist::ItemInfo currentItem;     // filled by the loader and by the click handler
+};
+
+} // namespace channels

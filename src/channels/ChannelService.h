@@ -1,0 +1,39 @@
+#pragma once
+// Everything about television: loading the channel list, playback, the programme guide tip and
+// the channel search. Runs its downloads on worker threads; every effect on a control or on the
+// list happens on the UI thread.
+
+#include "channels/AppState.h"
+#include "channels/ChannelControls.h"
+
+#include <QObject>
+
+namespace channels {
+
+class ChannelService : public QObject {
+    Q_OBJECT
+public:
+    ChannelService(AppState& app, ChannelControls controls, QObject* parent = nullptr);
+    ~ChannelService() override;                 // cancels downloads and joins the workers
+
+    void startListLoad();                       // the list button and start-up
+    void startSearch();                         // the search button
+    void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
+    void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
+    void searchBoxFocusIn();
+    void searchBoxFocusOut();
+
+    bool isLoading() const;
+    // Cancels running downloads and waits for every worker; later requests start nothing.
+    void shutdown();
+
+signals:
+    void listLoadFinished();                    // after the last step of a load
+    void guideTipShown(const QString& html);    // after a tip was shown
+
+private:
+    struct Impl;
+    Impl* d_;
+};
+
+} // namespace channels

@@ -1,0 +1,90 @@
+#pragma once
+// The grouped, owner-drawn list control: groups that expand and collapse, items with an avatar,
+// a name, a signature line and small service icons. Every group and item is an element of the
+// control's XML document; the rows of its list window show the groups and the items of
+// expanded groups, each row carrying the handle of its element.
+//
+// Nothing here throws: failures are results (false, 0, empty).
+
+#include "grouplist/Types.h"
+#include "platform/ListBox.h"
+#include "platform/Xml.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+namespace grouplist {
+
+struct ControlState;
+
+class GroupListBox {
+public:
+    GroupListBox();                                              // no window yet
+    ~GroupListBox();                                             // leaves the control alone
+    GroupListBox(const GroupListBox& other);                     // addresses the same control
+    GroupListBox& operator=(const GroupListBox& other);
+
+    bool create(QWidget* host, std::optional<int> borderStyle = {}, std::optional<int> sizeMode = {},
+                std::optional<bool> enlargeSelected = {}, std::optional<Colour> backColor = {});
+    void setHooks(const Hooks& hooks);
+    int  addServiceIcon(const QByteArray& picture, std::optional<Colour> transparent = {});
+    bool getItemInfo(ItemHandle h, ItemInfo& info, QList<int32_t>* icons = nullptr) const;
+    void setItemInfo(const ItemInfo& info);
+    bool getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons = nullptr) const;
+    ItemHandle findItemByNumber(const QString& v) const;
+    ItemHandle findItemByName(const QString& v) const;
+    ItemHandle findItemByRemark(const QString& v) const;
+    ItemHandle findItemByAttribute(const QString& attribute, const QString& v) const;
+    bool addItem(ItemInfo& info, std::optional<QList<int32_t>> serviceIcons = {});
+    ItemHandle addGroup(const QString& name, std::optional<bool> expanded = {},
+                        std::optional<Colour> nameColor = {});
+    bool expandGroup(ItemHandle g);
+    bool collapseGroup(ItemHandle g);
+    void expandAllGroups();
+    void collapseAllGroups();
+    bool removeItem(ItemHandle h);
+    ItemHandle findGroupByName(const QString& name) const;
+    QString getGroupName(ItemHandle g) const;
+    bool clearItems(std::optional<ItemHandle> group = {});
+    bool removeGroups(std::optional<ItemHandle> group = {});
+    void redraw();
+    ItemHandle newHandle();
+    void saveToFile(const QString& path) const;
+    bool setItemOnline(ItemHandle h, std::optional<int> blinkMs = {});
+    bool setItemOffline(ItemHandle h);
+    void sortAllGroups();
+    void startFlashing(ItemHandle h);
+    void stopFlashing(ItemHandle h);
+    void useLargeRows();
+    void useMediumRows(std::optional<bool> enlargeSelected = {});
+    void useSmallRows(std::optional<bool> enlargeSelected = {});
+    void setGroupColors(const RowColours& c = {});
+    void setItemColors(const RowColours& c = {});
+    void setHotIconColors(std::optional<Colour> fill = {}, std::optional<Colour> frame = {});
+    int  selectItem(ItemHandle h);
+    ItemHandle getRowHandle(int row) const;
+
+    platform::ListBox* listWindow() const;     // nullptr before create
+    QWidget* hostWindow() const;
+    const ControlState* state() const;         // nullptr when the control has no state
+    const platform::XmlDocument* document() const;
+
+private:
+    ControlState* findState() const;
+
+    platform::ListBox* listWindow_ = nullptr;
+    QWidget* hostWindow_ = nullptr;
+};
+
+// Paints one row; without rect and painter it repaints the row on the list window at once.
+void paintRow(platform::ListBox* listWindow, int row, std::optional<QRect> rect = {},
+              QPainter* painter = nullptr, std::optional<int> hotIcon = {});
+
+} // namespace grouplist
+
+#include "grouplist/ControlState.h"

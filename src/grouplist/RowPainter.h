@@ -1,0 +1,28 @@
+#pragma once
+// The one row painter and its helpers.
+
+#include "grouplist/ControlState.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QVector>
+
+namespace grouplist {
+
+struct ServiceIconLayout {
+    QVector<QRect> rects;                     // relative to the row
+    QVector<int32_t> ids;
+};
+
+ServiceIconLayout serviceIconRects(int limit, int count, const QList<int32_t>& ids, const QRect& row);
+void drawGroupArrow(QPainter& p, int x, int y, int cell);
+void stretchPicture(QPainter& p, platform::PictureHandle picture, int x, int y, int w, int h,
+                    int sourceW, int sourceH);
+void drawServiceIcon(QPainter& p, platform::PictureHandle strip, int x, int y, int id, Colour key);
+inline QRect makeRect(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+inline QRect growRect(const QRect& r, int n) { return r.adjusted(-n, -n, n, n); }
+
+} // namespace grouplist

@@ -1,0 +1,28 @@
+#pragma once
+// An embedded web view: set the address, move it, show it; pageLoaded fires on the UI thread
+// each time a page has finished loading.
+
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace platform {
+
+class BrowserView : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrowserView(QWidget* parent = nullptr);
+    ~BrowserView() override;
+
+    void setAddress(const QString& url);        // starts loading and returns at once
+    QString address() const;                    // the last address set
+
+signals:
+    void pageLoaded(bool ok);
+
+private:
+    QWebEngineView* view_ = nullptr;
+    QString address_;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// Blocking HTTP GET for worker threads. The body bytes, or empty bytes on any failure (no
+// connection, an error status, an empty body, a time-out, cancellation).
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <chrono>
+
+namespace platform {
+
+struct HttpOptions {
+    std::chrono::milliseconds connectTimeout{5000};
+    // The transfer is abandoned when fewer than lowSpeedBytes arrive for stallTimeout.
+    std::chrono::milliseconds stallTimeout{15000};
+    long lowSpeedBytes = 1;
+    qint64 maxBodyBytes = 16 * 1024 * 1024;   // the body is cut at this size
+};
+
+struct HttpResult {
+    QByteArray body;
+    long status = 0;                           // 0 when no response arrived
+    bool truncated = false;                    // cut at maxBodyBytes
+};
+
+// url is sent as given (callers percent-encode what a request line cannot carry).
+HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options = {},
+                     const std::atomic<bool>* cancel = nullptr);
+inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {},
+                          const std::atomic<bool>* cancel = nullptr)
+{
+    return httpGetEx(url, options, cancel).body;
+}
+
+// Percent-encodes the bytes that a request line cannot carry (controls, space, non-ASCII,
+// '"', '<', '>', '\\', '^', '`', '{', '|', '}', '#', '%'); every other byte stays as it is.
+QByteArray encodeForRequestLine(const QByteArray& bytes);
+
+} // namespace platform

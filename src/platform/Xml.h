@@ -1,0 +1,69 @@
+#pragma once
+// A small W3C-DOM-shaped XML document over pugixml, as the list control needs it.
+// Elements are light references; a default-constructed element is null.
+// The document keeps an index from tag name to elements so that finding the element of a tag
+// never scans the tree.
+
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+class XmlDocument;
+struct XmlDocumentData;
+
+class XmlElement {
+public:
+    XmlElement() = default;
+
+    bool isNull() const;
+    QString tagName() const;
+
+    QString attributeText(const QString& name) const;     // "" when missing
+    double attributeNumber(const QString& name) const;    // 0 when missing or not a number
+    bool hasAttribute(const QString& name) const;
+    void setAttribute(const QString& name, const QString& value);
+    void setAttribute(const QString& name, int32_t value); // stored as decimal text
+
+    int childCount() const;
+    XmlElement child(int index) const;                    // null when out of range
+    XmlElement parent() const;                            // null for the root and detached elements
+
+    // Appends child as the last child; a detached child (fresh from createElement) or one
+    // moved from elsewhere in the same document. False when either is null.
+    bool appendChild(const XmlElement& child);
+    // Takes child and its subtree out of the tree (and out of the tag index). False when
+    // child is not a child of this element.
+    bool removeChild(const XmlElement& child);
+
+    bool operator==(const XmlElement& o) const { return node_ == o.node_ && doc_ == o.doc_; }
+
+private:
+    friend class XmlDocument;
+    XmlElement(XmlDocumentData* doc, void* node) : doc_(doc), node_(node) {}
+    XmlDocumentData* doc_ = nullptr;
+    void* node_ = nullptr;                                // pugi::xml_node_struct*
+};
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // A new element outside the tree; it joins the tree (and the tag index) when appended.
+    XmlElement createElement(const QString& tag);
+    // Makes element the document element, replacing any earlier one.
+    bool setRoot(const XmlElement& element);
+
+    XmlElement root() const;                              // the document element, or null
+    XmlElement element(const QString& tag) const;         // first in document order, or null
+    QString toString() const;                             // the whole document as XML text
+    void save(const QString& path) const;                 // UTF-8; failures are not reported
+
+private:
+    std::unique_ptr<XmlDocumentData> d_;
+};
+
+} // namespace platform
