@@ -24,6 +24,11 @@ public:
     bool hasAttribute(const QString& name) const;
     void setAttribute(const QString& name, const QString& value);
     void setAttribute(const QString& name, int32_t value); // stored as decimal text
+    // The same with a UTF-8 name, for hot paths that should not convert the name per call.
+    QString attributeText(const char* utf8Name) const;
+    double attributeNumber(const char* utf8Name) const;
+    void setAttribute(const char* utf8Name, const QString& value);
+    void setAttribute(const char* utf8Name, int32_t value);
 
     int childCount() const;
     XmlElement child(int index) const;                    // null when out of range
@@ -59,6 +64,7 @@ public:
 
     XmlElement root() const;                              // the document element, or null
     XmlElement element(const QString& tag) const;         // first in document order, or null
+    XmlElement element(const char* utf8Tag) const;
     QString toString() const;                             // the whole document as XML text
     void save(const QString& path) const;                 // UTF-8; failures are not reported
 
