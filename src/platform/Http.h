@@ -1,6 +1,8 @@
 #pragma once
 // Blocking HTTP GET for worker threads. The body bytes, or empty bytes on any failure (no
-// connection, an error status, an empty body, a time-out, cancellation).
+// connection, an error status, an empty body, a time-out, cancellation). Only http and https
+// are fetched, also after a redirect (at most 5 are followed). A cancel flag is looked at
+// every 50 ms.
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +22,7 @@ struct HttpOptions {
 struct HttpResult {
     QByteArray body;
     long status = 0;                           // 0 when no response arrived
-    bool truncated = false;                    // cut at maxBodyBytes
+    bool truncated = false;                    // cut at maxBodyBytes: body holds the first ones
 };
 
 // url is sent as given (callers percent-encode what a request line cannot carry).

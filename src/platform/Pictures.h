@@ -16,7 +16,8 @@ enum class PictureKind { None = 0, Bitmap = 1, Icon = 3 };
 // width and height receive the pixel size (0 on failure) when given.
 PictureHandle loadPicture(const QByteArray& bytes, int* width = nullptr, int* height = nullptr);
 // A new picture of the same size holding the greyscale copy of a bitmap; 0 when source is not
-// a picture. grey = R*0.3 + G*0.59 + B*0.11, truncated.
+// a picture. grey = R*0.3 + G*0.59 + B*0.11, truncated; alpha is kept. Greyscale copies of
+// shared pixels are shared too.
 PictureHandle makeGreyscale(PictureHandle source);
 // A picture owning a copy of image (for pictures the program composes itself).
 PictureHandle createPicture(const QImage& image, PictureKind kind = PictureKind::Bitmap);
@@ -30,7 +31,7 @@ QImage pictureImage(PictureHandle handle);
 int livePictureCount();
 int distinctPictureCount();
 
-// The colour of one pixel as 0x00BBGGRR, as the painting code reads it.
+// The colour of one pixel as 0x00BBGGRR, as the painting code reads it; -1 outside the image.
 int32_t pixelColour(const QImage& image, int x, int y);
 
 } // namespace platform

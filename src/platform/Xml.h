@@ -3,6 +3,11 @@
 // Elements are light references; a default-constructed element is null.
 // The document keeps an index from tag name to elements so that finding the element of a tag
 // never scans the tree.
+//
+// Lifetime: an element lives as long as its document. removeChild frees the child and its
+// subtree, and setRoot frees the earlier document element: every XmlElement that still refers
+// to a freed element dangles and must not be used. Elements created but never appended live
+// until the document goes.
 
 #include <QString>
 #include <memory>
@@ -65,8 +70,11 @@ public:
     XmlElement root() const;                              // the document element, or null
     XmlElement element(const QString& tag) const;         // first in document order, or null
     XmlElement element(const char* utf8Tag) const;
-    QString toString() const;                             // the whole document as XML text
-    void save(const QString& path) const;                 // UTF-8; failures are not reported
+    // The whole document as XML text on one line, without an XML declaration.
+    QString toString() const;
+    // UTF-8 with an XML declaration, one element per line; failures are not reported. The file
+    // is replaced only once it has been written completely.
+    void save(const QString& path) const;
 
 private:
     std::unique_ptr<XmlDocumentData> d_;

@@ -1,0 +1,246 @@
+#include "Xml.h"
+
+#include "XmlDocumentData.h"
+#include "XmlTree.h"
+
+#include <QSaveFile>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+pugi::xml_node nodeOf(void* node)
+{
+    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
+}
+
+// The attribute's text as a number: decimal text, surrounding blanks allowed; anything else
+// (missing, empty, words, hexadecimal, infinities) is 0. from_chars ignores the C locale, so a
+// desktop locale with a decimal comma cannot change what "1.5" means.
+double parseNumber(const char* text)
+{
+    std::string_view v(text);
+    constexpr std::string_view blanks = " \t\r\n";
+    const auto first = v.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return 0;
+    v = v.substr(first, v.find_last_not_of(blanks) - first + 1);
+    if (v.size() > 1 && v.front() == '+' && v[1] != '-')
+        v.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (error != std::errc() || end != v.data() + v.size() || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+pugi::xml_attribute attributeForWriting(pugi::xml_node node, const char* name)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    return a ? a : node.append_attribute(name);
+}
+
+struct Utf8Writer : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+struct FileWriter : pugi::xml_writer {
+    QSaveFile* file;
+    explicit FileWriter(QSaveFile* f) : file(f) {}
+    void write(const void* data, size_t size) override
+    {
+        file->write(static_cast<const char*>(data), static_cast<qint64>(size));
+    }
+};
+
+} // namespace
+
+// ---- XmlElement -------------------------------------------------------------------------
+
+bool XmlElement::isNull() const
+{
+    return node_ == nullptr || doc_ == nullptr;
+}
+
+QString XmlElement::tagName() const
+{
+    return isNull() ? QString() : QString::fromUtf8(nodeOf(node_).name());
+}
+
+QString XmlElement::attributeText(const char* utf8Name) const
+{
+    if (isNull())
+        return {};
+    return QString::fromUtf8(nodeOf(node_).attribute(utf8Name).value());
+}
+
+double XmlElement::attributeNumber(const char* utf8Name) const
+{
+    if (isNull())
+        return 0;
+    return parseNumber(nodeOf(node_).attribute(utf8Name).value());
+}
+
+void XmlElement::setAttribute(const char* utf8Name, const QString& value)
+{
+    if (isNull())
+        return;
+    const QByteArray utf8 = value.toUtf8();
+    attributeForWriting(nodeOf(node_), utf8Name).set_value(utf8.constData(), size_t(utf8.size()));
+}
+
+void XmlElement::setAttribute(const char* utf8Name, int32_t value)
+{
+    if (isNull())
+        return;
+    attributeForWriting(nodeOf(node_), utf8Name).set_value(static_cast<int>(value));
+}
+
+QString XmlElement::attributeText(const QString& name) const
+{
+    return attributeText(name.toUtf8().constData());
+}
+
+double XmlElement::attributeNumber(const QString& name) const
+{
+    return attributeNumber(name.toUtf8().constData());
+}
+
+bool XmlElement::hasAttribute(const QString& name) const
+{
+    return !isNull() && nodeOf(node_).attribute(name.toUtf8().constData());
+}
+
+void XmlElement::setAttribute(const QString& name, const QString& value)
+{
+    setAttribute(name.toUtf8().constData(), value);
+}
+
+void XmlElement::setAttribute(const QString& name, int32_t value)
+{
+    setAttribute(name.toUtf8().constData(), value);
+}
+
+int XmlElement::childCount() const
+{
+    return isNull() ? 0 : doc_->children.count(nodeOf(node_));
+}
+
+XmlElement XmlElement::child(int index) const
+{
+    if (isNull())
+        return {};
+    pugi::xml_node c = doc_->children.at(nodeOf(node_), index);
+    return c ? XmlElement(doc_, c.internal_object()) : XmlElement();
+}
+
+XmlElement XmlElement::parent() const
+{
+    if (isNull())
+        return {};
+    pugi::xml_node p = nodeOf(node_).parent();
+    if (!p || p.type() != pugi::node_element || doc_->isDetachedHolder(p))
+        return {};
+    return XmlElement(doc_, p.internal_object());
+}
+
+bool XmlElement::appendChild(const XmlElement& child)
+{
+    if (isNull() || child.isNull() || child.doc_ != doc_)
+        return false;
+    return doc_->moveUnder(nodeOf(node_), nodeOf(child.node_));
+}
+
+bool XmlElement::removeChild(const XmlElement& child)
+{
+    if (isNull() || child.isNull() || child.doc_ != doc_)
+        return false;
+    pugi::xml_node c = nodeOf(child.node_);
+    if (c.parent() != nodeOf(node_))
+        return false;
+    doc_->destroy(c);
+    return true;
+}
+
+// ---- XmlDocument ------------------------------------------------------------------------
+
+XmlDocument::XmlDocument() : d_(std::make_unique<XmlDocumentData>()) {}
+
+XmlDocument::~XmlDocument() = default;
+
+XmlElement XmlDocument::createElement(const QString& tag)
+{
+    if (tag.isEmpty())
+        return {};
+    pugi::xml_node e = d_->detached.append_child(tag.toUtf8().constData());
+    if (!e)
+        return {};
+    d_->children.childAppended(d_->detached);
+    return XmlElement(d_.get(), e.internal_object());
+}
+
+bool XmlDocument::setRoot(const XmlElement& element)
+{
+    if (element.isNull() || element.doc_ != d_.get())
+        return false;
+    pugi::xml_node node = nodeOf(element.node_);
+    if (node == d_->root)
+        return true;
+    // Lift the new root to the top first: it may lie inside the old root, which is freed.
+    if (!d_->moveUnder(d_->doc, node))
+        return false;
+    if (d_->root)
+        d_->destroy(d_->root);
+    d_->root = node;
+    forEachInSubtree(node, [this](pugi::xml_node n) { d_->index.add(n); });
+    return true;
+}
+
+XmlElement XmlDocument::root() const
+{
+    return d_->root ? XmlElement(d_.get(), d_->root.internal_object()) : XmlElement();
+}
+
+XmlElement XmlDocument::element(const char* utf8Tag) const
+{
+    if (!utf8Tag)
+        return {};
+    pugi::xml_node n = d_->index.find(std::string_view(utf8Tag), d_->root);
+    return n ? XmlElement(d_.get(), n.internal_object()) : XmlElement();
+}
+
+XmlElement XmlDocument::element(const QString& tag) const
+{
+    return element(tag.toUtf8().constData());
+}
+
+QString XmlDocument::toString() const
+{
+    if (!d_->root)
+        return {};
+    Utf8Writer out;
+    d_->root.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromUtf8(out.text.data(), qsizetype(out.text.size()));
+}
+
+void XmlDocument::save(const QString& path) const
+{
+    // Written to a temporary file and renamed over the target, so that a failed write never
+    // leaves a half file in place of an earlier good one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (d_->root) {
+        FileWriter out(&file);
+        d_->root.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    }
+    file.commit();
+}
+
+} // namespace platform

@@ -1,0 +1,231 @@
+// The blocking GET against a real server on loopback: bodies, error statuses, peers that
+// refuse, never answer or stall, size caps, redirects and cancellation.
+
+#include <platform/Http.h>
+
+#include <httplib.h>
+
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using platform::HttpOptions;
+using platform::httpGetEx;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kBig = [] {
+    std::string s;
+    for (int i = 0; i < 100000; ++i)
+        s.push_back(char('a' + i % 26));
+    return s;
+}();
+
+// An in-process HTTP server on a free loopback port.
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello", "text/plain");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 404;
+            r.set_content("nope", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(kBig, "text/plain");
+        });
+        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& r) {
+            waitForRelease();
+            r.set_content("late", "text/plain");
+        });
+        // Headers and a few bytes, then nothing.
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0)
+                    return sink.write("abc", 3);
+                waitForRelease();
+                return false;
+            });
+        });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/ok"); });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("file:///etc/hostname");
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(1ms);
+    }
+    ~LoopbackServer() { stop(); }
+
+    void stop()
+    {
+        released_ = true;
+        if (thread_.joinable()) {
+            server_.stop();
+            thread_.join();
+        }
+    }
+
+    QByteArray url(const char* path) const
+    {
+        return QByteArray("http://127.0.0.1:") + QByteArray::number(port_) + path;
+    }
+    int port() const { return port_; }
+
+private:
+    void waitForRelease()
+    {
+        const auto until = Clock::now() + 20s;
+        while (!released_ && Clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> released_{false};
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+class TestHttp : public QObject {
+    Q_OBJECT
+
+    LoopbackServer server_;
+
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<long>("status");
+        QTest::newRow("200") << QByteArray("/ok") << QByteArray("hello") << 200L;
+        QTest::newRow("404 gives no body") << QByteArray("/missing") << QByteArray() << 404L;
+        QTest::newRow("redirect followed") << QByteArray("/redirect") << QByteArray("hello") << 200L;
+        QTest::newRow("redirect to a file refused") << QByteArray("/to-file") << QByteArray() << 302L;
+        QTest::newRow("redirect loop ends") << QByteArray("/loop") << QByteArray() << 302L;
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        QFETCH(long, status);
+        const platform::HttpResult r = httpGetEx(server_.url(path.constData()));
+        QCOMPARE(r.body, body);
+        QCOMPARE(r.status, status);
+        QVERIFY(!r.truncated);
+        QCOMPARE(platform::httpGet(server_.url(path.constData())), body);
+    }
+
+    void refusedConnectionIsQuick()
+    {
+        int closedPort;
+        {
+            LoopbackServer gone;
+            closedPort = gone.port();
+        }
+        const auto start = Clock::now();
+        const auto r = httpGetEx("http://127.0.0.1:" + QByteArray::number(closedPort) + "/ok");
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.status, 0L);
+        QVERIFY2(secondsSince(start) < 3, "a refused connection must not wait for the time-out");
+    }
+
+    void badAddressesGiveNothing_data()
+    {
+        QTest::addColumn<QByteArray>("url");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a url") << QByteArray("::::");
+        QTest::newRow("file") << QByteArray("file:///etc/hostname");
+        QTest::newRow("embedded nul") << QByteArray("http://127.0.0.1/\0x", 19);
+    }
+    void badAddressesGiveNothing()
+    {
+        QFETCH(QByteArray, url);
+        QVERIFY(httpGetEx(url).body.isEmpty());
+    }
+
+    void silentPeersAreAbandoned_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("never answers") << QByteArray("/hang");
+        QTest::newRow("stops mid-body") << QByteArray("/stall");
+    }
+    void silentPeersAreAbandoned()
+    {
+        QFETCH(QByteArray, path);
+        HttpOptions options;
+        options.stallTimeout = 1s;
+        const auto start = Clock::now();
+        const auto r = httpGetEx(server_.url(path.constData()), options);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY2(secondsSince(start) < 5, "a stalled transfer must end soon after the stall time-out");
+    }
+
+    void bodyIsCutAtTheCap()
+    {
+        HttpOptions options;
+        options.maxBodyBytes = 1000;
+        const auto cut = httpGetEx(server_.url("/big"), options);
+        QVERIFY(cut.truncated);
+        QCOMPARE(cut.status, 200L);
+        QCOMPARE(cut.body, QByteArray::fromStdString(kBig.substr(0, 1000)));
+
+        const auto whole = httpGetEx(server_.url("/big"));
+        QVERIFY(!whole.truncated);
+        QCOMPARE(whole.body.size(), qsizetype(kBig.size()));
+    }
+
+    void cancelFromAnotherThread()
+    {
+        std::atomic<bool> cancel{false};
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(300ms);
+            cancel = true;
+        });
+        const auto start = Clock::now();
+        const auto r = httpGetEx(server_.url("/hang"), HttpOptions{}, &cancel);
+        const double seconds = secondsSince(start);
+        canceller.join();
+        QVERIFY(r.body.isEmpty());
+        QVERIFY2(seconds < 2, qPrintable(QString("cancelled after %1 s").arg(seconds)));
+
+        cancel = true;                       // already set: nothing is fetched
+        QVERIFY(httpGetEx(server_.url("/ok"), HttpOptions{}, &cancel).body.isEmpty());
+    }
+
+    void requestLineEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("query kept") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e");
+        QTest::newRow("gbk bytes") << QByteArray("k=\xD1\xEB\xCA\xD3") << QByteArray("k=%D1%EB%CA%D3");
+        QTest::newRow("space and percent") << QByteArray("a b%") << QByteArray("a%20b%25");
+        QTest::newRow("specials") << QByteArray("\"<>\\^`{|}#") << QByteArray("%22%3C%3E%5C%5E%60%7B%7C%7D%23");
+        QTest::newRow("controls") << QByteArray("\r\n\x7F", 3) << QByteArray("%0D%0A%7F");
+        QTest::newRow("unreserved kept") << QByteArray("-._~!$'()*+,;=@[]") << QByteArray("-._~!$'()*+,;=@[]");
+    }
+    void requestLineEncoding()
+    {
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        QCOMPARE(platform::encodeForRequestLine(in), out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "test_http.moc"
