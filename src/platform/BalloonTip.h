@@ -2,12 +2,27 @@
 // A balloon tip that shows an HTML text with its arrow at a screen point. Showing a new tip
 // replaces the one on screen.
 
+#include <QPainterPath>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <optional>
 
+class QTextDocument;
+class QTimer;
+
 namespace platform {
+
+// Where a balloon goes: above its anchor when there is room on the screen, else below it, as
+// far left as keeps the arrow near the balloon's left end, and always inside the screen.
+struct BalloonPlacement {
+    QRect geometry;     // the whole widget, arrow included, in screen coordinates
+    bool below = false; // the arrow is on the top edge
+    int arrowX = 0;     // x of the arrow's tip inside the widget
+    QPoint tip() const { return geometry.topLeft() + QPoint(arrowX, below ? 0 : geometry.height() - 1); }
+};
+BalloonPlacement placeBalloon(QSize body, QPoint anchor, const QRect& screen);
 
 class BalloonTip : public QWidget {
     Q_OBJECT
@@ -18,16 +33,28 @@ public:
                  std::optional<int> icon = {});
     QString html() const { return html_; }
     QPoint anchor() const { return anchor_; }
+    // Where the arrow's tip is, in screen coordinates: the anchor, moved onto the screen.
+    QPoint arrowTip() const;
+
+    static constexpr int DefaultTimeoutMs = 10000;
 
 signals:
     void shown(const QString& html);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QPainterPath outline() const;
+    QRect bodyRect() const;
+
     QString html_;
     QPoint anchor_;
+    QTextDocument* document_ = nullptr;   // the HTML as shown
+    QTimer* hideTimer_ = nullptr;
+    int icon_ = 0;                        // 1 information, 2 warning, 3 error; 0 none
+    BalloonPlacement placement_;
 };
 
 } // namespace platform

@@ -8,6 +8,12 @@ class QWebEngineView;
 
 namespace platform {
 
+// Settings the web engine reads only while the application object is made: call it first thing
+// in main() (and in tests), before the QApplication exists. It shares OpenGL contexts as the
+// engine requires, turns Chromium's sandbox off when running as root (Chromium refuses to start
+// as root with it) and quiets the engine's start-up report.
+void prepareWebEngine();
+
 class BrowserView : public QWidget {
     Q_OBJECT
 public:

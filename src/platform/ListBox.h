@@ -23,6 +23,11 @@ public:
         int height = 0;
     };
     static constexpr int DefaultRowHeight = 16;
+    // Heights beyond this are refused (setItemHeight) or clipped (the bulk forms), as a list box
+    // does; it also keeps the total height of a very long list within an int.
+    static constexpr int MaxRowHeight = 255;
+    // One click on the scroll arrows moves by one small row of the list control.
+    static constexpr int ScrollStep = 20;
 
     explicit ListBox(QWidget* parent = nullptr);
     ~ListBox() override;
@@ -68,10 +73,13 @@ private:
     int totalHeight() const;
     void rowsChanged(int fromRow);
     void updateScrollBar();
+    void ensureTops() const;
 
     std::vector<Row> rows_;
     mutable std::vector<int> tops_;              // prefix sums of heights, valid below dirtyFrom_
     mutable int dirtyFrom_ = 0;
+    int totalHeight_ = 0;                        // sum of all heights, kept as rows change
+    bool painting_ = false;                      // inside paintEvent: row repaints are deferred
     int paintedRows_ = 0;
 };
 

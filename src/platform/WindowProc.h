@@ -48,6 +48,15 @@ inline intptr_t makeLParam(int x, int y) { return (x & 0xFFFF) | ((y & 0xFFFF) <
 inline int lParamX(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
 inline int lParamY(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 
+// Key and button state carried in wParam of the mouse messages.
+namespace mk {
+constexpr intptr_t LButton = 0x0001;
+constexpr intptr_t RButton = 0x0002;
+constexpr intptr_t Shift = 0x0004;
+constexpr intptr_t Control = 0x0008;
+constexpr intptr_t MButton = 0x0010;
+} // namespace mk
+
 using WindowProc = std::function<intptr_t(QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam)>;
 
 // Installs proc on window and returns the procedure it replaces (the window's own default
@@ -59,6 +68,11 @@ WindowProc windowProc(QWidget* window);
 intptr_t sendMessage(QWidget* window, uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
 // What a window does with a message when nobody handles it.
 intptr_t defaultWindowProc(QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam);
+
+// Stops the procedure chain of a window: its events no longer become messages and later
+// messages get the default handling. A window whose subclass part is being destroyed calls
+// this first, so that events sent during the rest of its destruction reach no procedure.
+void releaseWindowProc(QWidget* window);
 
 // Stable positive ids for widgets, as "window handles" that can be stored as numbers.
 int32_t windowHandle(QWidget* window);       // 0 for null

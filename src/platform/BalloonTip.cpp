@@ -1,0 +1,189 @@
+#include "platform/BalloonTip.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int Margin = 10;
+constexpr int Radius = 8;
+constexpr int ArrowHeight = 12;
+constexpr int ArrowHalfWidth = 8;
+constexpr int ArrowInset = 24;        // the arrow's usual distance from the balloon's left end
+constexpr int MaxTextWidth = 320;
+constexpr int IconSize = 16;
+constexpr int IconGap = 6;
+
+// White text (the tips' HTML is written in white) needs a dark ground; the frame keeps the
+// balloon apart from dark windows behind it.
+const QColor Ground(18, 40, 86);
+const QColor Frame(126, 156, 214);
+
+// The one balloon on screen; a new one replaces it.
+QPointer<BalloonTip>& tipOnScreen()
+{
+    static QPointer<BalloonTip> tip;
+    return tip;
+}
+
+// The HTML breaks its lines with "\r\n", which HTML itself treats as a space.
+QString displayHtml(QString html)
+{
+    return html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+}
+
+QStyle::StandardPixmap iconPixmap(int icon)
+{
+    switch (icon) {
+    case 2:
+        return QStyle::SP_MessageBoxWarning;
+    case 3:
+        return QStyle::SP_MessageBoxCritical;
+    default:
+        return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+QRect screenAreaAt(QPoint point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(point, QSize(1, 1));
+}
+
+} // namespace
+
+BalloonPlacement placeBalloon(QSize body, QPoint anchor, const QRect& screen)
+{
+    BalloonPlacement place;
+    const int width = body.width();
+    const int height = body.height() + ArrowHeight;
+    const QPoint tip(std::clamp(anchor.x(), screen.left(), std::max(screen.left(), screen.right())),
+                     std::clamp(anchor.y(), screen.top(), std::max(screen.top(), screen.bottom())));
+
+    place.below = tip.y() - (height - 1) < screen.top();
+    const int top = place.below ? tip.y() : tip.y() - (height - 1);
+    const int rightmost = std::max(screen.left(), screen.right() + 1 - width);
+    const int left = std::clamp(tip.x() - ArrowInset, screen.left(), rightmost);
+    place.geometry = QRect(left, top, width, height);
+    place.arrowX = tip.x() - left;
+    return place;
+}
+
+BalloonTip::BalloonTip(QWidget* parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint),
+      document_(new QTextDocument(this)), hideTimer_(new QTimer(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    document_->setDocumentMargin(0);
+    hideTimer_->setSingleShot(true);
+    connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void BalloonTip::showTip(QPoint screenPoint, const QString& html, int timeoutMs, std::optional<int> icon)
+{
+    html_ = html;
+    anchor_ = screenPoint;
+    icon_ = icon.value_or(0);
+
+    document_->setDefaultFont(font());
+    document_->setHtml(displayHtml(html));
+    document_->setTextWidth(-1);
+    document_->setTextWidth(std::min<qreal>(std::ceil(document_->idealWidth()), MaxTextWidth));
+    const QSize text(static_cast<int>(std::ceil(document_->size().width())),
+                     static_cast<int>(std::ceil(document_->size().height())));
+    const int iconSpace = icon_ > 0 ? IconSize + IconGap : 0;
+    const QSize body(text.width() + iconSpace + 2 * Margin,
+                     std::max(text.height(), icon_ > 0 ? IconSize : 0) + 2 * Margin);
+
+    placement_ = placeBalloon(body, screenPoint, screenAreaAt(screenPoint));
+
+    QPointer<BalloonTip>& onScreen = tipOnScreen();
+    if (onScreen && onScreen != this)
+        onScreen->hide();
+    onScreen = this;
+
+    setGeometry(placement_.geometry);
+    show();
+    raise();
+    update();
+    hideTimer_->start(timeoutMs > 0 ? timeoutMs : DefaultTimeoutMs);
+    emit shown(html_);
+}
+
+QPoint BalloonTip::arrowTip() const
+{
+    return placement_.tip();
+}
+
+QRect BalloonTip::bodyRect() const
+{
+    return QRect(0, placement_.below ? ArrowHeight : 0, width(), height() - ArrowHeight);
+}
+
+QPainterPath BalloonTip::outline() const
+{
+    // Half a pixel inside, so that the one-pixel frame falls on whole pixels.
+    const QRectF body = QRectF(bodyRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, Radius, Radius);
+
+    // The base of the arrow stays on the straight part of the edge; its tip may lean aside
+    // when the anchor is near a corner of the screen.
+    const qreal tipX = placement_.arrowX + 0.5;
+    const qreal baseX = std::clamp<qreal>(tipX, body.left() + Radius + ArrowHalfWidth,
+                                          std::max(body.left() + Radius + ArrowHalfWidth,
+                                                   body.right() - Radius - ArrowHalfWidth));
+    const qreal edge = placement_.below ? body.top() + 1 : body.bottom() - 1;
+    const qreal tipY = placement_.below ? 0.5 : height() - 0.5;
+    QPainterPath arrow;
+    arrow.moveTo(baseX - ArrowHalfWidth, edge);
+    arrow.lineTo(tipX, tipY);
+    arrow.lineTo(baseX + ArrowHalfWidth, edge);
+    arrow.closeSubpath();
+    return path.united(arrow);
+}
+
+void BalloonTip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Frame, 1));
+    painter.setBrush(Ground);
+    painter.drawPath(outline());
+
+    const QRect body = bodyRect();
+    QPoint textOrigin = body.topLeft() + QPoint(Margin, Margin);
+    if (icon_ > 0) {
+        const QPixmap pixmap = style()->standardIcon(iconPixmap(icon_)).pixmap(IconSize, IconSize);
+        painter.drawPixmap(textOrigin, pixmap);
+        textOrigin.rx() += IconSize + IconGap;
+    }
+
+    painter.translate(textOrigin);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, Qt::white);
+    document_->documentLayout()->draw(&painter, context);
+}
+
+void BalloonTip::mousePressEvent(QMouseEvent*)
+{
+    hideTimer_->stop();
+    hide();
+}
+
+} // namespace platform

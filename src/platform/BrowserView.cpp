@@ -1,0 +1,55 @@
+#include "platform/BrowserView.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace platform {
+
+void prepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium's zygote exits at once when started as root with its sandbox on.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Without OpenGL (offscreen, no GPU) the engine prints its whole configuration at start-up.
+    // QT_LOGGING_RULES still takes precedence over this rule.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    connect(view_, &QWebEngineView::loadFinished, this, &BrowserView::pageLoaded);
+}
+
+BrowserView::~BrowserView() = default;
+
+void BrowserView::setAddress(const QString& url)
+{
+    address_ = url;
+    // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
+    const QUrl target(url, QUrl::TolerantMode);
+    if (!target.isValid() || target.isRelative()) {
+        // Nothing can be loaded from it; the page being loaded is given up all the same and the
+        // owner still hears that this address has been dealt with.
+        view_->stop();
+        QMetaObject::invokeMethod(this, [this] { emit pageLoaded(false); }, Qt::QueuedConnection);
+        return;
+    }
+    view_->setUrl(target);
+}
+
+QString BrowserView::address() const
+{
+    return address_;
+}
+
+} // namespace platform

@@ -1,0 +1,135 @@
+// The balloon tip: where it goes, what it shows, and when it goes away.
+#include <platform/BalloonTip.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+using platform::BalloonTip;
+
+namespace {
+
+const QString GuideTip = QStringLiteral(
+    "<DIV align=center><b><font color=red>双击播放:CCTV-1</font></b><br><hr><font color=white>"
+    "\r\n正在播放：\n08:00 朝闻天下\r\n\r\n即将播放：\n09:00 新闻</font></DIV>");
+
+QRect screenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+class TestBalloonTip : public QObject {
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void showsTheHtmlWithItsArrowAtThePoint();
+    void laterTipReplacesTheEarlier();
+    void goesAwayAfterItsTimeOrAClick();
+    void lineBreaksAndDarkGround();
+};
+
+void TestBalloonTip::placement_data()
+{
+    QTest::addColumn<QPoint>("anchor");
+    QTest::addColumn<QPoint>("tip");
+    QTest::addColumn<bool>("below");
+    const QRect s(0, 0, 800, 600);
+    QTest::newRow("middle: above the point") << QPoint(400, 300) << QPoint(400, 300) << false;
+    QTest::newRow("near the top: below") << QPoint(400, 20) << QPoint(400, 20) << true;
+    QTest::newRow("top-left corner") << QPoint(0, 0) << QPoint(0, 0) << true;
+    QTest::newRow("right edge") << QPoint(799, 300) << QPoint(799, 300) << false;
+    QTest::newRow("bottom-right corner") << QPoint(799, 599) << QPoint(799, 599) << false;
+    QTest::newRow("off the screen") << QPoint(2000, -50) << QPoint(799, 0) << true;
+}
+
+void TestBalloonTip::placement()
+{
+    QFETCH(QPoint, anchor);
+    QFETCH(QPoint, tip);
+    QFETCH(bool, below);
+    const QRect screen(0, 0, 800, 600);
+    const platform::BalloonPlacement p = platform::placeBalloon(QSize(200, 80), anchor, screen);
+    QVERIFY2(screen.contains(p.geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p.geometry.x())
+                                                         .arg(p.geometry.y()).arg(p.geometry.width()).arg(p.geometry.height())));
+    QCOMPARE(p.tip(), tip);
+    QCOMPARE(p.below, below);
+    QVERIFY(p.geometry.height() > 80);               // the arrow comes on top of the body
+    QVERIFY(p.arrowX >= 0 && p.arrowX < p.geometry.width());
+}
+
+void TestBalloonTip::showsTheHtmlWithItsArrowAtThePoint()
+{
+    BalloonTip tip;
+    QSignalSpy shown(&tip, &BalloonTip::shown);
+    const QPoint point = screenArea().center();
+    tip.showTip(point, GuideTip, -1);
+
+    QVERIFY(tip.isVisible());
+    QVERIFY(tip.windowFlags() & Qt::ToolTip);
+    QCOMPARE(tip.html(), GuideTip);                  // exactly as given, "\r\n" and all
+    QCOMPARE(tip.anchor(), point);
+    QCOMPARE(tip.arrowTip(), point);
+    QVERIFY(screenArea().contains(tip.geometry()));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().first().toString(), GuideTip);
+}
+
+void TestBalloonTip::laterTipReplacesTheEarlier()
+{
+    BalloonTip first, second;
+    QSignalSpy firstShown(&first, &BalloonTip::shown);
+    first.showTip({100, 300}, QStringLiteral("<b>one</b>"));
+    first.showTip({300, 300}, QStringLiteral("<b>two</b>"));
+    QCOMPARE(first.html(), QStringLiteral("<b>two</b>"));
+    QCOMPARE(first.arrowTip(), QPoint(300, 300));
+    QCOMPARE(firstShown.count(), 2);
+
+    second.showTip({200, 200}, QStringLiteral("three"));
+    QVERIFY(second.isVisible());
+    QVERIFY(!first.isVisible());
+}
+
+void TestBalloonTip::goesAwayAfterItsTimeOrAClick()
+{
+    BalloonTip tip;
+    tip.showTip({300, 300}, QStringLiteral("short"), 50);
+    QVERIFY(tip.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!tip.isVisible(), 2000);
+
+    tip.showTip({300, 300}, QStringLiteral("default time"), -1);
+    QTest::qWait(100);
+    QVERIFY(tip.isVisible());
+    QTest::mouseClick(&tip, Qt::LeftButton, {}, tip.rect().center());
+    QVERIFY(!tip.isVisible());
+
+    // A new tip restarts the clock: the earlier, shorter time no longer applies.
+    tip.showTip({300, 300}, QStringLiteral("first"), 100);
+    tip.showTip({300, 300}, QStringLiteral("second"), 60000);
+    QTest::qWait(300);
+    QVERIFY(tip.isVisible());
+}
+
+void TestBalloonTip::lineBreaksAndDarkGround()
+{
+    BalloonTip tip;
+    tip.showTip({400, 300}, QStringLiteral("<font color=white>line one line two</font>"));
+    const QSize oneLine = tip.size();
+    tip.showTip({400, 300}, QStringLiteral("<font color=white>line one\r\nline two</font>"));
+    const QSize twoLines = tip.size();
+    QVERIFY2(twoLines.height() > oneLine.height(), "\\r\\n must break the line");
+    QVERIFY(twoLines.width() < oneLine.width());
+
+    // White text needs a dark ground: sample the balloon's margin beside the text.
+    const QImage image = tip.grab().toImage();
+    const int bodyMiddle = tip.arrowTip().y() > tip.geometry().center().y() ? tip.height() / 3 : tip.height() * 2 / 3;
+    const QColor ground = image.pixelColor(5, bodyMiddle);
+    QVERIFY2(ground.lightness() < 80, qPrintable(ground.name()));
+    QCOMPARE(ground.alpha(), 255);
+}
+
+QTEST_MAIN(TestBalloonTip)
+#include "test_balloontip.moc"

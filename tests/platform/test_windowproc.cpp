@@ -1,0 +1,244 @@
+// Window procedures on widgets: the chain of procedures, window handles, and the Qt events that
+// become messages (size of any window, mouse input in a list's client area).
+#include <platform/ListBox.h>
+#include <platform/WindowProc.h>
+
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace platform;
+
+namespace {
+
+struct Message {
+    uint32_t message;
+    intptr_t wParam;
+    intptr_t lParam;
+    bool operator==(const Message&) const = default;
+};
+
+char* toString(const Message& m)
+{
+    return QTest::toString(QStringLiteral("{%1, %2, (%3,%4)}").arg(m.message, 0, 16).arg(m.wParam)
+                               .arg(lParamX(m.lParam)).arg(lParamY(m.lParam)));
+}
+
+// A list inside a host, the list's messages recorded by an installed procedure.
+struct ListFixture {
+    QWidget host;
+    ListBox* list = new ListBox(&host);
+    QWidget* beside = new QWidget(&host);        // somewhere else to move the mouse to
+    std::vector<Message> messages;
+
+    ListFixture()
+    {
+        host.resize(300, 200);
+        list->setGeometry(0, 0, 200, 200);
+        beside->setGeometry(200, 0, 100, 200);
+        for (int i = 0; i < 5; ++i)
+            list->addRow();
+        replaceWindowProc(list, [this](QWidget* w, uint32_t m, intptr_t wp, intptr_t lp) -> intptr_t {
+            if (m != msg::Size)
+                messages.push_back({m, wp, lp});
+            return defaultWindowProc(w, m, wp, lp);
+        });
+    }
+    bool show()
+    {
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+    std::vector<uint32_t> kinds() const
+    {
+        std::vector<uint32_t> k;
+        for (const Message& m : messages)
+            k.push_back(m.message);
+        return k;
+    }
+};
+
+} // namespace
+
+class TestWindowProc : public QObject {
+    Q_OBJECT
+private slots:
+    void chainHandsOnToThePreviousProcedure();
+    void handlesAreStableAndDieWithTheWidget();
+    void resizeBecomesSize();
+    void clicksArriveInWindowsOrder();
+    void moveAndLeave();
+    void disabledListGetsNoInput_data();
+    void disabledListGetsNoInput();
+    void wheelStillScrolls();
+};
+
+void TestWindowProc::chainHandsOnToThePreviousProcedure()
+{
+    QWidget window;
+    std::vector<QString> log;
+
+    const WindowProc original = replaceWindowProc(&window, [&](QWidget*, uint32_t m, intptr_t, intptr_t lp) -> intptr_t {
+        log.push_back(QStringLiteral("first"));
+        return m == msg::User + 5 ? lp * 2 : 0;
+    });
+    // What the window had before: its default handling.
+    QVERIFY(original);
+    QCOMPARE(original(&window, msg::User, 0, 0), 0);
+    QCOMPARE(original(&window, msg::CtlColorListBox, 0, 0), -1);
+
+    WindowProc previous;
+    previous = replaceWindowProc(&window, [&](QWidget* w, uint32_t m, intptr_t wp, intptr_t lp) -> intptr_t {
+        const intptr_t held = previous(w, m, wp, lp);
+        log.push_back(QStringLiteral("second"));
+        return held + 1;
+    });
+    QCOMPARE(sendMessage(&window, msg::User + 5, 0, 21), 43);
+    QCOMPARE(log, (std::vector<QString>{"first", "second"}));
+    QCOMPARE(windowProc(&window)(&window, msg::User + 5, 0, 1), 3);
+
+    // A procedure may replace itself while it runs; the running call finishes normally.
+    replaceWindowProc(&window, [&](QWidget* w, uint32_t, intptr_t, intptr_t) -> intptr_t {
+        replaceWindowProc(w, {});
+        return 7;
+    });
+    QCOMPARE(sendMessage(&window, msg::User), 7);
+    QCOMPARE(sendMessage(&window, msg::User), 0);        // back to the default handling
+
+    QCOMPARE(sendMessage(nullptr, msg::User), 0);
+    QWidget untouched;
+    QCOMPARE(sendMessage(&untouched, msg::CtlColorListBox), -1);
+}
+
+void TestWindowProc::handlesAreStableAndDieWithTheWidget()
+{
+    auto* a = new QWidget;
+    QWidget b;
+    const int32_t ha = windowHandle(a);
+    QVERIFY(ha >= 1000);
+    QCOMPARE(windowHandle(a), ha);
+    QVERIFY(windowHandle(&b) != ha);
+    QVERIFY(windowHandle(&b) > 0);
+    QCOMPARE(windowFromHandle(ha), a);
+    QCOMPARE(windowFromHandle(windowHandle(&b)), &b);
+    delete a;
+    QCOMPARE(windowFromHandle(ha), nullptr);
+    QCOMPARE(windowFromHandle(0), nullptr);
+    QCOMPARE(windowHandle(nullptr), 0);
+    auto* c = new QWidget;                               // may reuse a's address, not its handle
+    QVERIFY(windowHandle(c) != ha);
+    delete c;
+}
+
+void TestWindowProc::resizeBecomesSize()
+{
+    QWidget host;
+    host.resize(100, 100);
+    std::vector<intptr_t> sizes;
+    replaceWindowProc(&host, [&](QWidget* w, uint32_t m, intptr_t wp, intptr_t lp) -> intptr_t {
+        if (m == msg::Size)
+            sizes.push_back(lp);
+        return defaultWindowProc(w, m, wp, lp);
+    });
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    sizes.clear();
+    host.resize(300, 200);
+    QVERIFY(!sizes.empty());
+    QCOMPARE(lParamX(sizes.back()), 300);
+    QCOMPARE(lParamY(sizes.back()), 200);
+    QCOMPARE(sizes.back(), intptr_t(300 | (200 << 16)));
+}
+
+void TestWindowProc::clicksArriveInWindowsOrder()
+{
+    ListFixture f;
+    QVERIFY(f.show());
+    QWidget* client = f.list->client();
+    const QPoint p(30, 20);
+
+    QTest::mouseClick(client, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(client, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(client, Qt::LeftButton, {}, p);
+    QTest::mousePress(client, Qt::RightButton, {}, QPoint(5, 40));
+    QTest::mouseRelease(client, Qt::RightButton, {}, QPoint(5, 40));
+
+    const intptr_t at = makeLParam(30, 20);
+    const std::vector<Message> expected{
+        {msg::LButtonDown, mk::LButton, at},
+        {msg::LButtonUp, 0, at},
+        {msg::LButtonDblClk, mk::LButton, at},
+        {msg::LButtonUp, 0, at},
+        {msg::RButtonDown, mk::RButton, makeLParam(5, 40)},
+    };
+    QCOMPARE(f.messages, expected);
+
+    QTest::mouseClick(client, Qt::LeftButton, Qt::ControlModifier, p);
+    QCOMPARE(f.messages[5], (Message{msg::LButtonDown, mk::LButton | mk::Control, at}));
+}
+
+void TestWindowProc::moveAndLeave()
+{
+    ListFixture f;
+    QVERIFY(f.show());
+    QWidget* client = f.list->client();
+
+    // Hover without any button: the client area tracks the mouse.
+    QTest::mouseMove(client, QPoint(40, 25));
+    QTRY_VERIFY(!f.messages.empty());
+    QCOMPARE(f.messages.back().message, msg::MouseMove);
+    QCOMPARE(f.messages.back().lParam, makeLParam(40, 25));
+    QCOMPARE(f.messages.back().wParam & (mk::LButton | mk::RButton | mk::MButton), 0);
+
+    f.messages.clear();
+    QTest::mouseMove(f.beside, QPoint(50, 50));
+    QTRY_VERIFY(!f.messages.empty());
+    QCOMPARE(f.kinds(), std::vector<uint32_t>{msg::MouseLeave});
+    QCOMPARE(f.messages.back().lParam, 0);
+}
+
+void TestWindowProc::disabledListGetsNoInput_data()
+{
+    QTest::addColumn<bool>("disableHost");
+    QTest::newRow("list disabled") << false;
+    QTest::newRow("host disabled") << true;
+}
+
+void TestWindowProc::disabledListGetsNoInput()
+{
+    QFETCH(bool, disableHost);
+    ListFixture f;
+    QVERIFY(f.show());
+    if (disableHost)
+        f.host.setEnabled(false);
+    else
+        f.list->setEnabled(false);
+    QWidget* client = f.list->client();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(client, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(client, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseMove(client, QPoint(12, 12));
+    QCOMPARE(f.kinds(), std::vector<uint32_t>{});
+
+    f.host.setEnabled(true);
+    f.list->setEnabled(true);
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(f.kinds(), (std::vector<uint32_t>{msg::LButtonDown, msg::LButtonUp}));
+}
+
+void TestWindowProc::wheelStillScrolls()
+{
+    ListFixture f;
+    for (int i = 0; i < 40; ++i)
+        f.list->addRow();
+    QVERIFY(f.show());
+    QWidget* client = f.list->client();
+    const QPoint at(20, 20);
+    QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client, &wheel);
+    QVERIFY(f.list->verticalScrollBar()->value() > 0);
+    QCOMPARE(f.kinds(), std::vector<uint32_t>{});
+}
+
+QTEST_MAIN(TestWindowProc)
+#include "test_windowproc.moc"
