@@ -1,15 +1,171 @@
 #include "channels/ChannelService.h"
-// Placeholder until the service is written.
+
+#include "channels/AvatarLogo.h"
+#include "channels/ChannelServiceImpl.h"
+#include "channels/ServiceTexts.h"
+#include "platform/BrowserView.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace channels {
-struct ChannelService::Impl {};
-ChannelService::ChannelService(AppState&, ChannelControls, QObject* parent) : QObject(parent), d_(new Impl) {}
-ChannelService::~ChannelService() { delete d_; }
-void ChannelService::startListLoad() {}
-void ChannelService::startSearch() {}
-void ChannelService::playChannel(int32_t, int32_t, int32_t) {}
-void ChannelService::showGuideTip(int32_t, int32_t, int32_t) {}
-void ChannelService::searchBoxFocusIn() {}
-void ChannelService::searchBoxFocusOut() {}
-bool ChannelService::isLoading() const { return false; }
-void ChannelService::shutdown() {}
+
+QByteArray requestUrl(const QString& address)
+{
+    return platform::encodeForRequestLine(platform::encodeGbk(address));
 }
+
+ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
+    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo())
+{
+}
+
+QWidget* ChannelService::Impl::dialogParent() const
+{
+    return controls.listHost ? controls.listHost->window() : nullptr;
+}
+
+void ChannelService::Impl::setStatus(const QString& text) const
+{
+    if (controls.status)
+        controls.status->setText(text);
+}
+
+void ChannelService::Impl::setLoadControlsEnabled(bool enabled) const
+{
+    for (QWidget* control : {static_cast<QWidget*>(controls.listButton.data()),
+                             static_cast<QWidget*>(controls.searchButton.data()), controls.listHost.data()}) {
+        if (control)
+            control->setEnabled(enabled);
+    }
+}
+
+void ChannelService::Impl::setTag(QObject* control, const QString& value)
+{
+    if (control)
+        control->setProperty("tag", value);
+}
+
+QString ChannelService::Impl::tag(const QObject* control)
+{
+    return control ? control->property("tag").toString() : QString();
+}
+
+bool ChannelService::Impl::bannerShown() const
+{
+    const platform::BrowserView* banner = controls.banner;
+    if (!banner)
+        return true;
+    // Shown once its first page has loaded; whether the window itself is on screen yet does
+    // not matter.
+    return banner->parentWidget() ? banner->isVisibleTo(banner->parentWidget()) : banner->isVisible();
+}
+
+ChannelService::ChannelService(AppState& app, ChannelControls controls, QObject* parent)
+    : QObject(parent), d_(new Impl(this, app, std::move(controls)))
+{
+}
+
+ChannelService::~ChannelService()
+{
+    shutdown();
+    delete d_;
+}
+
+void ChannelService::startListLoad()
+{
+    if (d_->down || d_->loading)
+        return;
+    d_->app.listUrl = d_->app.serviceBase + texts::listPath;
+    d_->setStatus(texts::loadingList);
+    Impl::setTag(d_->controls.searchButton, texts::no);
+    d_->startLoader();
+}
+
+void ChannelService::startSearch()
+{
+    if (d_->down || d_->loading || !d_->controls.searchBox)
+        return;
+    const QString keyword = d_->controls.searchBox->text();
+    if (keyword.isEmpty() || keyword == texts::searchHint) {
+        platform::showMessage(d_->dialogParent(),
+                              {texts::emptyKeywordText, texts::emptyKeywordTitle, platform::MessageButtons::Ok,
+                               platform::MessageIcon::None, platform::MessageAnswer::Ok});
+        return;
+    }
+    d_->app.listUrl = d_->app.serviceBase + texts::searchPath + keyword;
+    d_->setStatus(texts::searching(keyword));
+    Impl::setTag(d_->controls.searchButton, texts::yes);
+    d_->startLoader();
+}
+
+void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
+{
+    if (d_->down)
+        return;
+    grouplist::ItemInfo channel;
+    if (!d_->app.channelList.getItemInfo(handle, channel))
+        return;
+    if (d_->controls.player)
+        d_->controls.player->setAddress(d_->app.serviceBase + channel.remark);
+    d_->setStatus(texts::playingPrefix + channel.name);
+}
+
+void ChannelService::showGuideTip(int32_t handle, int32_t, int32_t)
+{
+    if (d_->down || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
+        return;
+    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name);
+}
+
+void ChannelService::showGuideFor(const QString& code, const QString& name)
+{
+    if (!d_->down)
+        d_->startGuide(code, name);
+}
+
+void ChannelService::searchBoxFocusIn()
+{
+    if (d_->controls.searchBox)
+        d_->controls.searchBox->setText(QString());
+}
+
+void ChannelService::searchBoxFocusOut()
+{
+    if (d_->controls.searchBox && d_->controls.searchBox->text().isEmpty())
+        d_->controls.searchBox->setText(texts::searchHint);
+}
+
+bool ChannelService::isLoading() const
+{
+    return d_->loading && !d_->down;
+}
+
+bool ChannelService::lastLoadHadGroups() const
+{
+    return d_->lastLoadHadGroups;
+}
+
+void ChannelService::setHttpOptions(const platform::HttpOptions& options)
+{
+    d_->http = options;
+}
+
+void ChannelService::shutdown()
+{
+    if (d_->down)
+        return;
+    d_->down = true;
+    d_->cancel = true;
+    d_->gate.close();
+    if (d_->loader.joinable())
+        d_->loader.join();
+    for (Impl::GuideWorker& worker : d_->guideWorkers)
+        worker.thread.join();
+    d_->guideWorkers.clear();
+}
+
+} // namespace channels

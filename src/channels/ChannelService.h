@@ -5,6 +5,7 @@
 
 #include "channels/AppState.h"
 #include "channels/ChannelControls.h"
+#include "platform/Http.h"
 
 #include <QObject>
 
@@ -22,8 +23,14 @@ public:
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
     void searchBoxFocusIn();
     void searchBoxFocusOut();
+    // The guide tip for a channel code and name, as a click on that channel shows it.
+    void showGuideFor(const QString& code, const QString& name);
 
     bool isLoading() const;
+    // False when the last finished load read no group line (it ended in the retry prompt).
+    bool lastLoadHadGroups() const;
+    // Time limits and size cap of every download; the defaults suit a desktop.
+    void setHttpOptions(const platform::HttpOptions& options);
     // Cancels running downloads and waits for every worker; later requests start nothing.
     void shutdown();
 

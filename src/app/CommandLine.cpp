@@ -1,0 +1,136 @@
+#include "app/CommandLine.h"
+
+#include <QUrl>
+
+#ifndef TV_SERVICE_BASE
+#define TV_SERVICE_BASE "http://127.0.0.1:8808/"
+#endif
+#ifndef TV_GUIDE_BASE
+#define TV_GUIDE_BASE "http://127.0.0.1:8808/"
+#endif
+
+namespace app {
+
+namespace {
+
+struct ValueOption {
+    const char* name;
+    QString Options::*field;
+};
+
+const ValueOption valueOptions[] = {
+    {"--service-base", &Options::serviceBase}, {"--guide-base", &Options::guideBase},
+    {"--search", &Options::search},            {"--export-list", &Options::exportList},
+    {"--print-guide", &Options::printGuide},   {"--screenshot", &Options::screenshot},
+};
+
+QString helpText(const QString& program)
+{
+    return QStringLiteral(
+               "Usage: %1 [options]\n"
+               "澄屿网络电视: plays network TV channels from a channel service.\n"
+               "\n"
+               "Options:\n"
+               "  --service-base URL   base address of the channel service (absolute http(s),\n"
+               "                       ending in \"/\"; default %2)\n"
+               "  --guide-base URL     base address of the programme guide service (default %3)\n"
+               "  --search KEYWORD     search for KEYWORD once the channel list has loaded\n"
+               "  --export-list FILE   save the loaded channel list as XML to FILE and exit\n"
+               "  --print-guide CODE   print the programme guide tip of the channel with code CODE\n"
+               "                       (HTML, UTF-8) and exit\n"
+               "  --screenshot FILE    save the window as a PNG once the list has loaded and exit\n"
+               "  --help               show this help and exit\n"
+               "\n"
+               "With --export-list, --print-guide or --screenshot the program runs unattended: a\n"
+               "prompt to reload a list that could not be read is answered No and reported on\n"
+               "standard error, and the exit status is 1 when the list could not be read.\n")
+        .arg(program, QStringLiteral(TV_SERVICE_BASE), QStringLiteral(TV_GUIDE_BASE));
+}
+
+// Empty when the address is usable as a base, else why it is not.
+QString baseAddressProblem(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        return QStringLiteral("is not an absolute http:// or https:// address");
+    if (url.hasQuery() || url.hasFragment())
+        return QStringLiteral("must not have a query or a fragment");
+    if (!text.endsWith(u'/'))
+        return QStringLiteral("must end in \"/\"");
+    return QString();
+}
+
+} // namespace
+
+ParseResult parseCommandLine(const QStringList& arguments)
+{
+    ParseResult result;
+    const QString program = arguments.isEmpty() ? QStringLiteral("chengyu-tv") : arguments.first();
+    result.helpText = helpText(program);
+
+    Options options;
+    options.serviceBase = QStringLiteral(TV_SERVICE_BASE);
+    options.guideBase = QStringLiteral(TV_GUIDE_BASE);
+    QStringList given;
+
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString arg = arguments[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+            continue;
+        }
+        const qsizetype equals = arg.indexOf(u'=');
+        const QString name = arg.startsWith(QLatin1String("--")) && equals > 0 ? arg.left(equals) : arg;
+        const ValueOption* option = nullptr;
+        for (const ValueOption& candidate : valueOptions) {
+            if (name == QLatin1String(candidate.name))
+                option = &candidate;
+        }
+        if (!option) {
+            result.error = arg.startsWith(u'-') ? QStringLiteral("unknown option \"%1\"").arg(arg)
+                                                : QStringLiteral("unexpected argument \"%1\"").arg(arg);
+            return result;
+        }
+        QString value;
+        if (name != arg) {
+            value = arg.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            result.error = QStringLiteral("%1 needs a value").arg(name);
+            return result;
+        }
+        if (given.contains(name)) {
+            result.error = QStringLiteral("%1 is given twice").arg(name);
+            return result;
+        }
+        if (value.isEmpty()) {
+            result.error = QStringLiteral("%1 needs a value that is not empty").arg(name);
+            return result;
+        }
+        given.append(name);
+        options.*(option->field) = value;
+    }
+
+    for (const auto& [name, value] : {std::pair{"--service-base", options.serviceBase},
+                                      std::pair{"--guide-base", options.guideBase}}) {
+        const QString problem = baseAddressProblem(value);
+        if (!problem.isEmpty()) {
+            result.error = QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(name), value, problem);
+            return result;
+        }
+    }
+    const int exitModes = int(!options.exportList.isEmpty()) + int(!options.printGuide.isEmpty())
+        + int(!options.screenshot.isEmpty());
+    if (exitModes > 1) {
+        result.error = QStringLiteral("--export-list, --print-guide and --screenshot cannot be combined");
+        return result;
+    }
+
+    result.options = options;
+    return result;
+}
+
+} // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The program's command line: the two base addresses and the unattended modes.
+//   chengyu-tv [--service-base URL] [--guide-base URL] [--search KEYWORD]
+//              [--export-list FILE] [--print-guide CODE] [--screenshot FILE] [--help]
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace app {
+
+struct Options {
+    QString serviceBase, guideBase, search, exportList, printGuide, screenshot;
+    bool help = false;
+};
+
+struct ParseResult {
+    std::optional<Options> options;   // set when the arguments are good (--help included)
+    QString error;                    // what is wrong, when they are not
+    QString helpText;                 // always set
+};
+
+// arguments include argv[0]. Options take their value as the next argument or after "=".
+ParseResult parseCommandLine(const QStringList& arguments);
+
+} // namespace app

@@ -1,0 +1,144 @@
+// The channel list loader: one worker at a time downloads and parses the list, and hands every
+// effect on the controls and on the list to the UI thread in order, waiting for each.
+
+#include "channels/ChannelServiceImpl.h"
+#include "channels/ServiceTexts.h"
+#include "platform/BrowserView.h"
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace channels {
+
+namespace {
+
+// How long one round trip to the UI thread may go on adding groups and channels before the
+// UI thread gets to paint and take input again.
+constexpr qint64 batchMilliseconds = 20;
+
+} // namespace
+
+void ChannelService::Impl::startLoader()
+{
+    loading = true;
+    if (loader.joinable())
+        loader.join();   // the previous worker has done its last step and is only returning
+    loader = std::thread([this, options = http] { loadChannelList(options); });
+}
+
+void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
+{
+    using namespace std::chrono_literals;
+
+    QString url;
+    if (!gate.run([&] {
+            setLoadControlsEnabled(false);
+            app.channelList.collapseAllGroups();
+            url = app.listUrl;
+        }))
+        return;
+
+    const platform::HttpResult download = platform::httpGetEx(requestUrl(url), options, &cancel);
+    // A list cut at the size cap is not the list: it counts as a failed download.
+    const QByteArray body = download.truncated ? QByteArray() : download.body;
+    const std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));
+
+    QString sentinel = texts::noGroup;
+    if (!gate.run([&] {
+            setTag(controls.listHost, sentinel);
+            app.channelList.clearItems();
+            app.channelList.removeGroups();
+        }))
+        return;
+
+    grouplist::ItemHandle group = 0;
+    for (size_t next = 0; next < entries.size();) {
+        if (!gate.run([&] { next = applyEntries(entries, next, group, sentinel); }))
+            return;
+    }
+
+    if (!gate.run([&] {
+            if (tag(controls.searchButton) == texts::yes)
+                app.channelList.expandAllGroups();
+            else
+                app.channelList.collapseAllGroups();
+        }))
+        return;
+
+    // The sentinel still reads "无" when no group line was read (and when the last one named
+    // its group so); either way the user is offered another try.
+    const bool hadGroups = sentinel != texts::noGroup;
+    bool retry = false;
+    if (!hadGroups) {
+        // A moment for the list's last repaint before the modal prompt covers the window.
+        std::this_thread::sleep_for(50ms);
+        if (!gate.run([&] { retry = askRetry(); }))
+            return;
+    }
+
+    gate.run([&] {
+        lastLoadHadGroups = hadGroups;
+        finishLoad(retry);
+    });
+}
+
+size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
+                                          grouplist::ItemHandle& group, QString& sentinel)
+{
+    QElapsedTimer batch;
+    batch.start();
+    size_t i = from;
+    while (i < entries.size()) {
+        const ChannelListEntry& entry = entries[i++];
+        if (entry.kind == ChannelListEntry::Kind::Group) {
+            sentinel = entry.name;
+            setTag(controls.listHost, sentinel);
+            group = app.channelList.addGroup(entry.name);
+        } else if (group != 0) {
+            // A channel above the first group line belongs nowhere and is left out.
+            grouplist::ItemInfo& item = app.currentItem;
+            item.groupHandle = group;
+            item.name = entry.name;
+            item.remark = entry.path;
+            item.number = entry.code;
+            item.avatarImage = avatar;
+            item.signature = sentinel;
+            item.online = true;
+            app.channelList.addItem(item);
+        }
+        if (batch.elapsed() >= batchMilliseconds)
+            break;
+    }
+    return i;
+}
+
+bool ChannelService::Impl::askRetry() const
+{
+    const platform::MessageRequest question{texts::retryText, texts::retryTitle, platform::MessageButtons::YesNo,
+                                            platform::MessageIcon::Question, platform::MessageAnswer::No};
+    return platform::showMessage(dialogParent(), question) == platform::MessageAnswer::Yes;
+}
+
+void ChannelService::Impl::finishLoad(bool retry)
+{
+    if (controls.banner && !bannerShown())
+        controls.banner->setAddress(app.serviceBase + texts::bannerPath);
+    setStatus(texts::listLoaded);
+    setLoadControlsEnabled(true);
+    app.channelList.redraw();
+
+    // Announced once this step has returned, so that whoever answers it (a search, a new load,
+    // a shutdown) never waits for the worker that is still waiting for this step.
+    QTimer::singleShot(0, q, [this, retry] {
+        loading = false;
+        emit q->listLoadFinished();
+        if (retry)
+            q->startListLoad();
+    });
+}
+
+} // namespace channels

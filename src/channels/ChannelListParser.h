@@ -1,0 +1,30 @@
+#pragma once
+// The channel list file: one line per group or channel, fields separated by "★".
+//   group line:    name★…★…★首页[★…]
+//   channel line:  name★player path★guide code★anything but 首页[★…]
+// Everything else is skipped. Parsing is pure so that it can run on a worker thread and be
+// applied to the list afterwards.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace channels {
+
+struct ChannelListEntry {
+    enum class Kind { Group, Channel };
+    Kind kind = Kind::Group;
+    QString name;
+    QString path;   // channels: the player page, relative to the service's base address
+    QString code;   // channels: the code at the programme guide service
+};
+
+// The downloaded bytes as text: everything before the first zero byte, decoded from GBK.
+QString channelListText(const QByteArray& body);
+
+// Groups and channels in file order. Lines end at "\n" (a "\r" before it is dropped). Lines of
+// two or three fields are skipped: they lack the fourth field that tells a group from a
+// channel.
+std::vector<ChannelListEntry> parseChannelList(const QString& text);
+
+} // namespace channels

@@ -1,0 +1,74 @@
+#pragma once
+// The channel service's inner state, shared by the files that implement its parts.
+
+#include "channels/ChannelListParser.h"
+#include "channels/ChannelService.h"
+#include "channels/UiGate.h"
+#include "platform/Http.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <list>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QObject;
+
+namespace channels {
+
+// What a request line carries for a service address: its GBK bytes, with the bytes a request
+// line cannot hold percent-encoded. A search keyword reaches the service byte for byte.
+QByteArray requestUrl(const QString& address);
+
+struct ChannelService::Impl {
+    Impl(ChannelService* owner, AppState& state, ChannelControls controls);
+
+    // UI thread helpers; each does nothing when its control is gone.
+    QWidget* dialogParent() const;
+    void setStatus(const QString& text) const;
+    void setLoadControlsEnabled(bool enabled) const;
+    static void setTag(QObject* control, const QString& value);
+    static QString tag(const QObject* control);
+    bool bannerShown() const;
+
+    // Channel list loading (ChannelListLoader.cpp).
+    void startLoader();
+    void loadChannelList(const platform::HttpOptions& options);
+    size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
+                        grouplist::ItemHandle& group, QString& sentinel);
+    bool askRetry() const;
+    void finishLoad(bool retry);
+
+    // Programme guide (GuideTips.cpp).
+    void startGuide(const QString& code, const QString& name);
+    void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
+                    quint64 ticket);
+    void showTip(quint64 ticket, const QString& html);
+    void joinFinishedGuideWorkers();
+
+    ChannelService* q;
+    AppState& app;
+    ChannelControls controls;
+    platform::HttpOptions http;
+    const QByteArray avatar;
+
+    UiGate gate;
+    std::atomic<bool> cancel{false};
+    bool down = false;
+
+    bool loading = false;
+    bool lastLoadHadGroups = true;
+    std::thread loader;
+
+    struct GuideWorker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::list<GuideWorker> guideWorkers;
+    quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
+    quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
+};
+
+} // namespace channels

@@ -1,0 +1,27 @@
+#pragma once
+// The programme guide: the listings service answers with a small script of
+// document.write('…'); calls, one programme each, whose text once stripped of markup reads
+// "\nhh:mm title". From it the tip names the programme on air and the next one.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace channels {
+
+// The tip body when the service knows no guide for the channel.
+extern const QString noGuideBody;
+
+// The downloaded bytes as text: everything before the first zero byte, decoded from GBK.
+QString guideText(const QByteArray& body);
+
+// The body of the tip for the guide text at the local time now: noGuideBody when the text
+// holds no guide, "\r\n正在播放：" + on air + "\r\n\r\n即将播放：" + next when a programme of
+// today is still to come, and "" when every programme has started. The programme lines are
+// HTML-escaped; they keep their leading line feed and their spaces.
+QString guideTipBody(const QString& text, const QDateTime& now);
+
+// The tip's HTML for a channel name (escaped here) and a body from guideTipBody.
+QString guideTipHtml(const QString& channelName, const QString& body);
+
+} // namespace channels

@@ -1,0 +1,35 @@
+#pragma once
+// The words the channel service shows to the user, in one place so that the service and its
+// tests agree on every character.
+
+#include <QString>
+
+namespace channels::texts {
+
+inline const QString loadingList = QStringLiteral("正在加载节目列表，请稍后........");
+inline const QString listLoaded = QStringLiteral("节目列表加载完毕，请点播！");
+inline const QString playingPrefix = QStringLiteral("正在播放：");
+inline QString searching(const QString& keyword)
+{
+    return QStringLiteral("搜索【") + keyword + QStringLiteral("】节目列表读取中...........");
+}
+
+inline const QString retryText = QStringLiteral("节目列表读取超时！是否重新载入？");
+inline const QString retryTitle = QStringLiteral("节目列表读取超时！");
+inline const QString searchHint = QStringLiteral("电视频道搜索......");
+inline const QString emptyKeywordText = QStringLiteral("请输入您要搜索的电视频道名称！");
+inline const QString emptyKeywordTitle = QStringLiteral("温馨提示");
+
+// The values of the two control tags the loader keeps its state in.
+inline const QString yes = QStringLiteral("真");
+inline const QString no = QStringLiteral("假");
+inline const QString noGroup = QStringLiteral("无");
+
+// Service paths, appended to the base addresses as they stand.
+inline const QString listPath = QStringLiteral("tv/qqlb.html");
+inline const QString searchPath = QStringLiteral("tv/qqtvso.asp?keyword=");
+inline const QString bannerPath = QStringLiteral("tv/qq.html");
+inline const QString startPagePath = QStringLiteral("tv/qqad.Html");
+inline const QString guidePath = QStringLiteral("ext/q_tv.jsp?c=");
+
+} // namespace channels::texts

@@ -1,0 +1,80 @@
+// The program's command line: good arguments become options, bad ones a clear error.
+
+#include "app/CommandLine.h"
+
+#include <QtTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void goodArguments_data();
+    void goodArguments();
+    void badArguments_data();
+    void badArguments();
+};
+
+void TestCommandLine::goodArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");   // serviceBase, guideBase, search, exportList, printGuide, screenshot
+    QTest::addColumn<bool>("help");
+
+    const QString service = QStringLiteral(TV_SERVICE_BASE), guide = QStringLiteral(TV_GUIDE_BASE);
+    QTest::newRow("nothing: the built-in bases") << QStringList{} << QStringList{service, guide, "", "", "", ""} << false;
+    QTest::newRow("every option")
+        << QStringList{"--service-base", "https://tv.example.com/base/", "--guide-base", "http://g.example/",
+                       "--search", "湖南 & 卫视", "--export-list", "/tmp/list.xml"}
+        << QStringList{"https://tv.example.com/base/", "http://g.example/", "湖南 & 卫视", "/tmp/list.xml", "", ""}
+        << false;
+    QTest::newRow("values after =")
+        << QStringList{"--service-base=http://127.0.0.1:9000/", "--print-guide=cctv1", "--search=a=b"}
+        << QStringList{"http://127.0.0.1:9000/", guide, "a=b", "", "cctv1", ""} << false;
+    QTest::newRow("screenshot with search") << QStringList{"--search", "  ", "--screenshot", "s.png"}
+                                            << QStringList{service, guide, "  ", "", "", "s.png"} << false;
+    QTest::newRow("help") << QStringList{"--help"} << QStringList{service, guide, "", "", "", ""} << true;
+}
+
+void TestCommandLine::goodArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, help);
+    const app::ParseResult result = app::parseCommandLine(QStringList{"chengyu-tv"} + arguments);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.options.has_value());
+    const app::Options& o = *result.options;
+    QCOMPARE((QStringList{o.serviceBase, o.guideBase, o.search, o.exportList, o.printGuide, o.screenshot}), expected);
+    QCOMPARE(o.help, help);
+    QVERIFY(result.helpText.contains(QStringLiteral("--print-guide")));
+}
+
+void TestCommandLine::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");   // a part of the message
+
+    QTest::newRow("unknown option") << QStringList{"--verbose"} << "unknown option \"--verbose\"";
+    QTest::newRow("stray argument") << QStringList{"list.xml"} << "unexpected argument \"list.xml\"";
+    QTest::newRow("missing value") << QStringList{"--export-list"} << "--export-list needs a value";
+    QTest::newRow("empty value") << QStringList{"--search="} << "--search needs a value that is not empty";
+    QTest::newRow("twice") << QStringList{"--search", "a", "--search", "b"} << "--search is given twice";
+    QTest::newRow("not http") << QStringList{"--service-base", "ftp://x/"} << "not an absolute http";
+    QTest::newRow("relative") << QStringList{"--guide-base", "tv/"} << "--guide-base \"tv/\" is not an absolute";
+    QTest::newRow("no host") << QStringList{"--service-base", "http:///tv/"} << "not an absolute";
+    QTest::newRow("no final slash") << QStringList{"--service-base", "http://x/tv"} << "must end in \"/\"";
+    QTest::newRow("query") << QStringList{"--service-base", "http://x/?a=/"} << "query or a fragment";
+    QTest::newRow("two ways to end")
+        << QStringList{"--export-list", "a.xml", "--screenshot", "b.png"} << "cannot be combined";
+}
+
+void TestCommandLine::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const app::ParseResult result = app::parseCommandLine(QStringList{"chengyu-tv"} + arguments);
+    QVERIFY(!result.options.has_value());
+    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"

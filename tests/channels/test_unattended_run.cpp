@@ -1,0 +1,121 @@
+// The program's unattended modes, run as a separate process against the demo service.
+
+#include "DemoCatalogue.h"
+#include "DemoService.h"
+#include "channels/GuideParser.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run runProgram(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TV_PROGRAM), arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestUnattendedRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exportList();
+    void exportSearchResult();
+    void printGuide();
+    void printGuideOfUnknownCode();
+    void unreachableServiceIsAnsweredNoAndFails();
+    void badArgumentsExitWithTwo();
+
+private:
+    QStringList bases() const { return {"--service-base", base_, "--guide-base", base_}; }
+    demo::DemoService demo_;
+    QString base_;
+    QTemporaryDir dir_;
+};
+
+void TestUnattendedRun::initTestCase()
+{
+    QVERIFY(demo_.start(0));
+    base_ = QString::fromStdString(demo_.baseUrl());
+    QVERIFY(dir_.isValid());
+}
+
+void TestUnattendedRun::exportList()
+{
+    const QString file = dir_.filePath(QStringLiteral("list.xml"));
+    const Run run = runProgram(bases() + QStringList{"--export-list", file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(saved.readAll());
+    int channels = 0;
+    for (const demo::Group& g : demo::catalogue()) {
+        QVERIFY2(xml.contains(QStringLiteral("分组名称=\"%1\"").arg(g.name)), qPrintable(g.name));
+        channels += int(g.channels.size());
+    }
+    QCOMPARE(int(xml.count(QStringLiteral("项目类别=\"项目\""))), channels);
+    QVERIFY(!xml.contains(QStringLiteral("已扩展=\"1\"")));
+}
+
+void TestUnattendedRun::exportSearchResult()
+{
+    const QString file = dir_.filePath(QStringLiteral("search.xml"));
+    const Run run = runProgram(bases() + QStringList{"--search", "CCTV-5", "--export-list", file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(saved.readAll());
+    QCOMPARE(int(xml.count(QStringLiteral("项目类别=\"项目\""))), 2);   // CCTV-5 and CCTV-5+
+    QVERIFY(xml.contains(QStringLiteral("已扩展=\"1\"")));
+}
+
+void TestUnattendedRun::printGuide()
+{
+    const Run run = runProgram(bases() + QStringList{"--print-guide", "cctv13"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QStringLiteral("<DIV align=center><b><font color=red>双击播放:CCTV-13 新闻</font></b><br><hr>")),
+             qPrintable(run.out));
+    QVERIFY(run.out.endsWith(QStringLiteral("</font></DIV>\n")));
+}
+
+void TestUnattendedRun::printGuideOfUnknownCode()
+{
+    const Run run = runProgram(bases() + QStringList{"--print-guide", "nosuch"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, channels::guideTipHtml(QString(), channels::noGuideBody) + u'\n');
+}
+
+void TestUnattendedRun::unreachableServiceIsAnsweredNoAndFails()
+{
+    const QString file = dir_.filePath(QStringLiteral("none.xml"));
+    const Run run = runProgram({"--service-base", "http://127.0.0.1:1/", "--export-list", file});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("节目列表读取超时！是否重新载入？ (answered No)")), qPrintable(run.err));
+    QVERIFY(QFile::exists(file));
+}
+
+void TestUnattendedRun::badArgumentsExitWithTwo()
+{
+    const Run run = runProgram({"--service-base", "nowhere"});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains(QStringLiteral("--service-base")));
+}
+
+QTEST_GUILESS_MAIN(TestUnattendedRun)
+#include "test_unattended_run.moc"
