@@ -14,5 +14,7 @@ void updateHotIcon(ControlState& s, int row, int x, int y);
 void changeSelection(ControlState& s, int row);
 void clearSelection(ControlState& s);
 void setItemRowHeights(ControlState& s, int height, int keptRow);
+// The list window waiting for its mouse-leave notification (one for the process), or null.
+QWidget* trackedWindow();
 
 } // namespace grouplist
