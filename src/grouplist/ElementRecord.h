@@ -34,6 +34,32 @@ inline const QString KindGroup = QStringLiteral("分组");
 inline const QString KindItem = QStringLiteral("项目");
 } // namespace attr
 
+// The same names as UTF-8, for loops that touch every element: the XML layer takes them
+// without converting a QString on each call.
+namespace attr8 {
+inline constexpr const char* Root = "QQ列表";
+inline constexpr const char* Handle = "项目句柄";
+inline constexpr const char* Kind = "项目类别";
+inline constexpr const char* RowIndex = "项目索引";
+inline constexpr const char* NameColor = "名称颜色";
+inline constexpr const char* GroupName = "分组名称";
+inline constexpr const char* Expanded = "已扩展";
+inline constexpr const char* GroupHandle = "分组句柄";
+inline constexpr const char* Name = "QQ名称";
+inline constexpr const char* Number = "QQ号码";
+inline constexpr const char* Signature = "个性签名";
+inline constexpr const char* Remark = "备注信息";
+inline constexpr const char* IconCount = "业务图标数量";
+inline constexpr const char* Icons = "业务图标数组";
+inline constexpr const char* Avatar = "头像图标句柄";
+inline constexpr const char* GreyAvatar = "灰度头像句柄";
+inline constexpr const char* AvatarWidth = "头像宽度";
+inline constexpr const char* AvatarHeight = "头像高度";
+inline constexpr const char* Online = "是否在线";
+inline constexpr const char* Flashing = "头像闪烁";
+inline constexpr const char* AvatarOffset = "头像偏移";
+} // namespace attr8
+
 struct ElementRecord {
     int32_t handle = 0;
     QString kind;
@@ -64,6 +90,10 @@ platform::XmlElement findElement(const ControlState& s, ItemHandle h);
 // A boolean attribute: true when its number is 1 within 1e-7.
 bool readFlag(const platform::XmlElement& e, const QString& name);
 int32_t readInt(const platform::XmlElement& e, const QString& name);
+bool readFlag(const platform::XmlElement& e, const char* utf8Name);
+int32_t readInt(const platform::XmlElement& e, const char* utf8Name);
+// The element of a handle by its UTF-8 tag, built without a QString.
+platform::XmlElement findElement(const platform::XmlDocument& document, ItemHandle h);
 
 bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& record,
                        platform::XmlElement* element = nullptr);
@@ -74,5 +104,10 @@ QString joinServiceIcons(const QList<int32_t>& icons);
 // Rewrites "项目索引" of every row after row r (r may be -1).
 void reindexRows(ControlState& s, int r);
 bool isGroupHandle(const ControlState& s, ItemHandle h);
+// Drops the flashing entries of handles that are leaving the document, so that no entry keeps
+// a reference to a removed element.
+void forgetFlashing(const std::vector<ItemHandle>& handles);
+// Releases an item element's avatar and greyscale avatar pictures.
+void releaseItemPictures(const platform::XmlElement& item);
 
 } // namespace grouplist

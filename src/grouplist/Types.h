@@ -27,9 +27,11 @@ struct Hooks {                                // an empty std::function is "not 
 };
 
 struct RowColours {                           // every field optional; omitted = default
-    std::optional<int> squareStyle;
-    std::optional<Colour> frame, fill, hoverFrame, hoverFill, selectedFrame, selectedFill;
-    std::optional<Colour> avatarFrame, signature;   // items only
+    // The empty initialisers let callers name only the fields they set ({.frame = c}) without
+    // a missing-initialiser warning for the rest.
+    std::optional<int> squareStyle{};
+    std::optional<Colour> frame{}, fill{}, hoverFrame{}, hoverFill{}, selectedFrame{}, selectedFill{};
+    std::optional<Colour> avatarFrame{}, signature{};   // items only
 };
 
 } // namespace grouplist

@@ -1,0 +1,213 @@
+// The element of one group or item and the record it is read into and written from.
+#include "grouplist/ElementRecord.h"
+
+#include "grouplist/Flashing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+namespace grouplist {
+
+namespace {
+
+// Numbers in the document are decimal text; anything outside 32 bits (or not a number) must not
+// reach an integer conversion, whose result would be undefined.
+int32_t toInt32(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    v = std::trunc(v);
+    if (v < static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    if (v > static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+bool isOne(double v) { return std::fabs(v - 1.0) <= 1e-7; }
+
+// Leading decimal digits with an optional sign, the rest ignored: "12abc" is 12, "" is 0.
+int32_t leadingInt(const QString& piece)
+{
+    const QString t = piece.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        negative = t[i] == u'-';
+        ++i;
+    }
+    int64_t v = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) {
+        v = v * 10 + (t[i].unicode() - u'0');
+        if (v > INT32_MAX)
+            v = int64_t(INT32_MAX) + 1;
+    }
+    if (negative)
+        v = -v;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+QString elementTagName(ItemHandle h)
+{
+    return QStringLiteral("Item") + QString::number(h);
+}
+
+platform::XmlElement findElement(const platform::XmlDocument& document, ItemHandle h)
+{
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "Item%d", static_cast<int>(h));
+    return document.element(tag);
+}
+
+platform::XmlElement findElement(const ControlState& s, ItemHandle h)
+{
+    if (!s.document)
+        return {};
+    return findElement(*s.document, h);
+}
+
+bool readFlag(const platform::XmlElement& e, const QString& name) { return isOne(e.attributeNumber(name)); }
+bool readFlag(const platform::XmlElement& e, const char* utf8Name) { return isOne(e.attributeNumber(utf8Name)); }
+int32_t readInt(const platform::XmlElement& e, const QString& name) { return toInt32(e.attributeNumber(name)); }
+int32_t readInt(const platform::XmlElement& e, const char* utf8Name) { return toInt32(e.attributeNumber(utf8Name)); }
+
+bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& record,
+                       platform::XmlElement* element)
+{
+    const platform::XmlElement e = findElement(s, h);
+    if (e.isNull())
+        return false;
+    const int32_t handle = readInt(e, attr8::Handle);
+    if (handle == 0)
+        return false;
+    record.handle = handle;
+    record.kind = e.attributeText(attr8::Kind);
+    record.rowIndex = readInt(e, attr8::RowIndex);
+    if (record.kind == attr::KindGroup) {
+        record.name = e.attributeText(attr8::GroupName);
+        record.expanded = readFlag(e, attr8::Expanded);
+        record.nameColor = readInt(e, attr8::NameColor);
+    } else {
+        readItemAttributes(e, record);
+    }
+    if (element)
+        *element = e;
+    return true;
+}
+
+void readItemAttributes(const platform::XmlElement& e, ElementRecord& record)
+{
+    record.handle = readInt(e, attr8::Handle);
+    if (record.handle == 0)
+        return;
+    record.kind = e.attributeText(attr8::Kind);
+    record.rowIndex = readInt(e, attr8::RowIndex);
+    record.name = e.attributeText(attr8::Name);
+    record.number = e.attributeText(attr8::Number);
+    record.signature = e.attributeText(attr8::Signature);
+    record.nameColor = readInt(e, attr8::NameColor);
+    record.serviceIconCount = readInt(e, attr8::IconCount);
+    if (record.serviceIconCount > 0)
+        record.serviceIcons = parseServiceIcons(e.attributeText(attr8::Icons));
+    record.groupHandle = readInt(e, attr8::GroupHandle);
+    record.avatarIcon = readInt(e, attr8::Avatar);
+    record.greyAvatarIcon = readInt(e, attr8::GreyAvatar);
+    record.online = readFlag(e, attr8::Online);
+    record.remark = e.attributeText(attr8::Remark);
+    record.flashing = readFlag(e, attr8::Flashing);
+    record.avatarOffset = readInt(e, attr8::AvatarOffset);
+    record.avatarWidth = readInt(e, attr8::AvatarWidth);
+    record.avatarHeight = readInt(e, attr8::AvatarHeight);
+}
+
+void writeElementRecord(platform::XmlElement& e, const ElementRecord& record)
+{
+    e.setAttribute(attr8::Handle, record.handle);
+    e.setAttribute(attr8::Kind, record.kind);
+    e.setAttribute(attr8::GroupHandle, record.groupHandle);
+    e.setAttribute(attr8::Name, record.name);
+    e.setAttribute(attr8::Number, record.number);
+    e.setAttribute(attr8::Signature, record.signature);
+    e.setAttribute(attr8::NameColor, record.nameColor);
+    e.setAttribute(attr8::IconCount, record.serviceIconCount);
+    if (record.serviceIconCount > 0)
+        e.setAttribute(attr8::Icons, joinServiceIcons(record.serviceIcons));
+    e.setAttribute(attr8::Remark, record.remark);
+    e.setAttribute(attr8::Avatar, record.avatarIcon);
+    e.setAttribute(attr8::GreyAvatar, record.greyAvatarIcon);
+    e.setAttribute(attr8::AvatarWidth, record.avatarWidth);
+    e.setAttribute(attr8::AvatarHeight, record.avatarHeight);
+    e.setAttribute(attr8::AvatarOffset, record.avatarOffset);
+    e.setAttribute(attr8::Online, record.online ? 1 : 0);
+    e.setAttribute(attr8::RowIndex, record.rowIndex);
+    e.setAttribute(attr8::Flashing, record.flashing ? 1 : 0);
+}
+
+QList<int32_t> parseServiceIcons(const QString& text)
+{
+    QList<int32_t> icons;
+    if (!text.contains(u',')) {
+        icons.append(leadingInt(text));
+        return icons;
+    }
+    const auto pieces = text.split(u',');
+    icons.reserve(pieces.size());
+    for (const QString& piece : pieces)
+        icons.append(leadingInt(piece));
+    return icons;
+}
+
+QString joinServiceIcons(const QList<int32_t>& icons)
+{
+    QString text;
+    for (qsizetype i = 0; i < icons.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        text += QString::number(icons[i]);
+    }
+    return text;
+}
+
+void reindexRows(ControlState& s, int r)
+{
+    if (!s.listWindow || !s.document)
+        return;
+    const auto& rows = s.listWindow->rows();
+    const int n = static_cast<int>(rows.size());
+    for (int row = std::max(r + 1, 0); row < n; ++row) {
+        platform::XmlElement e = findElement(*s.document, rows[row].data);
+        if (!e.isNull())
+            e.setAttribute(attr8::RowIndex, row);
+    }
+}
+
+bool isGroupHandle(const ControlState& s, ItemHandle h)
+{
+    const platform::XmlElement e = findElement(s, h);
+    return !e.isNull() && e.attributeText(attr8::Kind) == attr::KindGroup;
+}
+
+void forgetFlashing(const std::vector<ItemHandle>& handles)
+{
+    auto& list = flashList();
+    if (list.empty() || handles.empty())
+        return;
+    const std::unordered_set<ItemHandle> leaving(handles.begin(), handles.end());
+    std::erase_if(list, [&](const FlashEntry& entry) { return leaving.count(entry.handle) != 0; });
+}
+
+void releaseItemPictures(const platform::XmlElement& item)
+{
+    const int32_t avatar = readInt(item, attr8::Avatar);
+    const int32_t grey = readInt(item, attr8::GreyAvatar);
+    if (avatar != 0)
+        platform::releasePicture(avatar);
+    if (grey != 0)
+        platform::releasePicture(grey);
+}
+
+} // namespace grouplist

@@ -1,0 +1,127 @@
+// The built-in picture of the group arrows: an 11 x 22 24-bit BMP file holding two 11 x 11
+// cells, a right-pointing arrow on top (collapsed group) and a down-pointing one below
+// (expanded group), on magenta, the colour the painter leaves out.
+//
+// The file is composed here from the arrows' shapes rather than stored as a byte dump, so the
+// shapes can be read and checked; the bytes are the same on every call.
+#include "grouplist/ControlState.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace grouplist {
+
+namespace {
+
+constexpr int Width = 11;
+constexpr int CellHeight = 11;
+constexpr int Height = 2 * CellHeight;
+constexpr int Stride = (Width * 3 + 3) / 4 * 4;   // BMP rows are padded to 4 bytes
+constexpr int HeaderSize = 54;
+constexpr int FileSize = HeaderSize + Stride * Height;
+static_assert(FileSize == 846);
+
+struct Span {
+    int first = -1, last = -1;                     // opaque columns; first < 0 for none
+};
+using CellShape = std::array<Span, CellHeight>;
+
+constexpr CellShape RightArrow = {{{3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {3, 8},
+                                   {3, 7}, {3, 6}, {3, 5}, {3, 4}, {3, 3}}};
+constexpr CellShape DownArrow = {{{-1, -1}, {-1, -1}, {0, 10}, {1, 9}, {2, 8}, {3, 7},
+                                  {4, 6}, {5, 5}, {-1, -1}, {-1, -1}, {-1, -1}}};
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb Darkest{40, 134, 188};
+constexpr Rgb Lightest{206, 231, 245};
+constexpr Rgb Magenta{255, 0, 255};
+
+Rgb shade(double darkness)
+{
+    darkness = std::clamp(darkness, 0.0, 1.0);
+    auto mix = [&](int light, int dark) {
+        return static_cast<int>(std::lround(light + (dark - light) * darkness));
+    };
+    return {mix(Lightest.r, Darkest.r), mix(Lightest.g, Darkest.g), mix(Lightest.b, Darkest.b)};
+}
+
+// The blue darkens row by row down the arrow and reaches the darkest shade on the last row
+// wider than one pixel; the arrow's outermost pixels (tip and both ends of the base) are set
+// half a step lighter than their row so the edges do not look jagged.
+std::array<std::array<Rgb, Width>, CellHeight> paintCell(const CellShape& shape)
+{
+    std::array<std::array<Rgb, Width>, CellHeight> cell;
+    for (auto& row : cell)
+        row.fill(Magenta);
+
+    int top = -1, bottom = -1, lastWide = -1;
+    for (int y = 0; y < CellHeight; ++y) {
+        if (shape[y].first < 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        if (shape[y].last > shape[y].first)
+            lastWide = y;
+    }
+    const int span = std::max(1, lastWide - top);
+
+    auto isOutermost = [&](int x, int y) {
+        const Span& s = shape[y];
+        if (y == top || y == bottom)               // single-pixel rows and the wide base row
+            return s.first == s.last || x == s.first || x == s.last;
+        // the tip of a sideways arrow: the widest reach of its middle row
+        int reach = 0;
+        for (const Span& other : shape)
+            reach = std::max(reach, other.last);
+        return x == reach && s.last == reach;
+    };
+
+    for (int y = top; y <= bottom; ++y) {
+        const double darkness = 0.2 + 0.8 * std::min(1.0, double(y - top) / span);
+        for (int x = shape[y].first; x <= shape[y].last; ++x)
+            cell[y][x] = shade(isOutermost(x, y) ? darkness - 0.5 : darkness);
+    }
+    return cell;
+}
+
+void put16(QByteArray& b, int at, int v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }
+void put32(QByteArray& b, int at, int v) { qToLittleEndian<quint32>(quint32(v), b.data() + at); }
+
+} // namespace
+
+QByteArray groupArrowBitmapBytes()
+{
+    QByteArray bmp(FileSize, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(bmp, 2, FileSize);
+    put32(bmp, 10, HeaderSize);
+    put32(bmp, 14, 40);                            // BITMAPINFOHEADER
+    put32(bmp, 18, Width);
+    put32(bmp, 22, Height);                        // positive: rows stored bottom-up
+    put16(bmp, 26, 1);
+    put16(bmp, 28, 24);
+    put32(bmp, 34, Stride * Height);
+    put32(bmp, 38, 2835);                          // 72 dpi
+    put32(bmp, 42, 2835);
+
+    const auto top = paintCell(RightArrow);
+    const auto bottom = paintCell(DownArrow);
+    for (int y = 0; y < Height; ++y) {
+        const auto& row = y < CellHeight ? top[y] : bottom[y - CellHeight];
+        char* out = bmp.data() + HeaderSize + (Height - 1 - y) * Stride;
+        for (int x = 0; x < Width; ++x) {
+            out[3 * x] = char(row[x].b);
+            out[3 * x + 1] = char(row[x].g);
+            out[3 * x + 2] = char(row[x].r);
+        }
+    }
+    return bmp;
+}
+
+} // namespace grouplist

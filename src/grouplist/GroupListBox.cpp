@@ -1,0 +1,164 @@
+// The control object: creating the list window inside its host, and the few operations that
+// need nothing but the object and its state.
+#include "grouplist/GroupListBox.h"
+
+#include "grouplist/ElementRecord.h"
+#include "grouplist/WindowProcs.h"
+#include "platform/Fonts.h"
+
+#include <QFrame>
+#include <QRandomGenerator>
+
+namespace grouplist {
+
+GroupListBox::GroupListBox() = default;
+GroupListBox::~GroupListBox() = default;
+GroupListBox::GroupListBox(const GroupListBox& other) = default;
+GroupListBox& GroupListBox::operator=(const GroupListBox& other) = default;
+
+ControlState* GroupListBox::findState() const { return findControlState(listWindow_); }
+
+namespace {
+
+void applyBorder(platform::ListBox* list, int borderStyle)
+{
+    switch (borderStyle) {
+    case 1:
+        list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        break;
+    case 2:
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(1);
+        break;
+    default:
+        list->setFrameStyle(QFrame::NoFrame);
+        break;
+    }
+}
+
+std::unique_ptr<platform::XmlDocument> newItemDocument(platform::ListBox* list, QWidget* host)
+{
+    auto document = std::make_unique<platform::XmlDocument>();
+    platform::XmlElement root = document->createElement(attr::Root);
+    root.setAttribute(QStringLiteral("hwnd"), platform::windowHandle(list));
+    root.setAttribute(QStringLiteral("hParent"), platform::windowHandle(host));
+    document->setRoot(root);
+    return document;
+}
+
+} // namespace
+
+bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::optional<int> sizeMode,
+                          std::optional<bool> enlargeSelected, std::optional<Colour> backColor)
+{
+    // A control is created once: a live list window that still has its record says so.
+    if (findState())
+        return false;
+    if (!host)
+        return false;
+    hostWindow_ = host;
+
+    auto* list = new platform::ListBox(host);
+    list->setWindowTitle(QStringLiteral("QQ列表框"));
+    applyBorder(list, borderStyle.value_or(0));
+    list->setGeometry(0, 0, host->width(), host->height());
+    listWindow_ = list;
+    list->show();
+    list->setFont(platform::makeFont(12, 0, 0, 0, false, false, false, false, QStringLiteral("宋体")));
+    list->invalidate(true);
+
+    auto s = std::make_unique<ControlState>();
+    s->listWindow = list;
+    s->listProc = platform::replaceWindowProc(list, listWindowProc);
+    s->hostWindow = host;
+    s->hostProc = platform::replaceWindowProc(host, hostWindowProc);
+    s->selectedRow = -1;
+    s->hoverRow = -1;
+
+    if (handleCounter() == 0)
+        handleCounter() = static_cast<int32_t>(QRandomGenerator::global()->bounded(10000, 100000));
+
+    s->document = newItemDocument(list, host);
+
+    switch (sizeMode.value_or(0)) {
+    case 1:
+        s->itemRowHeight = 30;
+        s->sizeMode = 1;
+        break;
+    case 2:
+        s->itemRowHeight = 20;
+        s->sizeMode = 2;
+        break;
+    default:
+        s->itemRowHeight = 54;
+        s->sizeMode = 0;
+        break;
+    }
+    s->enlargeSelected = enlargeSelected.value_or(false);
+    s->backColor = backColor.value_or(0x00FFFFFF);
+    controlTable().push_back(std::move(s));
+
+    if (groupArrowPicture() == 0)
+        groupArrowPicture() = platform::loadPicture(groupArrowBitmapBytes());
+
+    setItemColors();
+    setGroupColors();
+    setHotIconColors();
+    return true;
+}
+
+void GroupListBox::setHooks(const Hooks& hooks)
+{
+    ControlState* s = findState();
+    if (!s)
+        return;
+    s->itemClickHook = hooks.itemClick;
+    s->itemDoubleClickHook = hooks.itemDoubleClick;
+    s->itemRightClickHook = hooks.itemRightClick;
+    s->rowEnterHook = hooks.rowEnter;
+    s->rowLeaveHook = hooks.rowLeave;
+    s->groupClickHook = hooks.groupClick;
+    s->groupDoubleClickHook = hooks.groupDoubleClick;
+    s->groupRightClickHook = hooks.groupRightClick;
+    s->serviceIconClickHook = hooks.serviceIconClick;
+}
+
+void GroupListBox::redraw()
+{
+    // The raw pointer may name a window that is gone; only the record's guarded pointer is
+    // trusted, which is why this looks the record up although it needs nothing else from it.
+    if (ControlState* s = findState(); s && s->listWindow)
+        s->listWindow->invalidate(true);
+}
+
+ItemHandle GroupListBox::newHandle() { return ++handleCounter(); }
+
+ItemHandle GroupListBox::getRowHandle(int row) const
+{
+    const ControlState* s = findState();
+    if (!s || !s->listWindow)
+        return -1;
+    return s->listWindow->itemData(row);
+}
+
+platform::ListBox* GroupListBox::listWindow() const
+{
+    const ControlState* s = findState();
+    return s ? s->listWindow.data() : nullptr;
+}
+
+QWidget* GroupListBox::hostWindow() const
+{
+    const ControlState* s = findState();
+    return s ? s->hostWindow.data() : hostWindow_;
+}
+
+const ControlState* GroupListBox::state() const { return findState(); }
+
+const platform::XmlDocument* GroupListBox::document() const
+{
+    const ControlState* s = findState();
+    return s ? s->document.get() : nullptr;
+}
+
+} // namespace grouplist

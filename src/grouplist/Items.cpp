@@ -1,0 +1,255 @@
+// Adding groups and items, reading and changing one item, and the lookups by name and key.
+#include "grouplist/GroupListBox.h"
+
+#include "grouplist/ElementRecord.h"
+#include "grouplist/WindowProcs.h"
+
+namespace grouplist {
+
+namespace {
+
+constexpr int GroupRowHeight = 24;
+
+// The first item, walking groups and then their items in document order, whose attribute
+// reads exactly value; groups themselves are never candidates.
+ItemHandle findItemWhere(const ControlState* s, const char* utf8Attribute, const QString& value)
+{
+    if (!s || !s->document)
+        return 0;
+    const platform::XmlElement root = s->document->root();
+    const int groups = root.childCount();
+    for (int g = 0; g < groups; ++g) {
+        const platform::XmlElement group = root.child(g);
+        const int items = group.childCount();
+        for (int i = 0; i < items; ++i) {
+            const platform::XmlElement item = group.child(i);
+            if (item.attributeText(utf8Attribute) == value)
+                return readInt(item, attr8::Handle);
+        }
+    }
+    return 0;
+}
+
+// Gives a new item of an expanded group its row: directly after the group's last item row.
+void placeItemRow(ControlState& s, const platform::XmlElement& group, platform::XmlElement& item,
+                  ItemHandle h)
+{
+    platform::ListBox* list = s.listWindow;
+    const int g = readInt(group, attr8::RowIndex);
+    const int n = list->count();
+    int row = -1;
+    bool inserted = false;
+    if (g == n - 1) {
+        row = list->addRow();
+    } else {
+        const int p = g + group.childCount();       // the new item is already a child
+        if (p >= n) {
+            row = list->addRow();
+        } else {
+            row = list->insertRow(p);
+            inserted = true;
+        }
+    }
+    list->setItemHeight(row, s.itemRowHeight);
+    list->setItemData(row, h);
+    item.setAttribute(attr8::RowIndex, row);
+    if (inserted)
+        reindexRows(s, row);
+}
+
+} // namespace
+
+ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expanded,
+                                  std::optional<Colour> nameColor)
+{
+    ControlState* s = findState();
+    if (!s || !s->document || !s->listWindow)
+        return 0;
+    platform::XmlElement root = s->document->root();
+    if (root.isNull())
+        return 0;
+
+    const ItemHandle h = newHandle();
+    platform::XmlElement group = s->document->createElement(elementTagName(h));
+    group.setAttribute(attr8::Kind, attr::KindGroup);
+    group.setAttribute(attr8::GroupName, name);
+    group.setAttribute(attr8::Handle, h);
+    group.setAttribute(attr8::NameColor, nameColor.value_or(0));
+    group.setAttribute(attr8::Expanded, expanded.value_or(false) ? 1 : 0);
+    root.appendChild(group);
+
+    platform::ListBox* list = s->listWindow;
+    const int row = list->addRow();
+    list->setItemHeight(row, GroupRowHeight);
+    list->setItemData(row, h);
+    group.setAttribute(attr8::RowIndex, row);
+    return h;
+}
+
+bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> serviceIcons)
+{
+    if (info.groupHandle == 0 || info.groupHandle == -1)
+        return false;
+    ControlState* s = findState();
+    if (!s || !s->listWindow)
+        return false;
+    platform::XmlElement group = findElement(*s, info.groupHandle);
+    if (group.isNull() || group.attributeText(attr8::Kind) != attr::KindGroup)
+        return false;
+    if (info.avatarImage.isEmpty())
+        return false;
+
+    ElementRecord record;
+    record.kind = attr::KindItem;
+    record.groupHandle = info.groupHandle;
+    record.name = info.name;
+    record.number = info.number;
+    record.nameColor = info.nameColor;
+    record.online = info.online;
+    record.signature = info.signature;
+    record.remark = info.remark;
+    if (serviceIcons) {
+        record.serviceIcons = *serviceIcons;
+        record.serviceIconCount = static_cast<int32_t>(serviceIcons->size());
+    }
+    record.avatarIcon = platform::loadPicture(info.avatarImage, &record.avatarWidth, &record.avatarHeight);
+    if (record.avatarIcon == 0)
+        return false;
+    // Nothing has changed so far and no handle has been used: every failure is above this line.
+    if (!record.online)
+        record.greyAvatarIcon = platform::makeGreyscale(record.avatarIcon);
+
+    const ItemHandle h = newHandle();
+    info.handle = h;
+    platform::XmlElement item = s->document->createElement(elementTagName(h));
+    item.setAttribute(attr8::Handle, h);
+    item.setAttribute(attr8::Kind, attr::KindItem);
+    item.setAttribute(attr8::GroupHandle, record.groupHandle);
+    item.setAttribute(attr8::Name, record.name);
+    item.setAttribute(attr8::Number, record.number);
+    item.setAttribute(attr8::Signature, record.signature);
+    item.setAttribute(attr8::NameColor, record.nameColor);
+    item.setAttribute(attr8::IconCount, record.serviceIconCount);
+    if (record.serviceIconCount > 0)
+        item.setAttribute(attr8::Icons, joinServiceIcons(record.serviceIcons));
+    item.setAttribute(attr8::Remark, record.remark);
+    item.setAttribute(attr8::Avatar, record.avatarIcon);
+    item.setAttribute(attr8::GreyAvatar, record.greyAvatarIcon);
+    item.setAttribute(attr8::AvatarWidth, record.avatarWidth);
+    item.setAttribute(attr8::AvatarHeight, record.avatarHeight);
+    item.setAttribute(attr8::Online, record.online ? 1 : 0);
+    item.setAttribute(attr8::RowIndex, -1);
+    group.appendChild(item);
+
+    if (readFlag(group, attr8::Expanded))
+        placeItemRow(*s, group, item, h);
+    return true;
+}
+
+bool GroupListBox::getItemInfo(ItemHandle h, ItemInfo& info, QList<int32_t>* icons) const
+{
+    if (h < 1)
+        return false;
+    const ControlState* s = findState();
+    if (!s)
+        return false;
+    ElementRecord record;
+    if (!readElementRecord(*s, h, record))
+        return false;
+    info.handle = record.handle;
+    info.groupHandle = record.groupHandle;
+    info.name = record.name;
+    info.number = record.number;
+    info.nameColor = record.nameColor;
+    info.online = record.online;
+    info.remark = record.remark;
+    info.signature = record.signature;
+    if (icons) {
+        if (record.serviceIconCount != 0)
+            *icons = record.serviceIcons;
+        else
+            icons->clear();
+    }
+    return true;
+}
+
+void GroupListBox::setItemInfo(const ItemInfo& info)
+{
+    ControlState* s = findState();
+    if (!s)
+        return;
+    ElementRecord record;
+    platform::XmlElement element;
+    if (!readElementRecord(*s, info.handle, record, &element))
+        return;
+    // Item attributes written onto a group would give it a second, false identity.
+    if (record.kind == attr::KindGroup)
+        return;
+    record.name = info.name;
+    record.number = info.number;
+    record.nameColor = info.nameColor;
+    record.online = info.online;
+    record.remark = info.remark;
+    record.signature = info.signature;
+    writeElementRecord(element, record);
+    if (record.rowIndex != -1)
+        platform::sendMessage(s->listWindow, repaintRowMessage, record.rowIndex);
+}
+
+bool GroupListBox::getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons) const
+{
+    const ControlState* s = findState();
+    if (!s || !s->listWindow)
+        return false;
+    const ItemHandle h = s->listWindow->itemData(s->selectedRow);
+    if (h < 1)
+        return false;
+    return getItemInfo(h, info, icons);
+}
+
+ItemHandle GroupListBox::findItemByNumber(const QString& v) const
+{
+    return findItemWhere(findState(), attr8::Number, v);
+}
+
+ItemHandle GroupListBox::findItemByName(const QString& v) const
+{
+    return findItemWhere(findState(), attr8::Name, v);
+}
+
+ItemHandle GroupListBox::findItemByRemark(const QString& v) const
+{
+    return findItemWhere(findState(), attr8::Remark, v);
+}
+
+ItemHandle GroupListBox::findItemByAttribute(const QString& attribute, const QString& v) const
+{
+    const QByteArray name = attribute.toUtf8();
+    return findItemWhere(findState(), name.constData(), v);
+}
+
+ItemHandle GroupListBox::findGroupByName(const QString& name) const
+{
+    const ControlState* s = findState();
+    if (!s || !s->document)
+        return 0;
+    const platform::XmlElement root = s->document->root();
+    const int groups = root.childCount();
+    for (int g = 0; g < groups; ++g) {
+        const platform::XmlElement group = root.child(g);
+        if (group.attributeText(attr8::GroupName) == name)
+            return readInt(group, attr8::Handle);
+    }
+    return 0;
+}
+
+QString GroupListBox::getGroupName(ItemHandle g) const
+{
+    const ControlState* s = findState();
+    if (!s)
+        return {};
+    const platform::XmlElement e = findElement(*s, g);
+    return e.isNull() ? QString() : e.attributeText(attr8::GroupName);
+}
+
+} // namespace grouplist
