@@ -1,10 +1,41 @@
+// chengyu-tv: the network-TV player. The command line is read before any window system is
+// touched, so --help and bad arguments work without a display.
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/UnattendedRun.h"
+#include "platform/BrowserView.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("澄屿网络电视 V2.0.8"));
-    w.show();
-    return app.exec();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const app::ParseResult parsed = app::parseCommandLine(arguments);
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.toLocal8Bit().constData());
+        return 2;
+    }
+    const app::Options options = parsed.options.value_or(app::Options{});
+    if (options.help) {
+        std::fputs(parsed.helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
+    platform::prepareWebEngine();
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("chengyu-tv"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0.8"));
+
+    app::Application application({
+        .serviceBase = options.serviceBase.isEmpty() ? app::builtInServiceBase() : options.serviceBase,
+        .guideBase = options.guideBase.isEmpty() ? app::builtInGuideBase() : options.guideBase,
+    });
+    return application.run([&options](app::MainWindow& window, channels::ChannelService& service,
+                                      channels::AppState& state) {
+        app::startUnattendedRun(options, window, service, state);
+    });
 }

@@ -1,0 +1,102 @@
+#pragma once
+// The program's only window: frameless, drawn by its own skin, with the player on the left, the
+// channel list on the right, the search band under the title and a status bar with a banner.
+// The controls keep the names of the window design, as members and as object names.
+
+#include "channels/AppState.h"
+#include "channels/ChannelService.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace platform {
+class BalloonTip;
+class BrowserView;
+class PictureBox;
+class PictureButton;
+class PictureLabel;
+}
+
+namespace app {
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int designWidth = 745;
+    static constexpr int designHeight = 585;
+
+    MainWindow(channels::AppState& state, QString serviceBase, QString guideBase,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    channels::ChannelService& service() { return *service_; }
+    channels::AppState& state() { return state_; }
+
+    // The controls of the window design, in its order.
+    QCheckBox* 选择框1 = nullptr;
+    platform::BrowserView* 超文本浏览框1 = nullptr;
+    platform::PictureButton* 标题栏按钮_返回 = nullptr;
+    QLineEdit* 编辑框1 = nullptr;
+    platform::PictureButton* 标题栏按钮_搜索 = nullptr;
+    platform::PictureLabel* 标题栏7 = nullptr;
+    platform::BalloonTip* 气球提示框1 = nullptr;
+    platform::PictureBox* 图片框1 = nullptr;
+    platform::BrowserView* 超文本浏览框2 = nullptr;
+    platform::PictureLabel* 标题栏图标 = nullptr;
+    platform::PictureBox* 状态栏3 = nullptr;
+    platform::PictureBox* 状态栏2 = nullptr;
+    platform::PictureBox* 状态栏1 = nullptr;
+    platform::PictureBox* 边框右 = nullptr;
+    platform::PictureBox* 边框左 = nullptr;
+    platform::PictureButton* 标题栏按钮_关闭 = nullptr;
+    platform::PictureButton* 标题栏按钮_最大化 = nullptr;
+    platform::PictureButton* 标题栏按钮_最小化 = nullptr;
+    platform::PictureBox* 标题栏4 = nullptr;
+    platform::PictureBox* 标题栏3 = nullptr;
+    platform::PictureLabel* 标题栏6 = nullptr;
+    platform::PictureLabel* 标题栏2 = nullptr;
+    platform::PictureBox* 标题栏5 = nullptr;
+    platform::PictureBox* 标题栏1 = nullptr;
+
+    // The window's created handler; runs once, when the window is first shown.
+    void windowCreated();
+    // The size-changed handler: places every control for the present size and shapes the window.
+    void layoutWindow();
+    // Shows the restore pictures on the maximise button exactly while the window is maximised.
+    void updateMaximizeButton();
+    bool hasRunCreated() const { return created_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void dressControls();
+    void stackControls();
+    void bindEvents();
+    void showOnFirstPage(platform::BrowserView* browser);
+    void endProgram();
+    void returnToNormalGeometry();
+
+    channels::AppState& state_;
+    QString serviceBase_;
+    QString guideBase_;
+    std::unique_ptr<channels::ChannelService> service_;
+    std::array<QPixmap, 3> maximizePictures_;   // decoded from the skin's BMP images
+    std::array<QPixmap, 3> restorePictures_;
+    QRect normalGeometry_;                      // before the last maximise
+    bool created_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,58 @@
+#include "platform/PictureButton.h"
+
+#include <QPainter>
+
+namespace platform {
+
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::setPictures(const QPixmap& normal, const QPixmap& mouseOver, const QPixmap& pressed)
+{
+    normal_ = normal;
+    mouseOver_ = mouseOver;
+    pressed_ = pressed;
+    update();
+}
+
+QPixmap PictureButton::currentPicture() const
+{
+    if (!isEnabled())
+        return normal_;
+    if (isDown() && !pressed_.isNull())
+        return pressed_;
+    if (underMouse() && !mouseOver_.isNull())
+        return mouseOver_;
+    return normal_;
+}
+
+QSize PictureButton::sizeHint() const
+{
+    return normal_.isNull() ? QSize(16, 16) : normal_.deviceIndependentSize().toSize();
+}
+
+void PictureButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    if (!isEnabled())
+        painter.setOpacity(0.45);
+    painter.drawPixmap(0, 0, currentPicture());
+}
+
+void PictureButton::enterEvent(QEnterEvent* event)
+{
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PictureButton::leaveEvent(QEvent* event)
+{
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace platform

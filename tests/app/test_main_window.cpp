@@ -1,0 +1,449 @@
+// The main window on the offscreen platform: its controls as designed, the layout at several
+// sizes, the window's shape, maximising, the title bar's mouse handling, always-on-top, and the
+// controls' bindings to the channel service.
+#include "AppTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "app/Skin.h"
+#include "grouplist/ControlState.h"
+#include "platform/BalloonTip.h"
+#include "platform/PictureBox.h"
+#include "platform/PictureButton.h"
+#include "platform/PictureLabel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <memory>
+
+using app::MainWindow;
+
+namespace {
+
+const QString hint = QStringLiteral("电视频道搜索......");
+const QString loadDone = QStringLiteral("节目列表加载完毕，请点播！");
+
+struct Fixture {
+    channels::AppState state;
+    MainWindow window{state, apptest::unreachableBase, QStringLiteral("http://127.0.0.1:9/guide/")};
+
+    void showAndWait()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    // The start-up load fails at once, is answered No and ends with its status text.
+    void waitForIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.service().isLoading() && window.标题栏6->text() == loadDone, 15000);
+    }
+};
+
+QImage imageOf(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
+QImage imageOf(const QByteArray& bmp) { return QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32); }
+
+bool showsSet(platform::PictureButton* b, const app::skin::ButtonBitmaps& set)
+{
+    return imageOf(b->normalPicture()) == imageOf(set[0])
+        && imageOf(b->mouseOverPicture()) == imageOf(set[1])
+        && imageOf(b->pressedPicture()) == imageOf(set[2]);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsFollowTheDesign_data();
+    void controlsFollowTheDesign();
+    void windowAndTextsFollowTheDesign();
+    void createdHandlerPreparesTheList();
+    void layoutAtTheDesignSize();
+    void layoutFollowsAnySize_data();
+    void layoutFollowsAnySize();
+    void maximisingFillsTheWorkAreaAndSwapsTheButton();
+    void maximiseFromOutsideIsFollowed();
+    void titleDragMovesOnlyARestoredWindow();
+    void titleDoubleClickAndMinimise();
+    void checkBoxKeepsTheWindowOnTop();
+    void browsersShowFromTheirFirstLoadedPage();
+    void controlsReachTheChannelService();
+};
+
+void TestMainWindow::controlsFollowTheDesign_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("shownAtStart");
+    QTest::addColumn<QString>("tag");
+    const QString window = QStringLiteral("MainWindow");
+    const QString none;
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    row("选择框1") << "QCheckBox" << "标题栏4" << true << none;
+    row("超文本浏览框1") << "platform::BrowserView" << "状态栏2" << false << none;
+    row("标题栏按钮_返回") << "platform::PictureButton" << window << true << "假";
+    row("编辑框1") << "QLineEdit" << window << true << none;
+    row("标题栏按钮_搜索") << "platform::PictureButton" << window << true << "假";
+    row("标题栏7") << "platform::PictureLabel" << window << true << none;
+    row("气球提示框1") << "platform::BalloonTip" << window << false << none;
+    row("图片框1") << "platform::PictureBox" << window << true << none;
+    row("超文本浏览框2") << "platform::BrowserView" << window << false << none;
+    row("标题栏图标") << "platform::PictureLabel" << window << true << none;
+    row("状态栏3") << "platform::PictureBox" << window << true << none;
+    row("状态栏2") << "platform::PictureBox" << window << true << none;
+    row("状态栏1") << "platform::PictureBox" << window << true << none;
+    row("边框右") << "platform::PictureBox" << window << true << none;
+    row("边框左") << "platform::PictureBox" << window << true << none;
+    row("标题栏按钮_关闭") << "platform::PictureButton" << "标题栏4" << true << none;
+    row("标题栏按钮_最大化") << "platform::PictureButton" << "标题栏4" << true << "假";
+    row("标题栏按钮_最小化") << "platform::PictureButton" << "标题栏4" << true << none;
+    row("标题栏4") << "platform::PictureBox" << window << true << none;
+    row("标题栏3") << "platform::PictureBox" << window << true << none;
+    row("标题栏6") << "platform::PictureLabel" << window << true << none;
+    row("标题栏2") << "platform::PictureLabel" << window << true << none;
+    row("标题栏5") << "platform::PictureBox" << window << true << none;
+    row("标题栏1") << "platform::PictureBox" << window << true << none;
+}
+
+void TestMainWindow::controlsFollowTheDesign()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(bool, shownAtStart);
+    QFETCH(QString, tag);
+    Fixture f;
+    QCOMPARE(f.window.findChildren<QWidget*>(QString::fromUtf8(QTest::currentDataTag())).size(), 1);
+    auto* w = f.window.findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(w->inherits(kind.toLatin1()));
+    QCOMPARE(w->parent()->objectName(), parent);
+    QCOMPARE(!w->isHidden(), shownAtStart);
+    QVERIFY(w->isEnabled());
+    QCOMPARE(w->property("tag").toString(), tag);
+}
+
+void TestMainWindow::windowAndTextsFollowTheDesign()
+{
+    Fixture f;
+    MainWindow& w = f.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("澄屿网络电视 V2.0.8"));
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w.geometry(), QRect(50, 50, 745, 585));
+    QCOMPARE(w.选择框1->text(), QStringLiteral("置顶"));
+    QCOMPARE(w.编辑框1->text(), hint);
+    QCOMPARE(w.编辑框1->palette().color(QPalette::Text), QColor(0, 96, 192));
+    QCOMPARE(w.编辑框1->palette().color(QPalette::Base), QColor(244, 255, 255));
+    // The title face must hold the title's Chinese characters, bold, on the dark skin in light.
+    QVERIFY(w.标题栏2->font().bold());
+    for (QChar c : QStringLiteral("澄屿网络电视"))
+        QVERIFY(QFontMetrics(w.标题栏2->font()).inFont(c));
+    QVERIFY(w.标题栏2->palette().color(QPalette::WindowText).lightness() > 200);
+    QVERIFY(w.标题栏6->palette().color(QPalette::WindowText).lightness() > 200);
+    QVERIFY(showsSet(w.标题栏按钮_最大化, app::skin::pictures().maximizeButton));
+}
+
+void TestMainWindow::createdHandlerPreparesTheList()
+{
+    Fixture f;
+    QVERIFY(!f.window.hasRunCreated());
+    QVERIFY(!f.state.channelList.listWindow());
+    MainWindow& w = f.window;
+    w.show();
+    QVERIFY(w.hasRunCreated());
+    // The handler's last step, before the first load takes the list host's focus away.
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.标题栏2->text(), w.windowTitle());
+    QCOMPARE(f.state.serviceBase, apptest::unreachableBase);
+    QCOMPARE(f.state.guideServiceBase, QStringLiteral("http://127.0.0.1:9/guide/"));
+    QCOMPARE(w.超文本浏览框2->address(), apptest::unreachableBase + "tv/qqad.Html");
+
+    QCOMPARE(f.state.channelList.hostWindow(), static_cast<QWidget*>(w.图片框1));
+    QVERIFY(f.state.channelList.listWindow());
+    QCOMPARE(f.state.channelList.listWindow()->parentWidget(), static_cast<QWidget*>(w.图片框1));
+    const grouplist::ControlState* s = f.state.channelList.state();
+    QVERIFY(s);
+    QCOMPARE(s->sizeMode, 1);
+    QVERIFY(s->enlargeSelected);
+    QCOMPARE(s->backColor, 0x00FFFFFF);
+    QVERIFY(s->itemClickHook && s->itemDoubleClickHook);
+    QVERIFY(!s->itemRightClickHook && !s->groupClickHook && !s->groupDoubleClickHook
+            && !s->rowEnterHook && !s->rowLeaveHook && !s->serviceIconClickHook);
+
+    QCOMPARE(w.选择框1->palette().color(w.选择框1->backgroundRole()), QColor(9, 82, 144));
+    QVERIFY(w.选择框1->autoFillBackground());
+    QCOMPARE(w.编辑框1->text(), hint);
+    // The start-up load disables the focused list host; the search box must not get the focus
+    // (and drop its hint) from that.
+    f.waitForIdle();
+    QVERIFY(!w.编辑框1->hasFocus());
+    QCOMPARE(w.编辑框1->text(), hint);
+
+    // Showing again (always-on-top re-shows the window) does not run the handler again.
+    const auto* list = f.state.channelList.listWindow();
+    w.hide();
+    w.show();
+    QCOMPARE(f.state.channelList.listWindow(), list);
+}
+
+void TestMainWindow::layoutAtTheDesignSize()
+{
+    Fixture f;
+    MainWindow& w = f.window;
+    int bandBottom = 0;
+    for (QWidget* piece : {static_cast<QWidget*>(w.标题栏1), static_cast<QWidget*>(w.标题栏2),
+                           static_cast<QWidget*>(w.标题栏3), static_cast<QWidget*>(w.标题栏4),
+                           static_cast<QWidget*>(w.标题栏5), static_cast<QWidget*>(w.标题栏6)}) {
+        QCOMPARE(piece->y() >= 0, true);
+        bandBottom = std::max(bandBottom, piece->geometry().bottom() + 1);
+    }
+    QCOMPARE(bandBottom, 52);
+    QCOMPARE(w.标题栏7->pos(), QPoint(519, 27));
+    QCOMPARE(w.超文本浏览框2->geometry(), QRect(3, 52, 569, 507));
+    QCOMPARE(w.图片框1->geometry(), QRect(572, 52, 170, 507));
+    QCOMPARE(w.状态栏2->y(), 561);
+    QCOMPARE(w.标题栏2->geometry(), QRect(27, 0, 739, 22));
+    QCOMPARE(w.标题栏4->geometry(), QRect(629, 0, 110, 22));
+    QCOMPARE(w.编辑框1->geometry(), QRect(536, 28, 152, 16));
+    QCOMPARE(w.标题栏按钮_搜索->geometry(), QRect(689, 27, 24, 17));
+    QCOMPARE(w.标题栏按钮_返回->geometry(), QRect(718, 27, 19, 19));
+    QCOMPARE(w.超文本浏览框1->geometry(), QRect(3, 2, 739, 20));
+    QCOMPARE(w.标题栏图标->geometry(), QRect(5, 0, 22, 22));
+}
+
+void TestMainWindow::layoutFollowsAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design") << QSize(745, 585);
+    QTest::newRow("larger") << QSize(1024, 700);
+    QTest::newRow("smaller") << QSize(600, 420);
+}
+
+void TestMainWindow::layoutFollowsAnySize()
+{
+    QFETCH(QSize, size);
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    w.resize(size);
+    const int W = size.width(), H = size.height();
+    QTRY_COMPARE(w.size(), size);
+
+    // The status bar is the bottom 24 pixels, end to end.
+    for (QWidget* piece : {static_cast<QWidget*>(w.状态栏1), static_cast<QWidget*>(w.状态栏2),
+                           static_cast<QWidget*>(w.状态栏3)}) {
+        QCOMPARE(piece->y(), H - 24);
+        QCOMPARE(piece->height(), 24);
+    }
+    QCOMPARE(w.状态栏1->x(), 0);
+    QCOMPARE(w.状态栏2->geometry().left(), w.状态栏1->geometry().right() + 1);
+    QCOMPARE(w.状态栏3->geometry().left(), w.状态栏2->geometry().right() + 1);
+    QCOMPARE(w.状态栏3->geometry().right(), W - 1);
+
+    // The list keeps 170 pixels against the right border; the player takes the rest.
+    const QRect player = w.超文本浏览框2->geometry();
+    const QRect list = w.图片框1->geometry();
+    QCOMPARE(list.width(), 170);
+    QCOMPARE(list.right() + 1, w.边框右->x());
+    QCOMPARE(w.边框右->geometry().right(), W - 1);
+    QCOMPARE(player.left(), w.边框左->geometry().right() + 1);
+    QCOMPARE(player.right() + 1, list.left());
+    QCOMPARE(player.width(), W - 3 - 3 - 170);
+    QCOMPARE(player.top(), 52);
+    QCOMPARE(list.top(), 52);
+    QCOMPARE(player.height(), H - 24 - 30 - 24);
+    QCOMPARE(list.height(), player.height());
+    QCOMPARE(w.边框左->geometry(), QRect(0, 52, 3, H - 24 - 52));
+
+    // The search band keeps its place from the right end; the list window fills its host.
+    QCOMPARE(w.标题栏7->pos(), QPoint(W - 6 - 220, 27));
+    QCOMPARE(w.标题栏5->geometry(), QRect(W - 6, 0, 6, 52));
+    QCOMPARE(w.标题栏按钮_返回->geometry().right(), W - 6 - 220 + 170 + 24 + 5 + 18);
+    QTRY_COMPARE(f.state.channelList.listWindow()->size(), list.size());
+
+    // The shape: corners cut by a 5 x 5 ellipse, one pixel beyond the window right and below.
+    const QRegion mask = w.mask();
+    QCOMPARE(mask.boundingRect(), QRect(0, 0, W + 1, H + 1));
+    for (QPoint cut : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(W - 1, 0), QPoint(0, H - 1),
+                       QPoint(W, H)})
+        QVERIFY2(!mask.contains(cut), qPrintable(QStringLiteral("%1,%2").arg(cut.x()).arg(cut.y())));
+    for (QPoint kept : {QPoint(2, 0), QPoint(0, 2), QPoint(W - 1, H - 1), QPoint(W / 2, H / 2),
+                        QPoint(W, H / 2), QPoint(W / 2, H)})
+        QVERIFY2(mask.contains(kept), qPrintable(QStringLiteral("%1,%2").arg(kept.x()).arg(kept.y())));
+    f.waitForIdle();
+}
+
+void TestMainWindow::maximisingFillsTheWorkAreaAndSwapsTheButton()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    const auto& pics = app::skin::pictures();
+    const QRect workArea = w.screen()->availableGeometry();
+
+    QTest::mouseClick(w.标题栏按钮_最大化, Qt::LeftButton);
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_COMPARE(w.geometry(), workArea);
+    QVERIFY(showsSet(w.标题栏按钮_最大化, pics.restoreButton));
+    QCOMPARE(w.图片框1->geometry(), QRect(workArea.width() - 173, 52, 170, workArea.height() - 78));
+    QCOMPARE(w.mask().boundingRect(), QRect(0, 0, workArea.width() + 1, workArea.height() + 1));
+
+    QTest::mouseClick(w.标题栏按钮_最大化, Qt::LeftButton);
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), QSize(745, 585));
+    QVERIFY(showsSet(w.标题栏按钮_最大化, pics.maximizeButton));
+    QCOMPARE(w.图片框1->geometry(), QRect(572, 52, 170, 507));
+    f.waitForIdle();
+}
+
+void TestMainWindow::maximiseFromOutsideIsFollowed()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    const auto& pics = app::skin::pictures();
+    // As a task bar or a keyboard shortcut would: through the window system, not the button.
+    w.windowHandle()->showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QTRY_VERIFY(showsSet(w.标题栏按钮_最大化, pics.restoreButton));
+    QTRY_COMPARE(w.geometry(), w.screen()->availableGeometry());
+    w.windowHandle()->showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_VERIFY(showsSet(w.标题栏按钮_最大化, pics.maximizeButton));
+    f.waitForIdle();
+}
+
+void TestMainWindow::titleDragMovesOnlyARestoredWindow()
+{
+    // The offscreen platform has no window manager to move the window; the window then follows
+    // the mouse itself, which is what is checked here.
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    const QPoint start = w.pos();
+    QTest::mousePress(w.标题栏2, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(w.标题栏2, QPoint(160, 40));
+    QTest::mouseRelease(w.标题栏2, Qt::LeftButton, {}, QPoint(160, 40));
+    QTRY_COMPARE(w.pos(), start + QPoint(60, 30));
+    // After the release the window no longer follows the mouse.
+    QTest::mouseMove(w.标题栏2, QPoint(10, 10));
+    QCOMPARE(w.pos(), start + QPoint(60, 30));
+
+    w.showMaximized();
+    QTRY_COMPARE(w.geometry(), w.screen()->availableGeometry());
+    // Pressed elsewhere than before, so that the press does not make a double click.
+    QTest::mousePress(w.标题栏2, Qt::LeftButton, {}, QPoint(300, 12));
+    QTest::mouseMove(w.标题栏2, QPoint(400, 60));
+    QTest::mouseRelease(w.标题栏2, Qt::LeftButton, {}, QPoint(400, 60));
+    QVERIFY(w.isMaximized());
+    QCOMPARE(w.geometry(), w.screen()->availableGeometry());
+    f.waitForIdle();
+}
+
+void TestMainWindow::titleDoubleClickAndMinimise()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    QTest::mouseDClick(w.标题栏2, Qt::LeftButton, {}, QPoint(50, 10));
+    QTRY_VERIFY(w.isMaximized());
+    QTest::mouseDClick(w.标题栏2, Qt::LeftButton, {}, QPoint(50, 10));
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), QSize(745, 585));
+
+    QTest::mouseClick(w.标题栏按钮_最小化, Qt::LeftButton);
+    QTRY_VERIFY(w.isMinimized());
+    f.waitForIdle();
+}
+
+void TestMainWindow::checkBoxKeepsTheWindowOnTop()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    w.move(120, 80);
+    QTRY_COMPARE(w.pos(), QPoint(120, 80));
+    const QRect before = w.geometry();
+
+    QTest::mouseClick(w.选择框1, Qt::LeftButton);
+    QVERIFY(w.选择框1->isChecked());
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(w.isVisible());
+    QTRY_COMPARE(w.geometry(), before);
+
+    QTest::mouseClick(w.选择框1, Qt::LeftButton);
+    QVERIFY(!w.选择框1->isChecked());
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(w.isVisible());
+    QTRY_COMPARE(w.geometry(), before);
+
+    // A maximised window stays maximised.
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QTest::mouseClick(w.选择框1, Qt::LeftButton);
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QTRY_VERIFY(w.isVisible() && w.isMaximized());
+    QTRY_COMPARE(w.geometry(), w.screen()->availableGeometry());
+    f.waitForIdle();
+}
+
+void TestMainWindow::browsersShowFromTheirFirstLoadedPage()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    for (platform::BrowserView* browser : {w.超文本浏览框1, w.超文本浏览框2}) {
+        emit browser->pageLoaded(false);
+        QVERIFY(browser->isHidden());
+        emit browser->pageLoaded(true);
+        QVERIFY(browser->isVisible());
+        emit browser->pageLoaded(false);
+        QVERIFY(browser->isVisible());
+    }
+    f.waitForIdle();
+}
+
+void TestMainWindow::controlsReachTheChannelService()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.waitForIdle();
+    QVERIFY(w.标题栏按钮_返回->isEnabled() && w.标题栏按钮_搜索->isEnabled());
+
+    // The search box clears itself on focus and shows its hint again when left empty.
+    w.编辑框1->setFocus();
+    QTRY_COMPARE(w.编辑框1->text(), QString());
+    w.图片框1->setFocus();
+    QTRY_COMPARE(w.编辑框1->text(), hint);
+
+    // Searching for the hint asks for a keyword instead.
+    auto& asked = apptest::askedMessages();
+    asked.clear();
+    QTest::mouseClick(w.标题栏按钮_搜索, Qt::LeftButton);
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text, QStringLiteral("请输入您要搜索的电视频道名称！"));
+
+    // The list button loads the list again: the unreachable service ends in the retry question.
+    asked.clear();
+    QTest::mouseClick(w.标题栏按钮_返回, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
+    QCOMPARE(asked.first().title, QStringLiteral("节目列表读取超时！"));
+    f.waitForIdle();
+
+    // Enter in the search box searches like the button does.
+    asked.clear();
+    w.编辑框1->setFocus();
+    QTest::keyClicks(w.编辑框1, QStringLiteral("CCTV"));
+    QTest::keyClick(w.编辑框1, Qt::Key_Return);
+    QTRY_VERIFY(w.标题栏6->text().contains(QStringLiteral("CCTV")));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
+    f.waitForIdle();
+    QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
+}
+
+TV_APP_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,174 @@
+// The skin's pictures: their sizes, the pieces that are stretched, the BMP forms the caption
+// buttons and the channel avatar are kept in.
+#include "app/Skin.h"
+#include "channels/AvatarLogo.h"
+#include "platform/BitmapFile.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QtEndian>
+
+using app::skin::pictures;
+
+namespace {
+
+struct BmpHeader {
+    int fileSize, pixelOffset, width, height, bitsPerPixel, compression;
+};
+
+BmpHeader readHeader(const QByteArray& b)
+{
+    auto le32 = [&](int at) { return qFromLittleEndian<qint32>(b.constData() + at); };
+    auto le16 = [&](int at) { return int(qFromLittleEndian<quint16>(b.constData() + at)); };
+    return {le32(2), le32(10), le32(18), le32(22), le16(28), le32(30)};
+}
+
+} // namespace
+
+class TestSkin : public QObject {
+    Q_OBJECT
+private slots:
+    void picturesHaveTheirDesignSizes_data();
+    void picturesHaveTheirDesignSizes();
+    void stretchedPiecesAreUniformAlongTheStretch_data();
+    void stretchedPiecesAreUniformAlongTheStretch();
+    void captionButtonsAre24BitBmpFiles_data();
+    void captionButtonsAre24BitBmpFiles();
+    void maximiseAndRestoreLookDifferent();
+    void avatarLogoIsA40x40Bmp();
+    void bmpEncodingRoundTrips();
+};
+
+void TestSkin::picturesHaveTheirDesignSizes_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QSize>("size");
+    const auto& p = pictures();
+    QTest::newRow("标题栏1") << p.titleLeft << QSize(5, 52);
+    QTest::newRow("标题栏2") << p.titleMiddle << QSize(5, 22);
+    QTest::newRow("标题栏3") << p.titleJoint << QSize(5, 22);
+    QTest::newRow("标题栏4") << p.titlePanel << QSize(7, 22);
+    QTest::newRow("标题栏5") << p.titleRight << QSize(6, 52);
+    QTest::newRow("标题栏6") << p.toolBand << QSize(5, 30);
+    QTest::newRow("标题栏7") << p.searchFrame << QSize(173, 20);
+    QTest::newRow("标题栏图标") << p.logo << QSize(22, 22);
+    QTest::newRow("状态栏1") << p.statusLeft << QSize(3, 24);
+    QTest::newRow("状态栏2") << p.statusMiddle << QSize(6, 24);
+    QTest::newRow("状态栏3") << p.statusRight << QSize(3, 24);
+    QTest::newRow("边框左") << p.borderLeft << QSize(3, 15);
+    QTest::newRow("边框右") << p.borderRight << QSize(3, 14);
+    for (int i = 0; i < 3; ++i)
+        QTest::addRow("list button %d", i) << p.listButton[i] << QSize(20, 20);
+    QTest::newRow("search normal") << p.searchButton[0] << QSize(26, 20);
+    QTest::newRow("search mouse over") << p.searchButton[1] << QSize(25, 20);
+    QTest::newRow("search pressed") << p.searchButton[2] << QSize(25, 20);
+}
+
+void TestSkin::picturesHaveTheirDesignSizes()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QSize, size);
+    QCOMPARE(picture.size(), size);
+}
+
+void TestSkin::stretchedPiecesAreUniformAlongTheStretch_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<bool>("horizontal");
+    const auto& p = pictures();
+    QTest::newRow("标题栏2") << p.titleMiddle << true;
+    QTest::newRow("标题栏4") << p.titlePanel << true;
+    QTest::newRow("标题栏6") << p.toolBand << true;
+    QTest::newRow("状态栏2") << p.statusMiddle << true;
+    QTest::newRow("边框左") << p.borderLeft << false;
+    QTest::newRow("边框右") << p.borderRight << false;
+}
+
+void TestSkin::stretchedPiecesAreUniformAlongTheStretch()
+{
+    QFETCH(QImage, picture);
+    QFETCH(bool, horizontal);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb first = horizontal ? picture.pixel(0, y) : picture.pixel(x, 0);
+            if (picture.pixel(x, y) != first)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) breaks the stretch").arg(x).arg(y)));
+        }
+}
+
+void TestSkin::captionButtonsAre24BitBmpFiles_data()
+{
+    QTest::addColumn<app::skin::ButtonBitmaps>("bitmaps");
+    const auto& p = pictures();
+    QTest::newRow("minimise") << p.minimizeButton;
+    QTest::newRow("maximise") << p.maximizeButton;
+    QTest::newRow("restore") << p.restoreButton;
+    QTest::newRow("close") << p.closeButton;
+}
+
+void TestSkin::captionButtonsAre24BitBmpFiles()
+{
+    QFETCH(app::skin::ButtonBitmaps, bitmaps);
+    QList<QImage> decoded;
+    for (const QByteArray& bmp : bitmaps) {
+        QCOMPARE(bmp.size(), 1074);
+        QVERIFY(bmp.startsWith("BM"));
+        const BmpHeader h = readHeader(bmp);
+        QCOMPARE(h.fileSize, 1074);
+        QCOMPARE(h.pixelOffset, 54);
+        QCOMPARE(h.width, 19);
+        QCOMPARE(h.height, 17);
+        QCOMPARE(h.bitsPerPixel, 24);
+        QCOMPARE(h.compression, 0);
+        const QImage image = QImage::fromData(bmp, "BMP");
+        QCOMPARE(image.size(), QSize(19, 17));
+        decoded << image.convertToFormat(QImage::Format_RGB32);
+    }
+    // Normal, mouse over and pressed must be told apart on screen.
+    QVERIFY(decoded[0] != decoded[1]);
+    QVERIFY(decoded[0] != decoded[2]);
+    QVERIFY(decoded[1] != decoded[2]);
+}
+
+void TestSkin::maximiseAndRestoreLookDifferent()
+{
+    const auto& p = pictures();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(p.maximizeButton[i] != p.restoreButton[i]);
+}
+
+void TestSkin::avatarLogoIsA40x40Bmp()
+{
+    const QByteArray bmp = channels::avatarLogo();
+    QCOMPARE(bmp.size(), 4854);
+    QVERIFY(bmp.startsWith("BM"));
+    const BmpHeader h = readHeader(bmp);
+    QCOMPARE(h.fileSize, 4854);
+    QCOMPARE(h.pixelOffset, 54);
+    QCOMPARE(h.width, 40);
+    QCOMPARE(h.height, 40);
+    QCOMPARE(h.bitsPerPixel, 24);
+    QCOMPARE(h.compression, 0);
+    const QImage image = QImage::fromData(bmp, "BMP");
+    QCOMPARE(image.size(), QSize(40, 40));
+    // The logo on white: white at the corner, the screen's blue in the middle.
+    QCOMPARE(QColor(image.pixel(0, 39)), QColor(Qt::white));
+    const QColor centre = image.pixel(12, 24);
+    QVERIFY2(centre.blue() > centre.red(), qPrintable(centre.name()));
+}
+
+void TestSkin::bmpEncodingRoundTrips()
+{
+    // An odd width makes every row carry padding; rows are stored bottom-up.
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, qRgb(x * 50, y * 100, 255 - x * 40));
+    const QByteArray bmp = platform::encodeBmp24(image);
+    QCOMPARE(bmp.size(), 54 + 16 * 3);
+    QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), image);
+    QVERIFY(platform::encodeBmp24(QImage()).isEmpty());
+}
+
+QTEST_MAIN(TestSkin)
+#include "test_skin.moc"
