@@ -1,6 +1,7 @@
 #include "platform/BalloonTip.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
@@ -117,6 +118,7 @@ void BalloonTip::showTip(QPoint screenPoint, const QString& html, int timeoutMs,
     onScreen = this;
 
     setGeometry(placement_.geometry);
+    clipToOutline();
     show();
     raise();
     update();
@@ -155,6 +157,22 @@ QPainterPath BalloonTip::outline() const
     arrow.lineTo(baseX + ArrowHalfWidth, edge);
     arrow.closeSubpath();
     return path.united(arrow);
+}
+
+void BalloonTip::clipToOutline()
+{
+    // Without a compositing manager (a bare X server, Xvfb) the transparent corners and the
+    // strip beside the arrow would come out opaque black and hide what lies under them; the
+    // window's own shape keeps them see-through everywhere. The shape has no soft edges, so
+    // its pen is wider than the frame's, to keep every pixel the frame's antialiasing touches.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(QPen(Qt::color1, 2));
+    painter.setBrush(Qt::color1);
+    painter.drawPath(outline());
+    painter.end();
+    setMask(shape);
 }
 
 void BalloonTip::paintEvent(QPaintEvent*)

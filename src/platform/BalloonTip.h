@@ -48,6 +48,7 @@ protected:
 private:
     QPainterPath outline() const;
     QRect bodyRect() const;
+    void clipToOutline();
 
     QString html_;
     QPoint anchor_;

@@ -30,6 +30,8 @@ private slots:
     void laterTipReplacesTheEarlier();
     void goesAwayAfterItsTimeOrAClick();
     void lineBreaksAndDarkGround();
+    void shapedToItsOutline_data();
+    void shapedToItsOutline();
 };
 
 void TestBalloonTip::placement_data()
@@ -129,6 +131,44 @@ void TestBalloonTip::lineBreaksAndDarkGround()
     const QColor ground = image.pixelColor(5, bodyMiddle);
     QVERIFY2(ground.lightness() < 80, qPrintable(ground.name()));
     QCOMPARE(ground.alpha(), 255);
+}
+
+void TestBalloonTip::shapedToItsOutline_data()
+{
+    QTest::addColumn<QPoint>("anchor");
+    const QRect s = screenArea();
+    QTest::newRow("above the point") << s.center();
+    QTest::newRow("below the point") << QPoint(s.center().x(), s.top() + 5);
+}
+
+// Without a compositor the transparent parts of a translucent window are drawn black, so the
+// window itself must end where the balloon does.
+void TestBalloonTip::shapedToItsOutline()
+{
+    QFETCH(QPoint, anchor);
+    BalloonTip tip;
+    tip.showTip(anchor, GuideTip);
+    const QRegion shape = tip.mask();
+    QVERIFY(!shape.isEmpty());
+
+    const QPoint arrow = tip.arrowTip() - tip.pos();
+    const int farEdge = arrow.y() == 0 ? tip.height() - 1 : 0;   // the edge without the arrow
+    const int middle = tip.height() / 2;
+    QVERIFY(shape.contains(arrow));
+    QVERIFY(shape.contains(tip.rect().center()));
+    // The frame's own pixels along the edges.
+    QVERIFY(shape.contains(QPoint(0, middle)));
+    QVERIFY(shape.contains(QPoint(tip.width() - 1, middle)));
+    QVERIFY(shape.contains(QPoint(tip.width() / 2, farEdge)));
+    // Outside the rounded corners, and beside the arrow.
+    QVERIFY(!shape.contains(QPoint(0, farEdge)));
+    QVERIFY(!shape.contains(QPoint(tip.width() - 1, farEdge)));
+    QVERIFY(!shape.contains(QPoint(0, arrow.y())));
+    QVERIFY(!shape.contains(QPoint(tip.width() - 1, arrow.y())));
+
+    // A tip of another size at another place is shaped anew.
+    tip.showTip(anchor, QStringLiteral("<b>one</b>"));
+    QCOMPARE(tip.mask().boundingRect(), tip.rect());
 }
 
 QTEST_MAIN(TestBalloonTip)
