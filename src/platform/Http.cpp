@@ -100,6 +100,10 @@ void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(o.connectTimeout.count()));
+    // A transfer abandoned during its name lookup must not wait for the lookup to end (with an
+    // unreachable name server that is many seconds, and quitting would wait as long): the
+    // resolver thread is left to finish on its own.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     // Error pages are not wanted: stop at the status line.
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");

@@ -1,0 +1,172 @@
+// The channel service against a web server on loopback that misbehaves on purpose. A list load
+// ends in the retry prompt or in the list of what arrived, with the controls enabled again; a
+// programme guide ends in "暂无节目预告" or in the tip of what arrived. Each within a bound: at
+// once where the server answers, and shortly after the stall time where it says nothing.
+// (Refused connections, 404 and empty bodies of the list are in test_channel_service.)
+
+#include "FaultRig.h"
+
+#include "channels/GuideParser.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using channels::ChannelService;
+using faulttest::gbk;
+namespace texts = channels::texts;
+
+namespace {
+
+constexpr auto stallTime = 1000ms;
+// A misbehaving server costs at most the stall time and a few round trips; the rest is slack
+// for a slow or sanitised build.
+constexpr qint64 boundMs = std::chrono::milliseconds(stallTime).count() + 8000;
+constexpr size_t hundredMiB = size_t(100) << 20;
+
+const QByteArray goodList = gbk(QStringLiteral("新闻★★★首页\r\n甲★tv/a.html★a★直播\r\n"));
+
+// A guide whose tip is the same at any time of day but the first and the last minute: the
+// midnight programme is on air and the late one is next.
+QByteArray guideScript(const QByteArray& early, const QByteArray& late)
+{
+    return "\r\n<script>document.write('<br>\n" + early + "');document.write('<br>\n" + late + "');</script>";
+}
+const QByteArray goodGuide = guideScript(gbk(QStringLiteral("00:00 午夜新闻")), gbk(QStringLiteral("23:59 晚安")));
+
+} // namespace
+
+class TestNetworkFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup() { server_.release(); }
+    void listLoadEndsCleanly_data();
+    void listLoadEndsCleanly();
+    void guideTipEndsCleanly_data();
+    void guideTipEndsCleanly();
+
+private:
+    void addFaultRoutes(const std::string& path, const QByteArray& good, const QByteArray& zeroCut,
+                        const QByteArray& badGbk);
+    faulttest::FaultServer server_;
+    QByteArray guideWithZero_, guideWithBadGbk_;
+};
+
+void TestNetworkFaults::addFaultRoutes(const std::string& path, const QByteArray& good, const QByteArray& zeroCut,
+                                       const QByteArray& badGbk)
+{
+    auto send = [](QByteArray body, int status) {
+        return [body, status](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_content(body.constData(), size_t(body.size()), "text/html; charset=GBK");
+        };
+    };
+    // An error page that looks like an answer must still count as an error.
+    server_.route("/status500/" + path, send(good, 500));
+    server_.silent("/silent/" + path);
+    server_.endless("/huge/" + path, good, hundredMiB);
+    server_.route("/zero/" + path, send(zeroCut, 200));
+    server_.route("/badgbk/" + path, send(badGbk, 200));
+    server_.cutShort("/cut/" + path, good, false);
+    server_.cutShort("/cutchunked/" + path, good, true);
+}
+
+void TestNetworkFaults::initTestCase()
+{
+    const QByteArray listWithZero = goodList + QByteArray("\0", 1) + gbk(QStringLiteral("体育★★★首页\r\n乙★p★b★直播\r\n"));
+    // 0xFF is never GBK; 0x81 needs a trail byte and a space is none; a lead byte ends the body.
+    const QByteArray listWithBadGbk = gbk(QStringLiteral("新闻")) + "\xFF" + gbk(QStringLiteral("★★★首页\r\n甲"))
+                                      + "\x81 " + gbk(QStringLiteral("★p★a★直播\r\n")) + "\xD1";
+    addFaultRoutes("tv/qqlb.html", goodList, listWithZero, listWithBadGbk);
+
+    guideWithZero_ = guideScript(gbk(QStringLiteral("00:00 午夜新闻")), QByteArray("23:58 \0", 7) + "A");
+    guideWithBadGbk_ = guideScript(gbk(QStringLiteral("00:00 午夜")) + "\xFF", gbk(QStringLiteral("23:59 晚")) + "\x81 ");
+    addFaultRoutes("ext/q_tv.jsp", goodGuide, guideWithZero_, guideWithBadGbk_);
+    server_.start();
+}
+
+void TestNetworkFaults::listLoadEndsCleanly_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("arrived");   // empty: the retry prompt
+
+    QTest::newRow("500 with a list as its error page") << "status500" << QStringList{};
+    QTest::newRow("accepts and never answers") << "silent" << QStringList{};
+    QTest::newRow("100 MiB body, cut at the size cap") << "huge" << QStringList{};
+    QTest::newRow("zero byte in the middle") << "zero" << QStringList{"新闻/甲"};
+    QTest::newRow("invalid GBK bytes") << "badgbk" << QStringList{QStringLiteral("新闻\uFFFD/甲\uFFFD ")};
+    QTest::newRow("connection cut mid-body") << "cut" << QStringList{};
+    QTest::newRow("chunked body cut mid-way") << "cutchunked" << QStringList{};
+}
+
+void TestNetworkFaults::listLoadEndsCleanly()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, arrived);
+    faulttest::Rig rig(server_.base(fault.toLatin1().constData()), stallTime);
+    faulttest::Answerer answerer;
+    QSignalSpy finished(rig.service.get(), &ChannelService::listLoadFinished);
+    const size_t sentBefore = server_.bytesSent();
+
+    QElapsedTimer timer;
+    timer.start();
+    rig.service->startListLoad();
+    QVERIFY(finished.wait(int(boundMs)));
+    qInfo("%s: the load ended after %lld ms", QTest::currentDataTag(), timer.elapsed());
+    QVERIFY2(timer.elapsed() < boundMs, qPrintable(QString::number(timer.elapsed())));
+
+    QCOMPARE(rig.channelNames(), arrived);
+    QCOMPARE(answerer.asked.size(), arrived.isEmpty() ? 1 : 0);
+    if (arrived.isEmpty())
+        QCOMPARE(answerer.asked.first().text, texts::retryText);
+    QCOMPARE(rig.service->lastLoadHadGroups(), !arrived.isEmpty());
+    QVERIFY(rig.controlsEnabled());
+    QVERIFY(!rig.service->isLoading());
+    QCOMPARE(rig.status->text(), texts::listLoaded);
+    // Nothing reads an endless body to its end.
+    QVERIFY(server_.bytesSent() - sentBefore < hundredMiB);
+}
+
+void TestNetworkFaults::guideTipEndsCleanly_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QByteArray>("arrived");   // empty: no guide
+
+    QTest::newRow("connection refused") << QStringLiteral("http://127.0.0.1:1/") << QByteArray();
+    QTest::newRow("404") << server_.base("missing") << QByteArray();
+    QTest::newRow("500 with a guide as its error page") << server_.base("status500") << QByteArray();
+    QTest::newRow("accepts and never answers") << server_.base("silent") << QByteArray();
+    QTest::newRow("100 MiB body, cut at the size cap") << server_.base("huge") << QByteArray();
+    QTest::newRow("zero byte in the middle") << server_.base("zero") << guideWithZero_;
+    QTest::newRow("invalid GBK bytes") << server_.base("badgbk") << guideWithBadGbk_;
+    QTest::newRow("connection cut mid-body") << server_.base("cut") << QByteArray();
+    QTest::newRow("chunked body cut mid-way") << server_.base("cutchunked") << QByteArray();
+}
+
+void TestNetworkFaults::guideTipEndsCleanly()
+{
+    QFETCH(QString, base);
+    QFETCH(QByteArray, arrived);
+    faulttest::Rig rig(base, stallTime);
+    QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
+
+    QElapsedTimer timer;
+    timer.start();
+    rig.service->showGuideFor(QStringLiteral("cctv1"), QStringLiteral("CCTV-1"));
+    QVERIFY(shown.wait(int(boundMs)));
+    qInfo("%s: the tip came after %lld ms", QTest::currentDataTag(), timer.elapsed());
+    QVERIFY2(timer.elapsed() < boundMs, qPrintable(QString::number(timer.elapsed())));
+
+    const QString body = arrived.isEmpty()
+        ? channels::noGuideBody
+        : channels::guideTipBody(channels::guideText(arrived), QDateTime::currentDateTime());
+    if (!arrived.isEmpty())
+        QVERIFY2(body.contains(QStringLiteral("正在播放：")), qPrintable(body));   // a real tip, not "no guide"
+    QCOMPARE(shown.first().first().toString(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
+    QCOMPARE(rig.tip->html(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
+}
+
+QTEST_MAIN(TestNetworkFaults)
+#include "test_network_faults.moc"

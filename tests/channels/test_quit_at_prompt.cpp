@@ -1,0 +1,95 @@
+// Quitting while the retry prompt is open and guide downloads run: the program is told to end
+// (a termination signal, as at logout) while the real modal box waits for the user. The box
+// gives way, the answer is the cautious No, and the program ends promptly with nothing left
+// running. A process of its own: only one event loop of a process may end.
+
+#include "FaultRig.h"
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "grouplist/ControlState.h"
+#include "platform/BrowserView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// The program's own end: cancelling the downloads, closing the window and its two web views.
+constexpr qint64 programBoundMs = 5000;
+constexpr int guideDownloads = 3;
+
+void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> act)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, ready, act] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+class TestQuitAtPrompt : public QObject {
+    Q_OBJECT
+private slots:
+    void programEndsWhileTheRetryPromptIsOpen();
+};
+
+void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
+{
+    faulttest::FaultServer server;
+    server.route("/empty/tv/qqlb.html", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
+    server.silent("/empty/ext/q_tv.jsp");
+    server.start();
+
+    platform::setMessageAnswerer({});   // the real box
+    app::Application application({server.base("empty"), server.base("empty")});
+    QElapsedTimer sinceSignal;
+    QString prompt;
+    int guideRequests = 0;
+    const int code = application.run([&](app::MainWindow& window, channels::ChannelService& service,
+                                         channels::AppState&) {
+        // Once the window has set the services' addresses (when it is first shown).
+        whenReady(&window, [&] { return window.isVisible(); }, [&] {
+            for (int i = 0; i < guideDownloads; ++i)
+                service.showGuideFor(QStringLiteral("c%1").arg(i), QStringLiteral("频道%1").arg(i));
+        });
+        // The list has no group: the prompt opens and waits, while the guides wait for theirs.
+        whenReady(&window, [&] {
+            return qobject_cast<QMessageBox*>(QApplication::activeModalWidget())
+                && server.requests("/empty/ext/q_tv.jsp") == guideDownloads;
+        }, [&] {
+            prompt = static_cast<QMessageBox*>(QApplication::activeModalWidget())->text();
+            guideRequests = server.requests("/empty/ext/q_tv.jsp");
+            sinceSignal.start();
+            std::raise(SIGTERM);
+        });
+    });
+    qInfo("the program ended %lld ms after the signal", sinceSignal.elapsed());
+    QCOMPARE(code, 0);
+    QCOMPARE(prompt, channels::texts::retryText);
+    QCOMPARE(guideRequests, guideDownloads);
+    QVERIFY2(sinceSignal.elapsed() < programBoundMs, qPrintable(QString::number(sinceSignal.elapsed())));
+    QVERIFY(application.hasShutDown());
+    QVERIFY(grouplist::controlTable().empty());
+}
+
+int main(int argc, char** argv)
+{
+    platform::prepareWebEngine();
+    QApplication app(argc, argv);
+    TestQuitAtPrompt test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_quit_at_prompt.moc"
