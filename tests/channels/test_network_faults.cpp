@@ -162,8 +162,9 @@ void TestNetworkFaults::guideTipEndsCleanly()
     const QString body = arrived.isEmpty()
         ? channels::noGuideBody
         : channels::guideTipBody(channels::guideText(arrived), QDateTime::currentDateTime());
-    if (!arrived.isEmpty())
-        QVERIFY2(body.contains(QStringLiteral("正在播放：")), qPrintable(body));   // a real tip, not "no guide"
+    // A real tip, not "no guide" (in the day's last minute every programme has started).
+    if (!arrived.isEmpty() && QTime::currentTime() < QTime(23, 59))
+        QVERIFY2(body.contains(QStringLiteral("正在播放：")), qPrintable(body));
     QCOMPARE(shown.first().first().toString(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
     QCOMPARE(rig.tip->html(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
 }
