@@ -114,7 +114,7 @@ void TestNetworkFaults::listLoadEndsCleanly()
     timer.start();
     rig.service->startListLoad();
     QVERIFY(finished.wait(int(boundMs)));
-    qInfo("%s: the load ended after %lld ms", QTest::currentDataTag(), timer.elapsed());
+    qInfo("the load ended after %lld ms", timer.elapsed());
     QVERIFY2(timer.elapsed() < boundMs, qPrintable(QString::number(timer.elapsed())));
 
     QCOMPARE(rig.channelNames(), arrived);
@@ -156,7 +156,7 @@ void TestNetworkFaults::guideTipEndsCleanly()
     timer.start();
     rig.service->showGuideFor(QStringLiteral("cctv1"), QStringLiteral("CCTV-1"));
     QVERIFY(shown.wait(int(boundMs)));
-    qInfo("%s: the tip came after %lld ms", QTest::currentDataTag(), timer.elapsed());
+    qInfo("the tip came after %lld ms", timer.elapsed());
     QVERIFY2(timer.elapsed() < boundMs, qPrintable(QString::number(timer.elapsed())));
 
     const QString body = arrived.isEmpty()
