@@ -109,8 +109,7 @@ public:
     }
     ~Session()
     {
-        host_.reset();
-        grouplist::releaseControlTables();
+        host_.reset();   // the control's record goes with its list window
     }
 
     void run()

@@ -3,8 +3,6 @@
 #include "app/MainWindow.h"
 #include "app/QuitSignals.h"
 #include "channels/AppState.h"
-#include "grouplist/ControlState.h"
-#include "grouplist/Flashing.h"
 
 #include <QApplication>
 
@@ -24,9 +22,6 @@ int Application::run(const BeforeShow& beforeShow)
 {
     // The list object (no window yet) and the current item record, empty.
     state_ = std::make_unique<channels::AppState>();
-    // The list control's process-wide tables exist, empty, before any control does.
-    grouplist::controlTable();
-    grouplist::flashList();
     // A request to end from outside (logout, kill, Ctrl+C) leaves the loop like the close
     // button does, so the shutdown below still runs.
     QuitSignals quitSignals;
@@ -48,9 +43,10 @@ void Application::runShutdown()
     shutDown_ = true;
     if (window_)
         window_->service().shutdown();
+    // The list control's record, document and pictures go with its list window, inside the
+    // main window.
     window_.reset();
     state_.reset();
-    grouplist::releaseControlTables();
 }
 
 } // namespace app

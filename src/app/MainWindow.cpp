@@ -429,9 +429,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == 编辑框1) {
         if (event->type() == QEvent::FocusIn)
-            service_->searchBoxFocusIn();
+            service_->searchBoxFocusIn(static_cast<QFocusEvent*>(event)->reason());
         else if (event->type() == QEvent::FocusOut)
-            service_->searchBoxFocusOut();
+            service_->searchBoxFocusOut(static_cast<QFocusEvent*>(event)->reason());
     }
     return QWidget::eventFilter(watched, event);
 }

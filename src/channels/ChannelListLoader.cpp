@@ -4,13 +4,14 @@
 #include "channels/ChannelServiceImpl.h"
 #include "channels/ServiceTexts.h"
 #include "platform/BrowserView.h"
+#include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <chrono>
 
 namespace channels {
 
@@ -25,6 +26,7 @@ constexpr qint64 batchMilliseconds = 20;
 void ChannelService::Impl::startLoader()
 {
     loading = true;
+    searchBoxChosenDuringLoad = false;
     if (loader.joinable())
         loader.join();   // the previous worker has done its last step and is only returning
     loader = std::thread([this, options = http] { loadChannelList(options); });
@@ -32,8 +34,6 @@ void ChannelService::Impl::startLoader()
 
 void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
 {
-    using namespace std::chrono_literals;
-
     QString url;
     if (!gate.run([&] {
             setLoadControlsEnabled(false);
@@ -74,9 +74,12 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
     const bool hadGroups = sentinel != texts::noGroup;
     bool retry = false;
     if (!hadGroups) {
-        // A moment for the list's last repaint before the modal prompt covers the window.
-        std::this_thread::sleep_for(50ms);
-        if (!gate.run([&] { retry = askRetry(); }))
+        if (!gate.run([&] {
+                // The emptied list is painted before the modal prompt covers the window.
+                if (platform::ListBox* list = app.channelList.listWindow())
+                    list->viewport()->repaint();
+                retry = askRetry();
+            }))
             return;
     }
 
@@ -116,6 +119,22 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
     return i;
 }
 
+// A load ends with the keyboard in the list, where start-up put it: disabling the list host
+// for the load sent Qt's focus on to another control (the search box, where taking the focus
+// clears the keyword). The search box keeps it only when the person went there during the load.
+void ChannelService::Impl::returnFocusToList() const
+{
+    QWidget* host = controls.listHost;
+    if (!host)
+        return;
+    const QWidget* focus = host->window()->focusWidget();
+    const bool strayed = !focus || !focus->isEnabled() || focus == controls.listButton.data()
+        || focus == controls.searchButton.data()
+        || (focus == controls.searchBox.data() && !searchBoxChosenDuringLoad);
+    if (strayed)
+        host->setFocus(Qt::OtherFocusReason);
+}
+
 bool ChannelService::Impl::askRetry() const
 {
     const platform::MessageRequest question{texts::retryText, texts::retryTitle, platform::MessageButtons::YesNo,
@@ -129,6 +148,7 @@ void ChannelService::Impl::finishLoad(bool retry)
         controls.banner->setAddress(app.serviceBase + texts::bannerPath);
     setStatus(texts::listLoaded);
     setLoadControlsEnabled(true);
+    returnFocusToList();
     app.channelList.redraw();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,

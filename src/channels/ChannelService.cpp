@@ -127,14 +127,19 @@ void ChannelService::showGuideFor(const QString& code, const QString& name)
         d_->startGuide(code, name);
 }
 
-void ChannelService::searchBoxFocusIn()
+void ChannelService::searchBoxFocusIn(Qt::FocusReason reason)
 {
-    if (d_->controls.searchBox)
-        d_->controls.searchBox->setText(QString());
+    if (reason == Qt::PopupFocusReason || !d_->controls.searchBox)
+        return;
+    d_->searchBoxChosenDuringLoad = d_->loading;
+    d_->controls.searchBox->setText(QString());
 }
 
-void ChannelService::searchBoxFocusOut()
+void ChannelService::searchBoxFocusOut(Qt::FocusReason reason)
 {
+    if (reason == Qt::PopupFocusReason)
+        return;
+    d_->searchBoxChosenDuringLoad = false;
     if (d_->controls.searchBox && d_->controls.searchBox->text().isEmpty())
         d_->controls.searchBox->setText(texts::searchHint);
 }

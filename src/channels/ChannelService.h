@@ -21,8 +21,10 @@ public:
     void startSearch();                         // the search button
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
-    void searchBoxFocusIn();
-    void searchBoxFocusOut();
+    // The search box's focus changes, with Qt's reason: a popup of the box's own (its context
+    // menu) taking and giving back the focus is not the person entering or leaving the box.
+    void searchBoxFocusIn(Qt::FocusReason reason = Qt::OtherFocusReason);
+    void searchBoxFocusOut(Qt::FocusReason reason = Qt::OtherFocusReason);
     // The guide tip for a channel code and name, as a click on that channel shows it.
     void showGuideFor(const QString& code, const QString& name);
 

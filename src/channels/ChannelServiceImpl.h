@@ -40,6 +40,7 @@ struct ChannelService::Impl {
                         grouplist::ItemHandle& group, QString& sentinel);
     bool askRetry() const;
     void finishLoad(bool retry);
+    void returnFocusToList() const;
 
     // Programme guide (GuideTips.cpp).
     void startGuide(const QString& code, const QString& name);
@@ -59,6 +60,7 @@ struct ChannelService::Impl {
     bool down = false;
 
     bool loading = false;
+    bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     std::thread loader;
 

@@ -1,5 +1,6 @@
 #include "channels/GuideParser.h"
 
+#include "channels/CharacterReferences.h"
 #include "platform/Gbk.h"
 
 #include <QStringList>
@@ -110,6 +111,14 @@ bool hasStarted(const QString& line, const QDateTime& now)
     return nowToTheSecond > QTime(hh, mm);
 }
 
+// A programme line as the tip shows it: the service wrote its lines for a browser, so its
+// character references ("&amp;", "&nbsp;") stand for characters; those are then escaped
+// again, so that nothing in a line can become markup of the tip.
+QString tipLine(const QString& line)
+{
+    return decodeCharacterReferences(line).toHtmlEscaped();
+}
+
 } // namespace
 
 QString guideText(const QByteArray& body)
@@ -145,8 +154,8 @@ QString guideTipBody(const QString& text, const QDateTime& now)
     for (qsizetype m = 0; m < lines.size(); ++m) {
         if (!lines[m].contains(u':') || hasStarted(lines[m], now))
             continue;
-        return QStringLiteral("\r\n正在播放：") + lines[m - 1].toHtmlEscaped()
-            + QStringLiteral("\r\n\r\n即将播放：") + lines[m].toHtmlEscaped();
+        return QStringLiteral("\r\n正在播放：") + tipLine(lines[m - 1])
+            + QStringLiteral("\r\n\r\n即将播放：") + tipLine(lines[m]);
     }
     return QString();
 }

@@ -17,8 +17,9 @@ QString guideText(const QByteArray& body);
 
 // The body of the tip for the guide text at the local time now: noGuideBody when the text
 // holds no guide, "\r\n正在播放：" + on air + "\r\n\r\n即将播放：" + next when a programme of
-// today is still to come, and "" when every programme has started. The programme lines are
-// HTML-escaped; they keep their leading line feed and their spaces.
+// today is still to come, and "" when every programme has started. The programme lines have
+// their character references decoded and are then HTML-escaped; they keep their leading line
+// feed and their spaces.
 QString guideTipBody(const QString& text, const QDateTime& now);
 
 // The tip's HTML for a channel name (escaped here) and a body from guideTipBody.

@@ -1,5 +1,6 @@
 #pragma once
-// The state record of one created list control, and the process-wide table that holds them.
+// The state record of one created list control. It lives as long as the control's list window:
+// destroying the window releases the record with its document and pictures.
 
 #include "grouplist/Types.h"
 #include "platform/ListBox.h"
@@ -8,12 +9,23 @@
 #include "platform/Xml.h"
 
 #include <QPointer>
+#include <QtGlobal>
 #include <QVector>
 #include <memory>
 
 namespace grouplist {
 
+// A control's id: drawn from a counter, never reused within a run, so a control object whose
+// window is gone can never reach a control created later at the same address.
+using ControlId = quint64;
+
 struct ControlState {
+    ControlState() = default;
+    ControlState(const ControlState&) = delete;
+    ControlState& operator=(const ControlState&) = delete;
+    ~ControlState();                          // releases the items' and service icons' pictures
+
+    ControlId id = 0;
     QPointer<platform::ListBox> listWindow;
     QPointer<QWidget> hostWindow;
     std::unique_ptr<platform::XmlDocument> document;
@@ -22,6 +34,9 @@ struct ControlState {
     bool flashTimerStarted = false;
     int32_t hoverRow = -1;
     int32_t selectedRow = -1;
+    // The elements shown in those rows: the row numbers follow them as rows come and go.
+    ItemHandle hoverHandle = 0;
+    ItemHandle selectedHandle = 0;
     int32_t hotIcon = 0;
     int32_t itemRowHeight = 54;
     int32_t sizeMode = 0;
@@ -51,23 +66,5 @@ struct ControlState {
          groupDoubleClickHook, groupRightClickHook, serviceIconClickHook, rowEnterHook,
          rowLeaveHook;
 };
-
-// Every control created in this process, in creation order; records are never removed.
-std::vector<std::unique_ptr<ControlState>>& controlTable();
-// The first record whose list window is listWindow, or null.
-ControlState* findControlState(const platform::ListBox* listWindow);
-// The first record whose host window is host, or null.
-ControlState* findControlStateByHost(const QWidget* host);
-
-// The process-wide handle counter (0 until the first create seeds it).
-int32_t& handleCounter();
-// The group arrow picture (two 11 x 11 cells, magenta key); 0 until the first create.
-platform::PictureHandle& groupArrowPicture();
-// The built-in 846-byte BMP file the arrow picture is made from.
-QByteArray groupArrowBitmapBytes();
-
-// Releases every table's contents at shutdown (the records, their documents and pictures, the
-// flash list).
-void releaseControlTables();
 
 } // namespace grouplist

@@ -1,52 +1,28 @@
-// The process-wide records of every created list control.
-#include "grouplist/ControlState.h"
+// The records of the live list controls, each found by its id or by its list window.
+#include "grouplist/ControlTable_p.h"
 
 #include "grouplist/ElementRecord.h"
 #include "grouplist/Flashing.h"
 
+#include <QHash>
+#include <unordered_map>
+
 namespace grouplist {
 
-std::vector<std::unique_ptr<ControlState>>& controlTable()
-{
-    static std::vector<std::unique_ptr<ControlState>> table;
-    return table;
-}
-
-ControlState* findControlState(const platform::ListBox* listWindow)
-{
-    // A record whose window has gone holds a null pointer and must never match an object that
-    // was never created (whose list window is null too).
-    if (!listWindow)
-        return nullptr;
-    for (const auto& s : controlTable())
-        if (s->listWindow.data() == listWindow)
-            return s.get();
-    return nullptr;
-}
-
-ControlState* findControlStateByHost(const QWidget* host)
-{
-    if (!host)
-        return nullptr;
-    for (const auto& s : controlTable())
-        if (s->hostWindow.data() == host)
-            return s.get();
-    return nullptr;
-}
-
-int32_t& handleCounter()
-{
-    static int32_t counter = 0;
-    return counter;
-}
-
-platform::PictureHandle& groupArrowPicture()
-{
-    static platform::PictureHandle picture = 0;
-    return picture;
-}
-
 namespace {
+
+struct Table {
+    ControlId lastId = 0;
+    std::unordered_map<ControlId, std::shared_ptr<ControlState>> byId;
+    QHash<const QObject*, ControlId> byListWindow;
+    platform::PictureHandle arrowPicture = 0;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
 
 void releaseDocumentPictures(const platform::XmlDocument& document)
 {
@@ -60,22 +36,89 @@ void releaseDocumentPictures(const platform::XmlDocument& document)
     }
 }
 
+void unregisterControl(ControlId id, const QObject* listWindow)
+{
+    Table& t = table();
+    t.byListWindow.remove(listWindow);
+    // Moved out first: the record's destructor may run code that looks the table up.
+    auto it = t.byId.find(id);
+    if (it == t.byId.end())
+        return;
+    std::shared_ptr<ControlState> record = std::move(it->second);
+    t.byId.erase(it);
+    record.reset();
+    if (t.byId.empty()) {
+        platform::releasePicture(t.arrowPicture);
+        t.arrowPicture = 0;
+    }
+}
+
 } // namespace
 
-void releaseControlTables()
+ControlState::~ControlState()
 {
-    // The flash entries refer to elements of the documents about to go.
-    flashList().clear();
-    for (const auto& s : controlTable()) {
-        if (s->document)
-            releaseDocumentPictures(*s->document);
-        platform::releasePicture(s->serviceIconStrip);
-        s->serviceIconStrip = 0;
-    }
-    controlTable().clear();
-    platform::releasePicture(groupArrowPicture());
-    groupArrowPicture() = 0;
-    // handleCounter is kept: handles are never reused within a run.
+    if (document)
+        releaseDocumentPictures(*document);
+    platform::releasePicture(serviceIconStrip);
+    // The flash entries of this control name elements of the document about to go.
+    std::erase_if(flashList(), [this](const FlashEntry& e) { return e.controlId == id; });
+}
+
+ControlId newControlId()
+{
+    return ++table().lastId;
+}
+
+void registerControl(std::unique_ptr<ControlState> state)
+{
+    Table& t = table();
+    const ControlId id = state->id;
+    const QObject* list = state->listWindow.data();
+    t.byListWindow.insert(list, id);
+    t.byId.emplace(id, std::shared_ptr<ControlState>(std::move(state)));
+    QObject::connect(list, &QObject::destroyed, [id, list] { unregisterControl(id, list); });
+    if (t.arrowPicture == 0)
+        t.arrowPicture = platform::loadPicture(groupArrowBitmapBytes());
+}
+
+ControlState* findControlState(ControlId id)
+{
+    const auto& byId = table().byId;
+    const auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second.get();
+}
+
+ControlState* findControlState(const platform::ListBox* listWindow)
+{
+    if (!listWindow)
+        return nullptr;
+    return findControlState(table().byListWindow.value(listWindow, 0));
+}
+
+std::shared_ptr<ControlState> holdControlState(const platform::ListBox* listWindow)
+{
+    if (!listWindow)
+        return {};
+    const auto& byId = table().byId;
+    const auto it = byId.find(table().byListWindow.value(listWindow, 0));
+    return it == byId.end() ? nullptr : it->second;
+}
+
+size_t controlCount()
+{
+    return table().byId.size();
+}
+
+int32_t& handleCounter()
+{
+    // Kept when controls go: handles are never reused within a run.
+    static int32_t counter = 0;
+    return counter;
+}
+
+platform::PictureHandle groupArrowPicture()
+{
+    return table().arrowPicture;
 }
 
 } // namespace grouplist

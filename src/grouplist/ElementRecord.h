@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing one group or item element of a control's document.
 
-#include "grouplist/ControlState.h"
+#include "grouplist/ControlTable_p.h"
 
 #include <QList>
 
@@ -107,6 +107,8 @@ bool isGroupHandle(const ControlState& s, ItemHandle h);
 // Drops the flashing entries of handles that are leaving the document, so that no entry keeps
 // a reference to a removed element.
 void forgetFlashing(const std::vector<ItemHandle>& handles);
+// Gives an item element its greyscale avatar when it has none yet.
+void ensureGreyAvatar(platform::XmlElement& e);
 // Releases an item element's avatar and greyscale avatar pictures.
 void releaseItemPictures(const platform::XmlElement& item);
 

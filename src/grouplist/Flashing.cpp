@@ -1,6 +1,8 @@
 // Flashing avatars. Every flashing item of the process has an entry in one list; each control
 // runs a 300 ms timer on its list window, and every tick moves every flashing avatar one pixel
-// right and down or back, and drops the entries of items that stopped flashing.
+// right and down or back, and drops the entries of items that stopped flashing. A timer
+// ticks only its own control's entries, so each avatar moves once per period however many
+// controls flash.
 #include "grouplist/Flashing.h"
 
 #include "grouplist/ElementRecord.h"
@@ -21,23 +23,23 @@ void startFlashTimer(platform::ListBox* list)
 {
     auto* timer = new QTimer(list);          // goes with the list window
     timer->setObjectName(QStringLiteral("flashTimer"));
-    QObject::connect(timer, &QTimer::timeout, [] { flashTick(); });
+    QObject::connect(timer, &QTimer::timeout, list, [list] { flashTick(list); });
     timer->start(FlashPeriodMs);
 }
 
-bool hasEntry(const platform::ListBox* list, ItemHandle h)
+bool hasEntry(ControlId control, ItemHandle h)
 {
     const auto& entries = flashList();
     return std::any_of(entries.begin(), entries.end(),
-                       [&](const FlashEntry& e) { return e.handle == h && e.listWindow == list; });
+                       [&](const FlashEntry& e) { return e.handle == h && e.controlId == control; });
 }
 
 // Handles a tick for one entry; false when the entry is done with.
 bool tickEntry(const FlashEntry& entry)
 {
-    platform::ListBox* list = entry.listWindow;
-    ControlState* s = list ? findControlState(list) : nullptr;
-    if (!s)
+    ControlState* s = findControlState(entry.controlId);
+    platform::ListBox* list = s ? s->listWindow.data() : nullptr;
+    if (!list)
         return false;
     // Looked up by handle every time: the item may have been removed since the last tick.
     platform::XmlElement e = findElement(*s, entry.handle);
@@ -59,7 +61,7 @@ std::vector<FlashEntry>& flashList()
     return list;
 }
 
-void flashTick()
+void flashTick(const platform::ListBox* list)
 {
     auto& entries = flashList();
     // Last entry first, so that dropping one leaves the positions still to come in place.
@@ -67,10 +69,12 @@ void flashTick()
         if (p >= static_cast<int>(entries.size()))
             continue;
         const FlashEntry entry = entries[p];
+        if (list && entry.listWindow && entry.listWindow != list)
+            continue;
         if (tickEntry(entry))
             continue;
         if (p < static_cast<int>(entries.size()) && entries[p].handle == entry.handle
-            && entries[p].listWindow == entry.listWindow)
+            && entries[p].controlId == entry.controlId)
             entries.erase(entries.begin() + p);
     }
 }
@@ -87,8 +91,8 @@ void GroupListBox::startFlashing(ItemHandle h)
     e.setAttribute(attr::Flashing, 1);
     // A flash stopped within the last tick still has its entry; a second one would move the
     // avatar twice per tick and it would seem to stand still.
-    if (!hasEntry(s->listWindow, h))
-        flashList().push_back(FlashEntry{s->listWindow, h, {}});
+    if (!hasEntry(s->id, h))
+        flashList().push_back(FlashEntry{s->id, s->listWindow, h, {}});
     if (!s->flashTimerStarted) {
         s->flashTimerStarted = true;
         startFlashTimer(s->listWindow);

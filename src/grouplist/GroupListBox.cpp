@@ -2,6 +2,7 @@
 // need nothing but the object and its state.
 #include "grouplist/GroupListBox.h"
 
+#include "grouplist/ControlTable_p.h"
 #include "grouplist/ElementRecord.h"
 #include "grouplist/WindowProcs.h"
 #include "platform/Fonts.h"
@@ -16,7 +17,7 @@ GroupListBox::~GroupListBox() = default;
 GroupListBox::GroupListBox(const GroupListBox& other) = default;
 GroupListBox& GroupListBox::operator=(const GroupListBox& other) = default;
 
-ControlState* GroupListBox::findState() const { return findControlState(listWindow_); }
+ControlState* GroupListBox::findState() const { return findControlState(id_); }
 
 namespace {
 
@@ -51,7 +52,8 @@ std::unique_ptr<platform::XmlDocument> newItemDocument(platform::ListBox* list, 
 bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::optional<int> sizeMode,
                           std::optional<bool> enlargeSelected, std::optional<Colour> backColor)
 {
-    // A control is created once: a live list window that still has its record says so.
+    // A control is created once while its list window lives; once that is gone, create makes a
+    // new one.
     if (findState())
         return false;
     if (!host)
@@ -62,7 +64,6 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
     list->setWindowTitle(QStringLiteral("QQ列表框"));
     applyBorder(list, borderStyle.value_or(0));
     list->setGeometry(0, 0, host->width(), host->height());
-    listWindow_ = list;
     list->show();
     list->setFont(platform::makeFont(12, 0, 0, 0, false, false, false, false, QStringLiteral("宋体")));
     list->invalidate(true);
@@ -71,9 +72,13 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
     s->listWindow = list;
     s->listProc = platform::replaceWindowProc(list, listWindowProc);
     s->hostWindow = host;
-    s->hostProc = platform::replaceWindowProc(host, hostWindowProc);
-    s->selectedRow = -1;
-    s->hoverRow = -1;
+    // The procedure names its control by id: a later control on the same host chains to this
+    // one, which then finds no record and hands on.
+    const ControlId id = newControlId();
+    s->id = id;
+    s->hostProc = platform::replaceWindowProc(host, [id](QWidget* w, uint32_t m, intptr_t wp, intptr_t lp) {
+        return hostWindowProc(id, w, m, wp, lp);
+    });
 
     if (handleCounter() == 0)
         handleCounter() = static_cast<int32_t>(QRandomGenerator::global()->bounded(10000, 100000));
@@ -96,10 +101,8 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
     }
     s->enlargeSelected = enlargeSelected.value_or(false);
     s->backColor = backColor.value_or(0x00FFFFFF);
-    controlTable().push_back(std::move(s));
-
-    if (groupArrowPicture() == 0)
-        groupArrowPicture() = platform::loadPicture(groupArrowBitmapBytes());
+    registerControl(std::move(s));
+    id_ = id;
 
     setItemColors();
     setGroupColors();
@@ -150,7 +153,7 @@ platform::ListBox* GroupListBox::listWindow() const
 QWidget* GroupListBox::hostWindow() const
 {
     const ControlState* s = findState();
-    return s ? s->hostWindow.data() : hostWindow_;
+    return s ? s->hostWindow.data() : hostWindow_.data();
 }
 
 const ControlState* GroupListBox::state() const { return findState(); }

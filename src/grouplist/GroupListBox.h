@@ -12,11 +12,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 class QPainter;
-class QWidget;
 
 namespace grouplist {
 
@@ -77,8 +78,8 @@ public:
 private:
     ControlState* findState() const;
 
-    platform::ListBox* listWindow_ = nullptr;
-    QWidget* hostWindow_ = nullptr;
+    quint64 id_ = 0;                            // the control's record, once created
+    QPointer<QWidget> hostWindow_;
 };
 
 // Paints one row; without rect and painter it repaints the row on the list window at once.

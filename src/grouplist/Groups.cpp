@@ -3,6 +3,7 @@
 
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupRows.h"
+#include "grouplist/WindowProcs.h"
 
 #include <cmath>
 
@@ -11,11 +12,6 @@ namespace grouplist {
 namespace {
 
 using Rows = std::vector<platform::ListBox::Row>;
-
-int itemHeightAt(const ControlState& s, int row)
-{
-    return row == s.selectedRow ? 54 : s.itemRowHeight;
-}
 
 // The row entry that now stands at the element's row, or a fresh one when the element's row
 // number is out of step with the list (which the row invariants rule out).
@@ -45,19 +41,21 @@ void expandGroupRows(ControlState& s, ItemHandle h)
     group.setAttribute(attr8::Expanded, 1);
 
     // The rows go in as one block; each takes the number it would have had if inserted one
-    // after the other, which is also what decides the selected row's height.
+    // after the other.
     const int items = group.childCount();
     Rows block;
     block.reserve(items);
     for (int i = 0; i < items; ++i) {
         platform::XmlElement item = group.child(i);
         ++p;
-        block.push_back({readInt(item, attr8::Handle), itemHeightAt(s, p)});
+        const ItemHandle ih = readInt(item, attr8::Handle);
+        block.push_back({ih, itemRowHeightFor(s, ih)});
         item.setAttribute(attr8::RowIndex, p);
     }
     if (!block.empty())
         s.listWindow->insertRows(p - items + 1, block);
     reindexRows(s, p);
+    followTrackedRows(s);
 }
 
 void collapseGroupRows(ControlState& s, ItemHandle h)
@@ -83,6 +81,7 @@ void collapseGroupRows(ControlState& s, ItemHandle h)
             s.listWindow->deleteRow(rows[i]);
     }
     reindexRows(s, g);
+    followTrackedRows(s);
 }
 
 bool GroupListBox::expandGroup(ItemHandle g)
@@ -119,7 +118,7 @@ bool GroupListBox::collapseGroup(ItemHandle g)
 // would re-number all rows after it; instead the final rows and every row number are worked out
 // in one walk over the document and handed to the list at once. The outcome is the same: the
 // groups' and already shown items' rows keep their entries (and heights), new item rows get the
-// height their final number calls for.
+// plain item height.
 void GroupListBox::expandAllGroups()
 {
     ControlState* s = findState();
@@ -145,12 +144,13 @@ void GroupListBox::expandAllGroups()
             platform::XmlElement item = group.child(i);
             const ItemHandle ih = readInt(item, attr8::Handle);
             const int row = static_cast<int>(rows.size());
-            rows.push_back(collapsed ? platform::ListBox::Row{ih, itemHeightAt(*s, row)}
+            rows.push_back(collapsed ? platform::ListBox::Row{ih, itemRowHeightFor(*s, ih)}
                                      : existingRow(old, item, ih, s->itemRowHeight));
             item.setAttribute(attr8::RowIndex, row);
         }
     }
     s->listWindow->setRows(std::move(rows));
+    followTrackedRows(*s);
     repaintGroupRows(*s);
 }
 
@@ -179,6 +179,7 @@ void GroupListBox::collapseAllGroups()
             group.child(i).setAttribute(attr8::RowIndex, -1);
     }
     s->listWindow->setRows(std::move(rows));
+    followTrackedRows(*s);
     repaintGroupRows(*s);
 }
 

@@ -16,9 +16,9 @@ intptr_t passOn(const ControlState* s, QWidget* window, uint32_t message, intptr
 
 } // namespace
 
-intptr_t hostWindowProc(QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam)
+intptr_t hostWindowProc(ControlId id, QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam)
 {
-    ControlState* s = findControlStateByHost(window);
+    ControlState* s = findControlState(id);
 
     if (message == platform::msg::DrawItem) {
         auto* record = reinterpret_cast<const platform::DrawItemRecord*>(lParam);

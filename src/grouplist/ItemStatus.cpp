@@ -22,15 +22,6 @@ platform::XmlElement statusElement(const ControlState& s, ItemHandle h)
     return e;
 }
 
-void ensureGreyAvatar(platform::XmlElement& e)
-{
-    if (readInt(e, attr::GreyAvatar) != 0)
-        return;
-    const platform::PictureHandle grey = platform::makeGreyscale(readInt(e, attr::Avatar));
-    if (grey != 0)
-        e.setAttribute(attr::GreyAvatar, grey);
-}
-
 // Lets the whole window keep running (painting, timers, mouse) while the blink waits.
 void waitRunningEvents(int ms)
 {
@@ -40,11 +31,16 @@ void waitRunningEvents(int ms)
 }
 
 // Sets the item's online flag and repaints its row where it stands now. False when the item
-// or its list went away meanwhile (the event loop runs between blink steps).
-bool showOnline(ControlState& s, ItemHandle h, bool online)
+// or its control went away meanwhile (the event loop runs between blink steps): the record is
+// looked up by id at every step, never kept.
+bool showOnline(ControlId control, ItemHandle h, bool online)
 {
+    ControlState* found = findControlState(control);
+    if (!found || !found->listWindow)
+        return false;
+    ControlState& s = *found;
     platform::XmlElement e = findElement(s, h);
-    if (e.isNull() || !s.listWindow)
+    if (e.isNull())
         return false;
     e.setAttribute(attr::Online, online ? 1 : 0);
     const int row = readInt(e, attr::RowIndex);
@@ -54,6 +50,15 @@ bool showOnline(ControlState& s, ItemHandle h, bool online)
 }
 
 } // namespace
+
+void ensureGreyAvatar(platform::XmlElement& e)
+{
+    if (readInt(e, attr::GreyAvatar) != 0)
+        return;
+    const platform::PictureHandle grey = platform::makeGreyscale(readInt(e, attr::Avatar));
+    if (grey != 0)
+        e.setAttribute(attr::GreyAvatar, grey);
+}
 
 bool GroupListBox::setItemOnline(ItemHandle h, std::optional<int> blinkMs)
 {
@@ -74,13 +79,16 @@ bool GroupListBox::setItemOnline(ItemHandle h, std::optional<int> blinkMs)
     if (t > 0) {
         // Colour, grey, colour, grey, t ms each. The item is looked up again at every step:
         // while events run it may be removed, moved or have its list closed.
+        const ControlId control = s->id;
         for (const bool online : {true, false, true, false}) {
-            if (!showOnline(*s, h, online))
+            if (!showOnline(control, h, online))
                 return true;
             waitRunningEvents(t);
         }
+        showOnline(control, h, true);
+        return true;
     }
-    showOnline(*s, h, true);
+    showOnline(s->id, h, true);
     return true;
 }
 

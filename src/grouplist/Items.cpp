@@ -53,8 +53,10 @@ void placeItemRow(ControlState& s, const platform::XmlElement& group, platform::
     list->setItemHeight(row, s.itemRowHeight);
     list->setItemData(row, h);
     item.setAttribute(attr8::RowIndex, row);
-    if (inserted)
+    if (inserted) {
         reindexRows(s, row);
+        followTrackedRows(s);
+    }
 }
 
 } // namespace
@@ -182,9 +184,8 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
     platform::XmlElement element;
     if (!readElementRecord(*s, info.handle, record, &element))
         return;
-    // Item attributes written onto a group would give it a second, false identity.
-    if (record.kind == attr::KindGroup)
-        return;
+    // On a group the item attributes are written too (its kind stays a group's): this is how
+    // an owner recolours a group's name.
     record.name = info.name;
     record.number = info.number;
     record.nameColor = info.nameColor;
@@ -192,6 +193,9 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
     record.remark = info.remark;
     record.signature = info.signature;
     writeElementRecord(element, record);
+    // An item turned offline is drawn with its greyscale avatar, which it may never have needed.
+    if (!record.online && record.kind != attr::KindGroup)
+        ensureGreyAvatar(element);
     if (record.rowIndex != -1)
         platform::sendMessage(s->listWindow, repaintRowMessage, record.rowIndex);
 }

@@ -71,6 +71,8 @@ void leaveHoverRow(ControlState& s, int x, int y)
 {
     const int old = s.hoverRow;
     s.hoverRow = -1;
+    s.hoverHandle = 0;
+    s.hotIcon = 0;
     paintRow(s.listWindow, old);
     if (s.listWindow)
         callHook(s.rowLeaveHook, rowHandle(s.listWindow, old), x, y);
@@ -80,11 +82,18 @@ void enterRow(ControlState& s, int row, int x, int y)
 {
     const int old = s.hoverRow;
     s.hoverRow = row;
+    s.hoverHandle = rowHandle(s.listWindow, row);
+    // The hot icon belonged to the row left behind; the new row's is worked out from the
+    // pointer, never carried over.
+    s.hotIcon = 0;
     paintRow(s.listWindow, old);
     callHook(s.rowLeaveHook, s.listWindow ? rowHandle(s.listWindow, old) : -1, x, y);
     if (!s.listWindow)
         return;
     paintRow(s.listWindow, row);
+    updateHotIcon(s, row, x, y);
+    if (!s.listWindow)
+        return;
     callHook(s.rowEnterHook, rowHandle(s.listWindow, row), x, y);
 }
 
@@ -166,7 +175,9 @@ QWidget* trackedWindow()
 intptr_t listWindowProc(QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam)
 {
     auto* list = qobject_cast<platform::ListBox*>(window);
-    ControlState* s = list ? findControlState(list) : nullptr;
+    // Held for the whole message: a hook may destroy the list window, and with it the record.
+    const std::shared_ptr<ControlState> held = holdControlState(list);
+    ControlState* s = held.get();
     if (!s)
         return platform::defaultWindowProc(window, message, wParam, lParam);
 

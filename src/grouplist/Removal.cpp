@@ -4,24 +4,13 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/Flashing.h"
 #include "grouplist/GroupRows.h"
+#include "grouplist/WindowProcs.h"
 
 namespace grouplist {
 
 namespace {
 
 using Rows = std::vector<platform::ListBox::Row>;
-
-// Selection and hover are row numbers: they forget a row that is deleted, and are not shifted
-// when rows above them go.
-void forgetRow(ControlState& s, int row)
-{
-    if (s.selectedRow == row)
-        s.selectedRow = -1;
-    if (s.hoverRow == row) {
-        s.hoverRow = -1;
-        s.hotIcon = 0;
-    }
-}
 
 // Takes every item of a group out of the document, releasing its pictures; the handles and
 // former row numbers of the items are appended to the two lists, last item first.
@@ -40,9 +29,6 @@ void takeItemsOut(platform::XmlElement& group, std::vector<ItemHandle>& handles,
 // one block, which goes in one step.
 void deleteRows(ControlState& s, const std::vector<int>& rows)
 {
-    for (int r : rows)
-        if (r >= 0)
-            forgetRow(s, r);
     const int n = static_cast<int>(rows.size());
     bool block = n > 0 && rows.back() >= 0;
     for (int i = 0; block && i + 1 < n; ++i)
@@ -56,25 +42,12 @@ void deleteRows(ControlState& s, const std::vector<int>& rows)
             s.listWindow->deleteRow(r);
 }
 
-// Whether row r shows an item (and so goes when every group is emptied).
-bool showsItem(const ControlState& s, const Rows& rows, int r)
-{
-    if (r < 0 || r >= static_cast<int>(rows.size()))
-        return false;
-    const platform::XmlElement e = findElement(s, rows[r].data);
-    return !e.isNull() && e.attributeText(attr8::Kind) != attr::KindGroup;
-}
-
 // One walk over the groups for clearing every group of its items, and optionally dropping the
-// groups too. Deleting the item rows one by one from the bottom would forget the selected and
-// hover rows exactly when they show an item, so that is decided up front; the remaining group
-// rows keep their entries.
+// groups too; the remaining group rows keep their entries.
 void emptyAllGroups(ControlState& s, bool dropGroups)
 {
     platform::XmlElement root = s.document->root();
     const Rows& old = s.listWindow->rows();
-    const bool forgetSelected = showsItem(s, old, s.selectedRow);
-    const bool forgetHover = showsItem(s, old, s.hoverRow);
     // Handles are only needed to drop flashing entries; reading them is skipped when none run.
     const bool flashing = !flashList().empty();
     Rows kept;
@@ -103,14 +76,9 @@ void emptyAllGroups(ControlState& s, bool dropGroups)
     if (dropGroups)                     // each group leaves with its items in one step
         for (int g = groups - 1; g >= 0; --g)
             root.removeChild(root.child(g));
-    if (forgetSelected)
-        s.selectedRow = -1;
-    if (forgetHover) {
-        s.hoverRow = -1;
-        s.hotIcon = 0;
-    }
     forgetFlashing(handles);
     s.listWindow->setRows(std::move(kept));
+    followTrackedRows(s);
 }
 
 } // namespace
@@ -125,8 +93,11 @@ bool removeGroupItems(ControlState& s, ItemHandle g, bool reindex)
     takeItemsOut(group, handles, rows);
     deleteRows(s, rows);
     forgetFlashing(handles);
-    if (reindex)
+    // Without reindexing the row numbers below are stale; the caller follows up once they agree.
+    if (reindex) {
         reindexRows(s, readInt(group, attr8::RowIndex));
+        followTrackedRows(s);
+    }
     return true;
 }
 
@@ -152,10 +123,10 @@ bool GroupListBox::removeItem(ItemHandle h)
 
     const int r = record.rowIndex;
     if (r >= 0) {
-        forgetRow(*s, r);
         s->listWindow->deleteRow(r);
         reindexRows(*s, r - 1);
     }
+    followTrackedRows(*s);
     return true;
 }
 
@@ -168,6 +139,7 @@ bool GroupListBox::clearItems(std::optional<ItemHandle> group)
         if (!removeGroupItems(*s, *group, false))
             return false;
         reindexRows(*s, readInt(findElement(*s, *group), attr8::RowIndex) - 1);
+        followTrackedRows(*s);
         return true;
     }
     emptyAllGroups(*s, false);
@@ -190,6 +162,7 @@ bool GroupListBox::removeGroups(std::optional<ItemHandle> group)
         forgetFlashing({*group});
         s->listWindow->deleteRow(r);
         reindexRows(*s, r - 1);
+        followTrackedRows(*s);
         return true;
     }
     emptyAllGroups(*s, true);

@@ -27,7 +27,46 @@ bool isItemRow(const ControlState& s, int row)
     return row >= 0 && row < s.listWindow->count() && !isGroupHandle(s, s.listWindow->itemData(row));
 }
 
+// The row that shows the element now, or -1.
+int rowOfElement(const ControlState& s, ItemHandle h)
+{
+    if (h <= 0 || !s.listWindow)
+        return -1;
+    const platform::XmlElement e = findElement(s, h);
+    if (e.isNull())
+        return -1;
+    const int row = readInt(e, attr8::RowIndex);
+    return s.listWindow->itemData(row) == h ? row : -1;
+}
+
 } // namespace
+
+int itemRowHeightFor(const ControlState& s, ItemHandle h)
+{
+    return enlargesSelection(s) && h == s.selectedHandle ? EnlargedRowHeight : s.itemRowHeight;
+}
+
+void followTrackedRows(ControlState& s)
+{
+    const int selected = rowOfElement(s, s.selectedHandle);
+    if (selected != s.selectedRow && selected >= 0 && enlargesSelection(s)) {
+        // Reordering moved the element to a row of another height: the enlargement goes with it.
+        if (isItemRow(s, s.selectedRow) && s.listWindow->itemData(s.selectedRow) != s.selectedHandle)
+            s.listWindow->setItemHeight(s.selectedRow, plainItemHeight(s));
+        if (isItemRow(s, selected))
+            s.listWindow->setItemHeight(selected, EnlargedRowHeight);
+    }
+    s.selectedRow = selected;
+    if (selected < 0)
+        s.selectedHandle = 0;
+
+    const int hover = rowOfElement(s, s.hoverHandle);
+    if (hover != s.hoverRow)
+        s.hotIcon = 0;
+    s.hoverRow = hover;
+    if (hover < 0)
+        s.hoverHandle = 0;
+}
 
 void changeSelection(ControlState& s, int row)
 {
@@ -36,6 +75,7 @@ void changeSelection(ControlState& s, int row)
         return;
     const int old = s.selectedRow;
     s.selectedRow = row;
+    s.selectedHandle = row < 0 ? 0 : list->itemData(row);
     if (enlargesSelection(s)) {
         if (isItemRow(s, old))
             list->setItemHeight(old, plainItemHeight(s));
@@ -55,6 +95,7 @@ void clearSelection(ControlState& s)
         return;
     const int old = s.selectedRow;
     s.selectedRow = -1;
+    s.selectedHandle = 0;
     if (enlargesSelection(s)) {
         if (isItemRow(s, old))
             list->setItemHeight(old, plainItemHeight(s));

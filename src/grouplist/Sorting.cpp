@@ -4,13 +4,15 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/Flashing.h"
 #include "grouplist/GroupRows.h"
+#include "grouplist/WindowProcs.h"
 
 #include <unordered_map>
 
 namespace grouplist {
 
 // The items are rebuilt as new elements, the online ones first, each part in its previous
-// order. The rows stay where they are (with their heights); each only shows another item.
+// order. The rows stay where they are; each only shows another item, and the selection and
+// hover follow their items to their new rows.
 void sortGroupItems(ControlState& s, platform::XmlElement group)
 {
     if (group.isNull() || !s.document)
@@ -48,14 +50,15 @@ void sortGroupItems(ControlState& s, platform::XmlElement group)
         if (auto it = rebuilt.find(entry.handle); it != rebuilt.end())
             entry.element = it->second;
 
-    for (int m = 0; m < n; ++m) {
-        if (rows[m] == -1)
-            continue;
-        if (s.listWindow) {
+    if (!s.listWindow)
+        return;
+    for (int m = 0; m < n; ++m)
+        if (rows[m] != -1)
             s.listWindow->setItemData(rows[m], handles[m]);
+    followTrackedRows(s);
+    for (int m = 0; m < n; ++m)
+        if (rows[m] != -1)
             paintRow(s.listWindow, rows[m]);
-        }
-    }
 }
 
 void GroupListBox::sortAllGroups()

@@ -84,10 +84,13 @@ BalloonPlacement placeBalloon(QSize body, QPoint anchor, const QRect& screen)
 }
 
 BalloonTip::BalloonTip(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint),
+    // Clicks pass through the balloon to whatever lies under it: a tip that pops up between
+    // the two clicks of a double click must not take the second one.
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
       document_(new QTextDocument(this)), hideTimer_(new QTimer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     document_->setDocumentMargin(0);
     hideTimer_->setSingleShot(true);
@@ -196,12 +199,6 @@ void BalloonTip::paintEvent(QPaintEvent*)
     context.palette = palette();
     context.palette.setColor(QPalette::Text, Qt::white);
     document_->documentLayout()->draw(&painter, context);
-}
-
-void BalloonTip::mousePressEvent(QMouseEvent*)
-{
-    hideTimer_->stop();
-    hide();
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "grouplist/ControlState.h"
+#include "grouplist/ControlTable_p.h"
 #include "grouplist/Flashing.h"
 #include "platform/PictureButton.h"
 
@@ -92,7 +92,7 @@ void TestAppLifecycle::closeButtonEndsTheProgramAndShutsDownOnce()
     bool listExistedAtClose = false;
     const int code = application.run([&](MainWindow& window, channels::ChannelService&,
                                          channels::AppState& state) {
-        QVERIFY(grouplist::controlTable().empty());
+        QVERIFY(grouplist::controlCount() == 0);
         whenReady(&window, [&window] { return window.isVisible(); }, [&] {
             listExistedAtClose = state.channelList.listWindow() != nullptr;
             window.标题栏按钮_关闭->click();
@@ -103,7 +103,7 @@ void TestAppLifecycle::closeButtonEndsTheProgramAndShutsDownOnce()
     QVERIFY(application.hasShutDown());
     QVERIFY(!application.window());
     QVERIFY(!application.state());
-    QVERIFY(grouplist::controlTable().empty());
+    QVERIFY(grouplist::controlCount() == 0);
     QVERIFY(grouplist::flashList().empty());
     application.runShutdown();   // a second call finds nothing left to do
 }
@@ -127,7 +127,7 @@ void TestAppLifecycle::closeDuringADownloadStillEndsTheProgram()
     // The download is cancelled, not waited out: the service holds its answer for a minute.
     QVERIFY2(sinceClose.elapsed() < 20000, qPrintable(QString::number(sinceClose.elapsed())));
     QVERIFY(application.hasShutDown());
-    QVERIFY(grouplist::controlTable().empty());
+    QVERIFY(grouplist::controlCount() == 0);
 }
 
 void TestAppLifecycle::terminationSignalShutsDownInOrder()
@@ -139,7 +139,7 @@ void TestAppLifecycle::terminationSignalShutsDownInOrder()
     });
     QCOMPARE(code, 0);
     QVERIFY(application.hasShutDown());
-    QVERIFY(grouplist::controlTable().empty());
+    QVERIFY(grouplist::controlCount() == 0);
 }
 
 TV_APP_TEST_MAIN(TestAppLifecycle)

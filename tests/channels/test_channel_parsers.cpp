@@ -164,6 +164,14 @@ void TestChannelParsers::guideBody_data()
     QTest::newRow("lines are HTML-escaped")
         << guideAnswer({"08:00 A&B >C", "09:00 \"D\""}) << at("08:30:00")
         << tipBody("\n08:00 A&amp;B &gt;C", "\n09:00 &quot;D&quot;");
+    // The service writes for a browser: its references stand for characters, which are then
+    // escaped once for the tip, never shown as "&nbsp;" and never turned into markup.
+    QTest::newRow("character references are decoded, then escaped")
+        << guideAnswer({"08:00 A&amp;B&nbsp;C &#20013;&#x6587;", "09:00 &lt;b&gt;D&quot;"}) << at("08:30:00")
+        << tipBody(QStringLiteral("\n08:00 A&amp;B\u00A0C 中文"), "\n09:00 &lt;b&gt;D&quot;");
+    QTest::newRow("what is not a reference stays as written")
+        << guideAnswer({"08:00 R&D &bogus; &#0; &#xD800; &#99999999; &amp", "09:00 B"}) << at("08:30:00")
+        << tipBody("\n08:00 R&amp;D &amp;bogus; &amp;#0; &amp;#xD800; &amp;#99999999; &amp;amp", "\n09:00 B");
     QTest::newRow("spaces stay in the lines")
         << guideAnswer({"08:00  双  空格", "09:00 B"}) << at("07:00:00") << tipBody("", "\n08:00  双  空格");
 

@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "grouplist/ControlState.h"
+#include "grouplist/ControlTable_p.h"
 #include "platform/BrowserView.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
     QCOMPARE(guideRequests, guideDownloads);
     QVERIFY2(sinceSignal.elapsed() < programBoundMs, qPrintable(QString::number(sinceSignal.elapsed())));
     QVERIFY(application.hasShutDown());
-    QVERIFY(grouplist::controlTable().empty());
+    QVERIFY(grouplist::controlCount() == 0);
 }
 
 int main(int argc, char** argv)

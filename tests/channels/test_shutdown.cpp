@@ -9,7 +9,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "grouplist/ControlState.h"
+#include "grouplist/ControlTable_p.h"
 #include "platform/PictureButton.h"
 
 #include <QElapsedTimer>
@@ -221,7 +221,7 @@ void TestShutdown::programEndsPromptlyDuringDownloads()
     QVERIFY(loadingAtClose);
     QVERIFY2(sinceClose.elapsed() < programBoundMs, qPrintable(QString::number(sinceClose.elapsed())));
     QVERIFY(application.hasShutDown());
-    QVERIFY(grouplist::controlTable().empty());
+    QVERIFY(grouplist::controlCount() == 0);
 }
 
 TV_APP_TEST_MAIN(TestShutdown)

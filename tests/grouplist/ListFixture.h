@@ -4,6 +4,7 @@
 
 #include <grouplist/ElementRecord.h>
 #include <grouplist/GroupListBox.h>
+#include <grouplist/WindowProcs.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -41,6 +42,13 @@ struct Control {
     // The control's record, writable, for setting up selection and hover like the mouse would.
     grouplist::ControlState& state() { return *grouplist::findControlState(box.listWindow()); }
     platform::ListBox& list() { return *box.listWindow(); }
+    // Selects a row and hovers one as a click and the pointer would.
+    void select(int row) { grouplist::changeSelection(state(), row); }
+    void hover(int row)
+    {
+        state().hoverRow = row;
+        state().hoverHandle = box.getRowHandle(row);
+    }
 
     ItemHandle item(ItemHandle group, const QString& name, bool online = true,
                     const QString& number = {}, std::optional<QList<int32_t>> icons = {})

@@ -40,7 +40,7 @@ private slots:
         c.item(g, QStringLiteral("a1"));
         platform::ListBox* list = c.box.listWindow();
         const QString before = c.xml();
-        const size_t records = controlTable().size();
+        const size_t records = controlCount();
 
         QWidget otherHost;
         otherHost.show();
@@ -48,7 +48,7 @@ private slots:
         QVERIFY(!c.box.create(c.host.get()));
         QCOMPARE(c.box.listWindow(), list);
         QCOMPARE(c.box.hostWindow(), c.host.get());
-        QCOMPARE(controlTable().size(), records);
+        QCOMPARE(controlCount(), records);
         QCOMPARE(c.xml(), before);
         QCOMPARE(c.rows().size(), 2);
         QCOMPARE(c.state().itemRowHeight, 54);
@@ -58,11 +58,11 @@ private slots:
     void nullHostFailsThenValidHostSucceeds()
     {
         GroupListBox box;
-        const size_t records = controlTable().size();
+        const size_t records = controlCount();
         QVERIFY(!box.create(nullptr));
         QVERIFY(!box.listWindow());
         QVERIFY(!box.state());
-        QCOMPARE(controlTable().size(), records);
+        QCOMPARE(controlCount(), records);
         QCOMPARE(box.addGroup(QStringLiteral("none")), 0);
         box.redraw();                                   // nothing to redraw, nothing happens
 
@@ -70,7 +70,7 @@ private slots:
         host.resize(180, 320);
         host.show();
         QVERIFY(box.create(&host));
-        QCOMPARE(controlTable().size(), records + 1);
+        QCOMPARE(controlCount(), records + 1);
         QCOMPARE(box.listWindow()->parentWidget(), &host);
         QCOMPARE(box.listWindow()->geometry(), QRect(0, 0, 180, 320));
         QVERIFY(box.listWindow()->isVisible());

@@ -83,30 +83,54 @@ private slots:
         never.collapseAllGroups();
     }
 
-    // The item inserted on the selected row's number is shown enlarged; selection stays a number.
-    void selectedRowHeight()
+    // The selection follows its element as rows come and go above it, and only the selected
+    // element is enlarged: an item that lands on the selection's old row number is not.
+    void selectionFollowsItsElement_data()
     {
-        ThreeGroups t(1);
-        t.state().selectedRow = 2;
-        QVERIFY(t.box.expandGroup(t.b));                   // B is on row 1: b1 lands on row 2
+        QTest::addColumn<int>("sizeMode");
+        QTest::newRow("medium") << 1;
+        QTest::newRow("small") << 2;
+    }
+    void selectionFollowsItsElement()
+    {
+        QFETCH(int, sizeMode);
+        const int plain = sizeMode == 1 ? 30 : 20;
+        ThreeGroups t(sizeMode);
+        QVERIFY(t.box.expandGroup(t.b));
+        t.select(2);                                       // b1, enlarged
+        t.hover(3);                                        // C
         QCOMPARE(t.heights(), (QList<int>{24, 24, 54, 24}));
-        QCOMPARE(t.state().selectedRow, 2);
 
-        ThreeGroups u(1);
-        u.state().selectedRow = 2;
-        QVERIFY(u.box.expandGroup(u.a));
-        QCOMPARE(u.heights(), (QList<int>{24, 30, 54, 24, 24}));
+        QVERIFY(t.box.expandGroup(t.a));                   // a1 and a2 come in above
+        QCOMPARE(t.heights(), (QList<int>{24, plain, plain, 24, 54, 24}));
+        QCOMPARE(t.state().selectedRow, 4);
+        QCOMPARE(t.box.getRowHandle(t.state().selectedRow), t.b1);
+        QCOMPARE(t.state().hoverRow, 5);
+
+        QVERIFY(t.box.collapseGroup(t.a));                 // and leave again
+        QCOMPARE(t.state().selectedRow, 2);
+        QCOMPARE(t.state().hoverRow, 3);
+
+        // Collapsing the selected item's group takes its row: nothing is selected, nothing
+        // enlarged, and no unrelated row inherits the highlight.
+        QVERIFY(t.box.collapseGroup(t.b));
+        QCOMPARE(t.state().selectedRow, -1);
+        QCOMPARE(t.state().hoverRow, 2);
+        QVERIFY(t.box.expandGroup(t.a));
+        QCOMPARE(t.heights(), (QList<int>{24, plain, plain, 24, 24}));
+        QCOMPARE(t.state().selectedRow, -1);
+        ItemInfo none;
+        QVERIFY(!t.box.getSelectedItemInfo(none));
     }
 
     // All at once gives what expanding the collapsed groups one by one in document order gives,
-    // down to the heights: already shown rows keep theirs, new ones get the selected-row rule.
+    // down to the heights: already shown rows keep theirs, new ones are plain.
     void expandAllMatchesOneByOne()
     {
         ThreeGroups all(1), one(1);
         for (ThreeGroups* t : {&all, &one}) {
             QVERIFY(t->box.expandGroup(t->b));
-            t->list().setItemHeight(2, 54);                // b1 was shown enlarged
-            t->state().selectedRow = 2;
+            t->select(2);                                  // b1, shown enlarged
         }
         all.box.expandAllGroups();
         one.box.expandGroup(one.a);
@@ -114,11 +138,12 @@ private slots:
 
         QCOMPARE(all.rows(), (QList<int32_t>{all.a, all.a1, all.a2, all.b, all.b1, all.cg}));
         QCOMPARE(all.heights(), one.heights());
-        QCOMPARE(all.heights(), (QList<int>{24, 30, 54, 24, 54, 24}));
+        QCOMPARE(all.heights(), (QList<int>{24, 30, 30, 24, 54, 24}));
         QCOMPARE(all.inconsistency(), QString());
         for (ItemHandle g : {all.a, all.b, all.cg})
             QCOMPARE(all.element(g).attributeText(attr::Expanded), QStringLiteral("1"));
-        QCOMPARE(all.state().selectedRow, 2);
+        QCOMPARE(all.state().selectedRow, 4);
+        QCOMPARE(one.state().selectedRow, 4);
     }
 
     void collapseAllLeavesOneRowPerGroup()
@@ -126,8 +151,8 @@ private slots:
         ThreeGroups t;
         t.box.expandGroup(t.b);
         t.box.expandAllGroups();
-        t.state().selectedRow = 4;
-        t.state().hoverRow = 5;
+        t.select(4);                                       // b1: its row goes
+        t.hover(5);                                        // C: its row moves up
         t.box.collapseAllGroups();
         QCOMPARE(t.rows(), (QList<int32_t>{t.a, t.b, t.cg}));
         QCOMPARE(t.heights(), (QList<int>{24, 24, 24}));
@@ -136,8 +161,8 @@ private slots:
         for (ItemHandle g : {t.a, t.b, t.cg})
             QCOMPARE(t.element(g).attributeText(attr::Expanded), QStringLiteral("0"));
         QCOMPARE(t.inconsistency(), QString());
-        QCOMPARE(t.state().selectedRow, 4);                // positions are not renumbered
-        QCOMPARE(t.state().hoverRow, 5);
+        QCOMPARE(t.state().selectedRow, -1);
+        QCOMPARE(t.state().hoverRow, 2);
 
         // Items added while collapsed appear at the right place on the next expand-all.
         const ItemHandle c1 = t.item(t.cg, QStringLiteral("c1"));

@@ -156,16 +156,17 @@ private slots:
         Q_UNUSED(b1);
     }
 
-    void insertingAboveSelectionKeepsRowNumbers()
+    void insertingAboveSelectionMovesItDown()
     {
         Control c(1, true);
         const ItemHandle a = c.box.addGroup(QStringLiteral("A"), true);
-        c.box.addGroup(QStringLiteral("B"));
-        c.state().selectedRow = 1;
-        c.state().hoverRow = 1;
+        const ItemHandle b = c.box.addGroup(QStringLiteral("B"));
+        c.select(1);
+        c.hover(1);
         c.item(a, QStringLiteral("a1"));
-        QCOMPARE(c.state().selectedRow, 1);
-        QCOMPARE(c.state().hoverRow, 1);
+        QCOMPARE(c.state().selectedRow, 2);
+        QCOMPARE(c.state().hoverRow, 2);
+        QCOMPARE(c.box.getRowHandle(2), b);
         QCOMPARE(c.heights(), (QList<int>{24, 30, 24}));
     }
 
@@ -258,13 +259,45 @@ private slots:
         QCOMPARE(c.rowIndex(h), -1);
         QCOMPARE(c.element(h).attributeText(attr::Flashing), QStringLiteral("0"));
 
-        // A group's handle is not an item: nothing is written onto the group.
-        const QString before = c.xml();
+        // On a group's handle the item attributes are written onto the group, which stays a
+        // group under its own name: the way to recolour a group's name.
         ItemInfo onGroup;
         onGroup.handle = g;
-        onGroup.name = QStringLiteral("not a group name");
+        onGroup.name = QStringLiteral("item name");
+        onGroup.nameColor = 0x0000FF;
         c.box.setItemInfo(onGroup);
-        QCOMPARE(c.xml(), before);
+        QCOMPARE(c.element(g).attributeText(attr::Kind), attr::KindGroup);
+        QCOMPARE(c.element(g).attributeText(attr::Name), QStringLiteral("item name"));
+        QCOMPARE(c.box.getGroupName(g), QStringLiteral("Group"));
+        QVERIFY(c.box.getItemInfo(g, group));
+        QCOMPARE(group.nameColor, 0x0000FF);
+        QCOMPARE(c.inconsistency(), QString());
+    }
+
+    void setItemInfoRepaintsAndGreysOffline()
+    {
+        Control c;
+        const ItemHandle g = c.box.addGroup(QStringLiteral("G"), true);
+        const ItemHandle h = c.item(g, QStringLiteral("online"));
+        QVERIFY(QTest::qWaitForWindowExposed(c.host.get()));
+        QCOMPARE(c.element(h).attributeText(attr::GreyAvatar), QStringLiteral("0"));
+
+        // Turned offline here, the item gets the greyscale avatar it is now drawn with.
+        ItemInfo info;
+        QVERIFY(c.box.getItemInfo(h, info));
+        info.online = false;
+        int painted = c.list().paintedRowCount();
+        c.box.setItemInfo(info);
+        QVERIFY(c.element(h).attributeText(attr::GreyAvatar).toInt() != 0);
+        QVERIFY(c.list().paintedRowCount() > painted);
+
+        // The group row is repainted too when a group is recoloured.
+        ItemInfo onGroup;
+        onGroup.handle = g;
+        onGroup.nameColor = 0x0000FF;
+        painted = c.list().paintedRowCount();
+        c.box.setItemInfo(onGroup);
+        QVERIFY(c.list().paintedRowCount() > painted);
     }
 
     void selectedItemInfo()

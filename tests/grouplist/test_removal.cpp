@@ -41,7 +41,7 @@ struct Start : Control {
     }
     void flash(ItemHandle h)
     {
-        flashList().push_back({box.listWindow(), h, element(h)});
+        flashList().push_back({box.state()->id, box.listWindow(), h, element(h)});
     }
     bool flashing(ItemHandle h) const
     {
@@ -106,7 +106,9 @@ private slots:
         QTest::addColumn<int>("hoverAfter");
         QTest::addColumn<int>("hotIconAfter");
         QTest::newRow("on the row") << 1 << 1 << -1 << -1 << 0;
-        QTest::newRow("below the row") << 2 << 3 << 2 << 3 << 2;
+        // The pointer is no longer on the moved row's icons: the hot icon goes.
+        QTest::newRow("below the row: they move up with their rows") << 2 << 3 << 1 << 2 << 0;
+        QTest::newRow("above the row") << 0 << 0 << 0 << 0 << 2;
         QTest::newRow("none") << -1 << -1 << -1 << -1 << 2;
     }
     void selectionAndHoverForgetDeletedRows()
@@ -114,8 +116,8 @@ private slots:
         QFETCH(int, selected);
         QFETCH(int, hover);
         Start s;
-        s.state().selectedRow = selected;
-        s.state().hoverRow = hover;
+        s.select(selected);
+        s.hover(hover);
         s.state().hotIcon = 2;
         QVERIFY(s.box.removeItem(s.a1));
         QTEST(s.state().selectedRow, "selectedAfter");
@@ -153,8 +155,8 @@ private slots:
         Start s;
         const auto pictures = s.pictures(s.a1) + s.pictures(s.a2) + s.pictures(s.b1);
         s.flash(s.b1);
-        s.state().selectedRow = 2;                      // an item row: forgotten
-        s.state().hoverRow = 3;                         // a group row: kept as a number
+        s.select(2);                                    // an item row: forgotten
+        s.hover(3);                                     // a group row: moves up with B
         QVERIFY(s.box.clearItems());
         QCOMPARE(s.rows(), (QList<int32_t>{s.a, s.b}));
         QCOMPARE(s.rowIndex(s.a), 0);
@@ -165,7 +167,7 @@ private slots:
         QVERIFY(Start::released(pictures));
         QVERIFY(flashList().empty());
         QCOMPARE(s.state().selectedRow, -1);
-        QCOMPARE(s.state().hoverRow, 3);
+        QCOMPARE(s.state().hoverRow, 1);
 
         // An emptied group takes new items again.
         const ItemHandle n = s.item(s.a, QStringLiteral("new"));
@@ -176,12 +178,14 @@ private slots:
     {
         Start s;
         const auto pictures = s.pictures(s.a1) + s.pictures(s.a2);
-        s.state().selectedRow = 1;
+        s.select(1);
+        s.hover(3);
         QVERIFY(s.box.clearItems(s.a));
         QCOMPARE(s.rows(), (QList<int32_t>{s.a, s.b}));
         QCOMPARE(s.rowIndex(s.b), 1);
         QVERIFY(Start::released(pictures));
         QCOMPARE(s.state().selectedRow, -1);
+        QCOMPARE(s.state().hoverRow, 1);
         QVERIFY(!s.element(s.b1).isNull());
         QCOMPARE(s.inconsistency(), QString());
     }
@@ -191,9 +195,9 @@ private slots:
         Start s;
         const auto pictures = s.pictures(s.a1) + s.pictures(s.a2) + s.pictures(s.b1);
         s.flash(s.a2);
-        s.state().hoverRow = 2;
+        s.hover(2);
         s.state().hotIcon = 1;
-        s.state().selectedRow = 3;
+        s.select(3);
         const QString hwnd = s.box.document()->root().attributeText(QStringLiteral("hwnd"));
         QVERIFY(s.box.removeGroups());
         QCOMPARE(s.list().count(), 0);
@@ -203,7 +207,7 @@ private slots:
         QVERIFY(flashList().empty());
         QCOMPARE(s.state().hoverRow, -1);
         QCOMPARE(s.state().hotIcon, 0);
-        QCOMPARE(s.state().selectedRow, 3);
+        QCOMPARE(s.state().selectedRow, -1);
         // Handles go on counting after everything is gone.
         QCOMPARE(s.box.addGroup(QStringLiteral("again")), s.b1 + 1);
     }
@@ -245,7 +249,7 @@ private slots:
     // x (offline), y (online), z (offline), w (online) on rows 5 to 8.
     void sortKeepsRowsAndHeights()
     {
-        Control c(1);
+        Control c(1, true);
         for (int i = 0; i < 4; ++i)
             c.box.addGroup(QStringLiteral("empty %1").arg(i));
         const ItemHandle g = c.box.addGroup(QStringLiteral("S"), true);
@@ -255,10 +259,9 @@ private slots:
         const ItemHandle w = c.item(g, QStringLiteral("w"), true, {}, QList<int32_t>{3, 1});
         const ItemHandle tail = c.box.addGroup(QStringLiteral("tail"));
         QCOMPARE(c.rowIndex(x), 5);
-        c.list().setItemHeight(6, 54);                  // an enlarged selected row stays put
-        c.state().selectedRow = 6;
+        c.select(6);                                    // y, enlarged
         const QList<int> heights = c.heights();
-        flashList().push_back({c.box.listWindow(), z, c.element(z)});
+        flashList().push_back({c.box.state()->id, c.box.listWindow(), z, c.element(z)});
 
         c.box.sortAllGroups();
 
@@ -273,8 +276,10 @@ private slots:
         QCOMPARE(c.rowIndex(x), 7);
         QCOMPARE(c.rowIndex(z), 8);
         QCOMPARE(c.rowIndex(tail), 9);
-        QCOMPARE(c.heights(), heights);
-        QCOMPARE(c.state().selectedRow, 6);
+        // The rows stay; the selection and its enlargement follow y to its new row.
+        QCOMPARE(c.state().selectedRow, 5);
+        QCOMPARE(c.heights().mid(0, 5), heights.mid(0, 5));
+        QCOMPARE(c.heights().mid(5, 4), (QList<int>{54, 30, 30, 30}));
         QCOMPARE(c.inconsistency(), QString());
 
         // Rebuilt with the full attribute set; the icon list and pictures travel along.

@@ -28,7 +28,7 @@ private slots:
     void placement();
     void showsTheHtmlWithItsArrowAtThePoint();
     void laterTipReplacesTheEarlier();
-    void goesAwayAfterItsTimeOrAClick();
+    void goesAwayAfterItsTimeAndLetsClicksThrough();
     void lineBreaksAndDarkGround();
     void shapedToItsOutline_data();
     void shapedToItsOutline();
@@ -95,7 +95,7 @@ void TestBalloonTip::laterTipReplacesTheEarlier()
     QVERIFY(!first.isVisible());
 }
 
-void TestBalloonTip::goesAwayAfterItsTimeOrAClick()
+void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
 {
     BalloonTip tip;
     tip.showTip({300, 300}, QStringLiteral("short"), 50);
@@ -105,8 +105,9 @@ void TestBalloonTip::goesAwayAfterItsTimeOrAClick()
     tip.showTip({300, 300}, QStringLiteral("default time"), -1);
     QTest::qWait(100);
     QVERIFY(tip.isVisible());
-    QTest::mouseClick(&tip, Qt::LeftButton, {}, tip.rect().center());
-    QVERIFY(!tip.isVisible());
+    // Clicks are not the tip's: they pass through to what lies under it.
+    QVERIFY(tip.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(tip.testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // A new tip restarts the clock: the earlier, shorter time no longer applies.
     tip.showTip({300, 300}, QStringLiteral("first"), 100);
