@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/UnattendedRun.h"
 #include "platform/BrowserView.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
 
     platform::prepareWebEngine();
     QApplication qapp(argc, argv);
+    platform::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("chengyu-tv"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.8"));
 

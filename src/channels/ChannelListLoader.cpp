@@ -34,15 +34,16 @@ void ChannelService::Impl::startLoader()
 
 void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
 {
-    QString url;
+    QString url, base;
     if (!gate.run([&] {
             setLoadControlsEnabled(false);
             app.channelList.collapseAllGroups();
             url = app.listUrl;
+            base = app.serviceBase;
         }))
         return;
 
-    const platform::HttpResult download = platform::httpGetEx(requestUrl(url), options, &cancel);
+    const platform::HttpResult download = platform::httpGetEx(requestUrl(base, url), options, &cancel);
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     const std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));

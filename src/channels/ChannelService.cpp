@@ -13,9 +13,14 @@
 
 namespace channels {
 
-QByteArray requestUrl(const QString& address)
+QByteArray requestUrl(const QString& base, const QString& address)
 {
-    return platform::encodeForRequestLine(platform::encodeGbk(address));
+    using platform::encodeForRequestLine;
+    using platform::encodeGbk;
+    if (base.isEmpty() || !address.startsWith(base))
+        return encodeForRequestLine(encodeGbk(address));
+    return encodeForRequestLine(encodeGbk(base), platform::Escapes::Keep)
+        + encodeForRequestLine(encodeGbk(address.mid(base.size())));
 }
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
@@ -109,8 +114,12 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     grouplist::ItemInfo channel;
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
-    if (d_->controls.player)
-        d_->controls.player->setAddress(d_->app.serviceBase + channel.remark);
+    // The page's path reaches the service as GBK bytes, like every other request of ours; the
+    // browser would send the UTF-8 of the text.
+    if (d_->controls.player) {
+        const QString& base = d_->app.serviceBase;
+        d_->controls.player->setAddress(QString::fromLatin1(requestUrl(base, base + channel.remark)));
+    }
     d_->setStatus(texts::playingPrefix + channel.name);
 }
 

@@ -19,8 +19,10 @@ class QObject;
 namespace channels {
 
 // What a request line carries for a service address: its GBK bytes, with the bytes a request
-// line cannot hold percent-encoded. A search keyword reaches the service byte for byte.
-QByteArray requestUrl(const QString& address);
+// line cannot hold percent-encoded. The base address the service was given is taken as it
+// stands (its escapes are kept, never encoded twice); what follows it (a path, a search
+// keyword, a channel code) reaches the service byte for byte.
+QByteArray requestUrl(const QString& base, const QString& address);
 
 struct ChannelService::Impl {
     Impl(ChannelService* owner, AppState& state, ChannelControls controls);

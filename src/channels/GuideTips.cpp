@@ -20,7 +20,7 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name)
         return;
     }
     joinFinishedGuideWorkers();
-    const QByteArray url = requestUrl(app.guideServiceBase + texts::guidePath + code);
+    const QByteArray url = requestUrl(app.guideServiceBase, app.guideServiceBase + texts::guidePath + code);
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([this, url, name, ticket, finished, options = http] {
         fetchGuide(url, options, name, ticket);

@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include <cctype>
 #include <curl/curl.h>
 
 #include <memory>
@@ -172,30 +173,26 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
     return result;
 }
 
-QByteArray encodeForRequestLine(const QByteArray& bytes)
+QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    auto needsEscape = [](unsigned char c) {
-        switch (c) {
-        case ' ': case '"': case '<': case '>': case '\\': case '^':
-        case '`': case '{': case '|': case '}': case '#': case '%':
-            return true;
-        default:
-            return c < 0x20 || c >= 0x7F;
-        }
-    };
+    // toPercentEncoding leaves only the unreserved characters alone; these are the rest of the
+    // printable ASCII that a request line carries as it is.
+    static const QByteArray carried("!$&'()*+,/:;=?@[]");
+    if (escapes == Escapes::Encode)
+        return bytes.toPercentEncoding(carried);
+
+    auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     QByteArray out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (needsEscape(c)) {
-            out.append('%');
-            out.append(hex[c >> 4]);
-            out.append(hex[c & 0xF]);
-        } else {
-            out.append(ch);
-        }
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+        if (bytes[i] != '%' || !isHex(bytes[i + 1]) || !isHex(bytes[i + 2]))
+            continue;
+        out += bytes.mid(from, i - from).toPercentEncoding(carried);
+        out += bytes.mid(i, 3);
+        from = i + 3;
+        i += 2;
     }
+    out += bytes.mid(from).toPercentEncoding(carried);
     return out;
 }
 

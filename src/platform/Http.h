@@ -36,6 +36,9 @@ inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {}
 
 // Percent-encodes the bytes that a request line cannot carry (controls, space, non-ASCII,
 // '"', '<', '>', '\\', '^', '`', '{', '|', '}', '#', '%'); every other byte stays as it is.
-QByteArray encodeForRequestLine(const QByteArray& bytes);
+// With Escapes::Keep, a "%" that starts an escape ("%20") is taken as one: an address that is
+// already encoded is sent as given, never encoded twice.
+enum class Escapes { Encode, Keep };
+QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes = Escapes::Encode);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Colour.h"
 
+#include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -229,6 +230,13 @@ bool ListBox::viewportEvent(QEvent* event)
 void ListBox::scrollContentsBy(int, int)
 {
     viewport()->update();
+    // The rows moved under a pointer that stood still (wheel, scroll bar): the procedures hear
+    // where it is now, as after a move, so that hover follows the rows on the screen.
+    if (!isEnabled() || !viewport()->underMouse())
+        return;
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos(screen()));
+    if (viewport()->rect().contains(pointer))
+        sendMessage(this, msg::MouseMove, 0, makeLParam(pointer.x(), pointer.y()));
 }
 
 int ListBox::rowTop(int row) const

@@ -90,6 +90,11 @@ private:
         if (!window_->isEnabled())
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // Qt gives the released button to the window it was pressed in, wherever the pointer
+        // is; a release outside the client area is no release in it (a press on a row dragged
+        // away and let go does nothing).
+        if (event->type() == QEvent::MouseButtonRelease && !client_->rect().contains(mouse->position().toPoint()))
+            return true;
         const uint32_t message = mouseMessage(mouse);
         if (message != 0)
             send(message, keyState(mouse), makeLParam(mouse->position().toPoint().x(), mouse->position().toPoint().y()));

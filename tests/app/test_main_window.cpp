@@ -69,6 +69,7 @@ private slots:
     void checkBoxKeepsTheWindowOnTop();
     void browsersShowFromTheirFirstLoadedPage();
     void controlsReachTheChannelService();
+    void searchBoxKeepsItsKeywordAndLoadsEndInTheList();
 };
 
 void TestMainWindow::controlsFollowTheDesign_data()
@@ -442,6 +443,37 @@ void TestMainWindow::controlsReachTheChannelService()
     QTRY_VERIFY(w.标题栏6->text().contains(QStringLiteral("CCTV")));
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
     f.waitForIdle();
+    QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
+}
+
+void TestMainWindow::searchBoxKeepsItsKeywordAndLoadsEndInTheList()
+{
+    Fixture f;
+    f.showAndWait();
+    MainWindow& w = f.window;
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    f.waitForIdle();
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
+
+    w.编辑框1->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(w.编辑框1->text(), QString());
+    QTest::keyClicks(w.编辑框1, QStringLiteral("CCTV"));
+
+    // The box's context menu takes the focus and gives it back: neither is the person
+    // leaving or entering the box, so Paste would insert into the keyword.
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(w.编辑框1, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(w.编辑框1, &in);
+    QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
+
+    // A load (here through the list button) ends with the keyboard in the list, not in the
+    // search box, which keeps its keyword.
+    QTest::mouseClick(w.标题栏按钮_返回, Qt::LeftButton);
+    QTRY_VERIFY(w.service().isLoading());
+    f.waitForIdle();
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
     QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
 }
 

@@ -86,6 +86,17 @@ public:
             const QByteArray body = gbk(QStringLiteral("全部★★★首页\r\n甲★p1★c1★x\r\n"));
             r.set_content(body.constData(), size_t(body.size()), html);
         });
+        // A base address that holds an escape of its own, and a channel whose page path is
+        // Chinese: every request keeps the escape and carries the path as GBK bytes.
+        server_.Get("/with space/tv/qqlb.html", [this, html](const httplib::Request& req, httplib::Response& r) {
+            remember(req.target);
+            const QByteArray body = gbk(QStringLiteral("频道★★★首页\r\n频道 1★tv/频道 1.html★c1★x\r\n"));
+            r.set_content(body.constData(), size_t(body.size()), html);
+        });
+        server_.Get("/with space/tv/.*", [this, html](const httplib::Request& req, httplib::Response& r) {
+            remember(req.target);
+            r.set_content("<html></html>", html);
+        });
         server_.Get("/hang/tv/qqlb.html", [this](const httplib::Request&, httplib::Response& r) {
             std::unique_lock lock(mutex_);
             released_.wait(lock, [this] { return release_; });
@@ -114,6 +125,11 @@ public:
         std::lock_guard lock(mutex_);
         return searchTargets_;
     }
+    std::vector<std::string> targets()
+    {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
     std::atomic<int> listRequests_{0};
     std::atomic<int> guideRequests_{0};
 
@@ -125,6 +141,13 @@ private:
     std::condition_variable released_;
     bool release_ = false;
     std::vector<std::string> searchTargets_;
+    std::vector<std::string> targets_;
+
+    void remember(const std::string& target)
+    {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(target);
+    }
 };
 
 // The main window's controls that the service drives, a real list control in its host, and
@@ -253,6 +276,7 @@ private slots:
     void retryPromptWhenNoGroupWasRead();
     void yesStartsAPlainLoadAfterThisOneEnds();
     void playback();
+    void playerPathsTravelAsGbk();
     void guideTipWithoutCodeMakesNoRequest();
     void guideTipFromTheGuideService();
     void aLaterClicksTipIsNotCoveredByAnEarlierOne();
@@ -518,6 +542,20 @@ void TestChannelService::playback()
     rig.service->playChannel(-5, 0, 0);
     QCOMPARE(rig.player->address(), odd_->base("small") + QStringLiteral("tv/z.html"));
     QCOMPARE(rig.status->text(), QStringLiteral("正在播放：快"));
+}
+
+void TestChannelService::playerPathsTravelAsGbk()
+{
+    const QString base = odd_->base("with%20space");
+    Rig rig(base);
+    QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
+    QCOMPARE(odd_->targets().front(), std::string("/with%20space/tv/qqlb.html"));
+
+    rig.service->playChannel(rig.app.channelList.findItemByName(QStringLiteral("频道 1")), 0, 0);
+    // 频道 in GBK is C6 B5 B5 C0; the escape of the base address is sent as it was given.
+    const std::string page = "/with%20space/tv/%C6%B5%B5%C0%201.html";
+    QTRY_VERIFY_WITH_TIMEOUT(odd_->targets().back() == page, 15000);
+    QCOMPARE(rig.status->text(), QStringLiteral("正在播放：频道 1"));
 }
 
 void TestChannelService::guideTipWithoutCodeMakesNoRequest()

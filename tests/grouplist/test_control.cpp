@@ -76,6 +76,39 @@ private slots:
         QVERIFY(box.listWindow()->isVisible());
     }
 
+    // A control's record, document and pictures live as long as its list window. The object
+    // of a control whose window is gone reaches nothing, not even a control created later at
+    // the same address, and may be created again.
+    void recordGoesWithTheListWindow()
+    {
+        const size_t before = controlCount();
+        const int picturesBefore = platform::livePictureCount();
+        GroupListBox box;
+        auto host = std::make_unique<QWidget>();
+        QVERIFY(box.create(host.get()));
+        const ItemHandle g = box.addGroup(QStringLiteral("G"), true);
+        grouplist::ItemInfo info{.groupHandle = g, .avatarImage = fixture::bmpFile(), .name = QStringLiteral("x")};
+        QVERIFY(box.addItem(info));
+        QCOMPARE(controlCount(), before + 1);
+        const platform::ListBox* oldList = box.listWindow();
+
+        host.reset();
+        QCOMPARE(controlCount(), before);
+        QCOMPARE(platform::livePictureCount(), picturesBefore);
+        QVERIFY(!box.state());
+        QVERIFY(!box.listWindow());
+
+        Control later;                                  // often at the old window's address
+        Q_UNUSED(oldList);
+        QVERIFY(!box.state());
+        QCOMPARE(box.addGroup(QStringLiteral("not mine")), 0);
+        QCOMPARE(later.rows().size(), 0);
+
+        QWidget again;
+        QVERIFY(box.create(&again));
+        QVERIFY(box.state() && box.state() != later.box.state());
+    }
+
     void initialState()
     {
         Control c;

@@ -3,6 +3,8 @@
 // part (size, background, repaint message).
 #include "grouplist/ViewFixture.h"
 
+#include <QCursor>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace view;
@@ -88,6 +90,31 @@ private slots:
         m.moveTo(140, 172);
         QCOMPARE(m.rec.take(), QStringList{paintLine(3)});
         QCOMPARE(m.c.state().hotIcon, 0);
+    }
+
+    // The hot icon belongs to the row it was found in: a newly entered row starts without one.
+    void hotIconDoesNotTravelToTheNextRow()
+    {
+        MouseList m;
+        m.moveTo(57, 172);
+        QCOMPARE(m.c.state().hotIcon, 1);
+        m.moveTo(57, 200);                          // a4: no icons
+        QCOMPARE(m.c.state().hoverRow, 4);
+        QCOMPARE(m.c.state().hotIcon, 0);
+    }
+
+    // Scrolling moves the rows under a pointer that stands still; hover follows the rows.
+    void hoverFollowsTheScroll()
+    {
+        MouseList m;
+        m.c.host->resize(260, 150);
+        QTRY_VERIFY(m.c.list().verticalScrollBar()->maximum() > 0);
+        QCursor::setPos(m.client()->mapToGlobal(QPoint(100, 30)));
+        QTRY_COMPARE(m.c.state().hoverRow, 1);
+        m.rec.take();
+        m.c.list().verticalScrollBar()->setValue(54);
+        QCOMPARE(m.c.state().hoverRow, 2);
+        QVERIFY(m.rec.take().contains(line("enter", m.a2, 100, 30)));
     }
 
     void leavingEndsTheHover()

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace view;
 using grouplist::flashList;
@@ -70,6 +71,15 @@ private slots:
         QVERIFY2(took >= 790 && took < 5000, qPrintable(QString::number(took)));
         QCOMPARE(*states, (QStringList{"1", "0", "1", "0", "1"}));
         QCOMPARE(s.attribute(s.offline, grouplist::attr::Online), QStringLiteral("1"));
+    }
+
+    // The blink runs events between its steps; the control going away meanwhile ends it.
+    void blinkSurvivesTheControlGoingAway()
+    {
+        StatusList s;
+        QTimer::singleShot(150, [&] { s.c.host.reset(); });
+        QVERIFY(s.c.box.setItemOnline(s.offline, 100));
+        QVERIFY(!s.c.box.state());
     }
 
     void onlineWithoutRowOrAlreadyOnline()
@@ -163,6 +173,24 @@ private slots:
         flashTick();
         QCOMPARE(s.offset(s.offline), 1);
         QCOMPARE(flashList().size(), size_t(2));
+    }
+
+    // Each control's timer moves only its own avatars: with two controls flashing, every
+    // avatar still moves once per period.
+    void eachTimerTicksItsOwnControl()
+    {
+        StatusList first, second;
+        first.c.box.startFlashing(first.online);
+        second.c.box.startFlashing(second.online);
+        auto* firstTimer = first.c.list().findChild<QTimer*>(QStringLiteral("flashTimer"));
+        auto* secondTimer = second.c.list().findChild<QTimer*>(QStringLiteral("flashTimer"));
+        QVERIFY(firstTimer && secondTimer);
+        secondTimer->stop();
+        firstTimer->setInterval(1);
+        QTRY_COMPARE(first.offset(first.online), 1);
+        firstTimer->stop();
+        QCOMPARE(first.offset(first.online), 1);
+        QCOMPARE(second.offset(second.online), 0);
     }
 
     void restartBeforeTheTickKeepsOneEntry()

@@ -212,18 +212,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("in");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("query kept") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e");
-        QTest::newRow("gbk bytes") << QByteArray("k=\xD1\xEB\xCA\xD3") << QByteArray("k=%D1%EB%CA%D3");
-        QTest::newRow("space and percent") << QByteArray("a b%") << QByteArray("a%20b%25");
-        QTest::newRow("specials") << QByteArray("\"<>\\^`{|}#") << QByteArray("%22%3C%3E%5C%5E%60%7B%7C%7D%23");
-        QTest::newRow("controls") << QByteArray("\r\n\x7F", 3) << QByteArray("%0D%0A%7F");
-        QTest::newRow("unreserved kept") << QByteArray("-._~!$'()*+,;=@[]") << QByteArray("-._~!$'()*+,;=@[]");
+        QTest::addColumn<bool>("keepEscapes");
+        QTest::newRow("escapes kept once asked")
+            << QByteArray("a%20b/%e4%2x%") << QByteArray("a%20b/%e4%252x%25") << true;
+        QTest::newRow("query kept") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e") << QByteArray("tv/qqtvso.asp?keyword=a&b=c/d:e") << false;
+        QTest::newRow("gbk bytes") << QByteArray("k=\xD1\xEB\xCA\xD3") << QByteArray("k=%D1%EB%CA%D3") << false;
+        QTest::newRow("space and percent") << QByteArray("a b%") << QByteArray("a%20b%25") << false;
+        QTest::newRow("specials") << QByteArray("\"<>\\^`{|}#") << QByteArray("%22%3C%3E%5C%5E%60%7B%7C%7D%23") << false;
+        QTest::newRow("controls") << QByteArray("\r\n\x7F", 3) << QByteArray("%0D%0A%7F") << false;
+        QTest::newRow("unreserved kept") << QByteArray("-._~!$'()*+,;=@[]") << QByteArray("-._~!$'()*+,;=@[]") << false;
     }
     void requestLineEncoding()
     {
         QFETCH(QByteArray, in);
         QFETCH(QByteArray, out);
-        QCOMPARE(platform::encodeForRequestLine(in), out);
+        QFETCH(bool, keepEscapes);
+        QCOMPARE(platform::encodeForRequestLine(in, keepEscapes ? platform::Escapes::Keep : platform::Escapes::Encode), out);
     }
 };
 

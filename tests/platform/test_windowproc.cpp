@@ -3,6 +3,7 @@
 #include <platform/ListBox.h>
 #include <platform/WindowProc.h>
 
+#include <QCursor>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private slots:
     void disabledListGetsNoInput_data();
     void disabledListGetsNoInput();
     void wheelStillScrolls();
+    void releaseOutsideTheListIsNoRelease();
 };
 
 void TestWindowProc::chainHandsOnToThePreviousProcedure()
@@ -234,10 +236,40 @@ void TestWindowProc::wheelStillScrolls()
     QVERIFY(f.show());
     QWidget* client = f.list->client();
     const QPoint at(20, 20);
+    QCursor::setPos(client->mapToGlobal(at));
+    QTRY_VERIFY(client->underMouse());
+    f.messages.clear();
+
+    // The wheel is no message of its own; the rows moving under the pointer are told as a move
+    // to where the pointer stands, so that hover can follow.
     QWheelEvent wheel(at, client->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase, false);
     QApplication::sendEvent(client, &wheel);
     QVERIFY(f.list->verticalScrollBar()->value() > 0);
+    QCOMPARE(f.kinds(), std::vector<uint32_t>{msg::MouseMove});
+    QCOMPARE(f.messages.back().lParam, makeLParam(at.x(), at.y()));
+
+    // The scroll bar moved by hand does the same; with the pointer away nothing is told.
+    f.list->verticalScrollBar()->setValue(0);
+    QCOMPARE(f.kinds(), (std::vector<uint32_t>{msg::MouseMove, msg::MouseMove}));
+    QCursor::setPos(client->mapToGlobal(QPoint(-50, -50)));
+    QTRY_VERIFY(!client->underMouse());
+    f.messages.clear();
+    f.list->verticalScrollBar()->setValue(40);
     QCOMPARE(f.kinds(), std::vector<uint32_t>{});
+}
+
+void TestWindowProc::releaseOutsideTheListIsNoRelease()
+{
+    ListFixture f;
+    f.list->addRow();
+    QVERIFY(f.show());
+    QWidget* client = f.list->client();
+    // A press on the list dragged away and let go: Qt hands the release to the list anyway.
+    QTest::mousePress(client, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(10, -30));
+    QTest::mousePress(client, Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(client->width() + 5, 5));
+    QCOMPARE(f.kinds(), (std::vector<uint32_t>{msg::LButtonDown, msg::LButtonDown}));
 }
 
 QTEST_MAIN(TestWindowProc)
