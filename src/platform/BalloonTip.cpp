@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,13 @@ void BalloonTip::showTip(QPoint screenPoint, const QString& html, int timeoutMs,
     setGeometry(placement_.geometry);
     clipToOutline();
     show();
+    // On X11 the flag becomes an empty input shape, which shaping the window to the balloon
+    // replaces: the X server would hand the pointer to the tip again. Setting the flag anew on
+    // the shown window restores it (the platform skips a flag it believes already applied).
+    if (QWindow* window = windowHandle()) {
+        window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, true);
+    }
     raise();
     update();
     hideTimer_->start(timeoutMs > 0 ? timeoutMs : DefaultTimeoutMs);

@@ -3,6 +3,7 @@
 #include "DemoPages.h"
 #include "platform/Gbk.h"
 
+#include <cstdio>
 #include <httplib.h>
 
 #include <thread>
@@ -100,6 +101,12 @@ bool DemoService::start(int port)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     routes(d_->server);
+    if (logRequests_) {
+        d_->server.set_logger([](const httplib::Request& req, const httplib::Response&) {
+            std::printf("%s\n", req.target.c_str());
+            std::fflush(stdout);
+        });
+    }
     const char* host = "127.0.0.1";
     if (port == 0)
         port = d_->server.bind_to_any_port(host);
@@ -110,6 +117,11 @@ bool DemoService::start(int port)
     d_->port = port;
     d_->thread = std::thread([server = &d_->server] { server->listen_after_bind(); });
     return true;
+}
+
+void DemoService::logRequests(bool on)
+{
+    logRequests_ = on;
 }
 
 int DemoService::port() const

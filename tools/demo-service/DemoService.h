@@ -12,6 +12,7 @@
 //   tv/play/<id>.html          a channel's player page: an animated test card
 //   ext/q_tv.jsp?c=CODE        today's programme guide of a channel code
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
     // Listens on 127.0.0.1:port (0: a free port) and serves until stop(). False when the port
     // cannot be bound or the service already runs.
     bool start(int port);
+    // Before start: each answered request's target ("/tv/play/cctv1.html") is printed on
+    // standard output, one line each, for scripts that watch what a client asks for.
+    void logRequests(bool on);
     int port() const;                   // 0 when not running
     std::string baseUrl() const;        // "http://127.0.0.1:<port>/"
     void stop();
@@ -34,6 +38,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
+    bool logRequests_ = false;
 };
 
 } // namespace demo

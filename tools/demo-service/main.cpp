@@ -22,9 +22,10 @@ void requestStop(int)
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: tv-demo-service [--port N]\n"
+    std::fprintf(out, "usage: tv-demo-service [--port N] [--log-requests]\n"
                       "  Serves the demo channel list, search, player pages and programme guide on\n"
-                      "  http://127.0.0.1:N/ (default N = %d; 0 picks a free port).\n",
+                      "  http://127.0.0.1:N/ (default N = %d; 0 picks a free port).\n"
+                      "  --log-requests prints the target of every answered request.\n",
                  TV_DEMO_PORT);
 }
 
@@ -43,11 +44,16 @@ bool parsePort(const char* text, int& port)
 int main(int argc, char** argv)
 {
     int port = TV_DEMO_PORT;
+    bool logRequests = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
+        }
+        if (arg == "--log-requests") {
+            logRequests = true;
+            continue;
         }
         const char* value = nullptr;
         if (arg == "--port" && i + 1 < argc)
@@ -62,6 +68,7 @@ int main(int argc, char** argv)
     }
 
     demo::DemoService service;
+    service.logRequests(logRequests);
     if (!service.start(port)) {
         std::fprintf(stderr, "tv-demo-service: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

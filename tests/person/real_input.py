@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""The player used as a person uses it: the real chengyu-tv on an Xvfb display against the demo
+service, driven with real X pointer and keyboard input (xdotool), checked by reading the screen
+back (ImageMagick's import) and by what the service was asked for.
+
+usage: real_input.py BUILD_DIR [SCREENSHOT_DIR]
+"""
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD = os.path.abspath(sys.argv[1])
+SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="real-input-")
+os.makedirs(SHOTS, exist_ok=True)
+
+# Where the controls lie in the 745 x 585 window (the layout rules at the design size).
+LIST = (572, 52, 170, 507)            # x, y, w, h of the list host
+SEARCH_BOX = (536 + 40, 28 + 8)
+LIST_BUTTON = (718 + 9, 27 + 9)
+PLAYER = (3, 52, 569, 507)
+GROUP_ROW = 24
+SELECTED_FILL = (0xFF, 0xE7, 0xA9)    # the list's selected-row fill, 0x00A9E7FF
+TIP_GROUND = (18, 40, 86)
+
+failures = []
+processes = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(condition, timeout=20.0, step=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, **kw)
+    processes.append(p)
+    return p
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
+
+
+class Requests:
+    """The targets the demo service answered, read from its log as they come."""
+
+    def __init__(self, stream):
+        self.seen = []
+        self.lock = threading.Lock()
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in stream:
+            line = raw.decode("latin-1").strip()
+            self.lines.put(line)
+            with self.lock:
+                self.seen.append(line)
+
+    def since(self, mark):
+        with self.lock:
+            return self.seen[mark:]
+
+    def mark(self):
+        with self.lock:
+            return len(self.seen)
+
+
+def screen():
+    """The whole screen as (width, height, rgb bytes)."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=ENV,
+                          check=True, capture_output=True).stdout
+    parts = data.split(maxsplit=4)
+    w, h = int(parts[1]), int(parts[2])
+    return w, h, parts[4][: w * h * 3]
+
+
+def save(name):
+    path = os.path.join(SHOTS, name + ".png")
+    subprocess.run(["import", "-window", "root", path], env=ENV, check=True)
+    return path
+
+
+def count_colour(shot, rect, colour, tolerance=0):
+    w, _, px = shot
+    x0, y0, rw, rh = rect
+    n = 0
+    for y in range(y0, y0 + rh):
+        row = (y * w + x0) * 3
+        for i in range(rw):
+            r, g, b = px[row + 3 * i: row + 3 * i + 3]
+            if abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance:
+                n += 1
+    return n
+
+
+def at(window, x, y):
+    return window[0] + x, window[1] + y
+
+
+def row_centre(window, top):
+    return at(window, LIST[0] + 60, LIST[1] + top + 12)
+
+
+# --- the display, the service and the program --------------------------------------------------
+xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+display = xvfb.stdout.readline().decode().strip()
+ENV = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
+           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
+ENV.pop("WAYLAND_DISPLAY", None)
+
+try:
+    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
+                    stdout=subprocess.PIPE)
+    port = int(service.stdout.readline())
+    service.stdout.readline()
+    requests = Requests(service.stdout)
+    base = "http://127.0.0.1:%d/" % port
+
+    start([os.path.join(BUILD, "src/app/chengyu-tv"), "--service-base", base, "--guide-base", base],
+          env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wid = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
+                                          capture_output=True, text=True).stdout.split(), 30)
+    check(bool(wid), "the window appears")
+    wid = wid[0]
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=ENV, check=True,
+                              capture_output=True, text=True).stdout
+    g = dict(line.split("=") for line in geometry.split())
+    window = (int(g["X"]), int(g["Y"]))
+
+    # 1. The list loads: the banner is asked for when the load has finished.
+    check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list loads")
+    time.sleep(0.3)
+    save("1-loaded")
+
+    # Expand the first group with a click on its row; its channels follow at 30 pixels each.
+    xdo("mousemove", *row_centre(window, 0))
+    xdo("click", 1)
+    first, second = 24 + 15, 24 + 30 + 15
+    time.sleep(0.5)
+
+    # 2. A fresh double click plays the channel.
+    mark = requests.mark()
+    xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + first))
+    xdo("click", "--repeat", 2, "--delay", 120, 1)
+    played = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/tv/play/")], 20)
+    check(bool(played), "a fresh double click plays the channel (%s)" % (played[:1] or "nothing"))
+    time.sleep(1.0)
+    save("2-playing")
+
+    # 3. A double click on another channel while a tip is on screen plays that channel. The
+    # first channel is selected and 54 pixels high now: the second one starts at 78, and once
+    # it is selected in turn, the third starts at 108.
+    mark = requests.mark()
+    xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + 78 + 15))
+    xdo("click", 1)
+    guide = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/ext/")], 10)
+    tip = wait_for(lambda: count_colour(screen(), (LIST[0] - 200, LIST[1], 400, 300), TIP_GROUND) > 200, 10)
+    check(bool(tip), "a click shows the guide tip")
+    save("3-tip")
+    mark = requests.mark()
+    xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + 108 + 15))
+    xdo("click", "--repeat", 2, "--delay", 120, 1)
+    other = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/tv/play/")], 20)
+    tipped = guide[0].split("c=")[-1] if guide else "?"
+    check(bool(other) and other[0] != played[0] and tipped not in other[0],
+          "a double click while the tip of %s is shown plays another channel (%s)" % (tipped, other[:1] or "nothing"))
+    time.sleep(1.0)
+    save("3-playing-another")
+
+    # 4. Right click and Escape in the search box keep the typed keyword.
+    xdo("mousemove", *at(window, *SEARCH_BOX))
+    xdo("click", 1)
+    xdo("type", "--delay", 30, "CCTV")
+    xdo("click", 3)
+    time.sleep(0.4)
+    save("4-context-menu")
+    xdo("key", "Escape")
+    time.sleep(0.2)
+    xdo("key", "ctrl+a", "ctrl+c")
+    kept = wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=ENV,
+                                           capture_output=True, text=True).stdout == "CCTV", 5)
+    check(bool(kept), "a right click and Escape keep the typed keyword")
+
+    # 5. After the list button no row is shown selected.
+    mark = requests.mark()
+    xdo("mousemove", *at(window, *LIST_BUTTON))
+    xdo("click", 1)
+    check(bool(wait_for(lambda: "/tv/qqlb.html" in requests.since(mark), 10)), "the list button loads the list")
+    clean = wait_for(lambda: count_colour(screen(), LIST, SELECTED_FILL, 2) == 0, 10)
+    save("5-reloaded")
+    check(bool(clean), "after the list button no row is shown selected")
+
+    # 6. A press on a row released outside the list does nothing.
+    xdo("mousemove", *row_centre(window, 0))
+    xdo("click", 1)                                   # the first group opens again
+    time.sleep(0.5)
+    before = count_colour(screen(), LIST, SELECTED_FILL, 2)
+    mark = requests.mark()
+    xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + second))
+    xdo("mousedown", 1)
+    xdo("mousemove", *at(window, PLAYER[0] + 200, PLAYER[1] + 200))
+    xdo("mouseup", 1)
+    time.sleep(0.8)
+    after = count_colour(screen(), LIST, SELECTED_FILL, 2)
+    guide = [t for t in requests.since(mark) if t.startswith("/ext/")]
+    check(not guide and after == before, "a press released outside the list does nothing")
+    save("6-released-outside")
+finally:
+    for p in reversed(processes):
+        p.terminate()
+    for p in reversed(processes):
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+
+print("screenshots in", SHOTS)
+if failures:
+    print("%d check(s) failed" % len(failures))
+    sys.exit(1)
