@@ -33,6 +33,14 @@ struct Fixture {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
+    // Shown, active, and done with its start-up load.
+    void showActiveAndIdle()
+    {
+        showAndWait();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        waitForIdle();
+    }
     // The start-up load fails at once, is answered No and ends with its status text.
     void waitForIdle()
     {
@@ -408,11 +416,8 @@ void TestMainWindow::browsersShowFromTheirFirstLoadedPage()
 void TestMainWindow::controlsReachTheChannelService()
 {
     Fixture f;
-    f.showAndWait();
+    f.showActiveAndIdle();
     MainWindow& w = f.window;
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    f.waitForIdle();
     QVERIFY(w.标题栏按钮_返回->isEnabled() && w.标题栏按钮_搜索->isEnabled());
 
     // The search box clears itself on focus and shows its hint again when left empty.
@@ -449,11 +454,8 @@ void TestMainWindow::controlsReachTheChannelService()
 void TestMainWindow::searchBoxKeepsItsKeywordAndLoadsEndInTheList()
 {
     Fixture f;
-    f.showAndWait();
+    f.showActiveAndIdle();
     MainWindow& w = f.window;
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    f.waitForIdle();
     QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
 
     w.编辑框1->setFocus(Qt::MouseFocusReason);
