@@ -5,6 +5,7 @@
 #include "channels/ChannelService.h"
 #include "platform/BrowserView.h"
 #include "platform/MessageBox.h"
+#include "platform/Xml.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,17 +83,13 @@ private:
 
     void exportList()
     {
-        // saveToFile reports nothing; a file that cannot be opened for writing is found here.
-        QFile probe(options_.exportList);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            say(stderr, QStringLiteral("chengyu-tv: cannot write %1: %2\n").arg(options_.exportList, probe.errorString()));
-            return finish(false);
-        }
-        probe.close();
-        state_.channelList.saveToFile(options_.exportList);
-        const bool written = QFileInfo(options_.exportList).size() > 0;
+        // Saved through the document itself, which reports failure; nothing touches the file
+        // before: an existing file stays as it was when the save fails.
+        const platform::XmlDocument* document = state_.channelList.document();
+        QString error = QStringLiteral("the list control has no document");
+        const bool written = document && document->save(options_.exportList, &error);
         if (!written)
-            say(stderr, QStringLiteral("chengyu-tv: the list could not be saved to %1\n").arg(options_.exportList));
+            say(stderr, QStringLiteral("chengyu-tv: cannot write %1: %2\n").arg(options_.exportList, error));
         finish(written);
     }
 

@@ -3,6 +3,7 @@
 #include "XmlDocumentData.h"
 #include "XmlTree.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
@@ -50,8 +51,8 @@ struct Utf8Writer : pugi::xml_writer {
 };
 
 struct FileWriter : pugi::xml_writer {
-    QSaveFile* file;
-    explicit FileWriter(QSaveFile* f) : file(f) {}
+    QIODevice* file;
+    explicit FileWriter(QIODevice* f) : file(f) {}
     void write(const void* data, size_t size) override
     {
         file->write(static_cast<const char*>(data), static_cast<qint64>(size));
@@ -228,19 +229,50 @@ QString XmlDocument::toString() const
     return QString::fromUtf8(out.text.data(), qsizetype(out.text.size()));
 }
 
-void XmlDocument::save(const QString& path) const
+namespace {
+
+template<typename File>
+void writeDocument(File& file, const pugi::xml_node& root)
 {
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (root) {
+        FileWriter out(&file);
+        root.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    }
+}
+
+} // namespace
+
+bool XmlDocument::save(const QString& path, QString* error) const
+{
+    const QFileInfo target(path);
+    // A device or a pipe (/dev/null, /dev/stdout) is written to as it is: renaming a file over
+    // it would replace the device.
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        writeDocument(file, d_->root);
+        if (error)
+            *error = file.errorString();
+        return file.error() == QFileDevice::NoError;
+    }
     // Written to a temporary file and renamed over the target, so that a failed write never
     // leaves a half file in place of an earlier good one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (d_->root) {
-        FileWriter out(&file);
-        d_->root.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
     }
-    file.commit();
+    writeDocument(file, d_->root);
+    const bool saved = file.commit();
+    if (!saved && error)
+        *error = file.errorString();
+    return saved;
 }
 
 } // namespace platform

@@ -72,9 +72,10 @@ public:
     XmlElement element(const char* utf8Tag) const;
     // The whole document as XML text on one line, without an XML declaration.
     QString toString() const;
-    // UTF-8 with an XML declaration, one element per line; failures are not reported. The file
-    // is replaced only once it has been written completely.
-    void save(const QString& path) const;
+    // UTF-8 with an XML declaration, one element per line. A file is replaced only once it has
+    // been written completely, so a failed save leaves an earlier file as it was; a device
+    // (/dev/null) is written to directly. False, with the reason in error, on failure.
+    bool save(const QString& path, QString* error = nullptr) const;
 
 private:
     std::unique_ptr<XmlDocumentData> d_;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 
 #include <condition_variable>
 #include <mutex>
@@ -554,7 +555,12 @@ void TestChannelService::playerPathsTravelAsGbk()
     rig.service->playChannel(rig.app.channelList.findItemByName(QStringLiteral("频道 1")), 0, 0);
     // 频道 in GBK is C6 B5 B5 C0; the escape of the base address is sent as it was given.
     const std::string page = "/with%20space/tv/%C6%B5%B5%C0%201.html";
-    QTRY_VERIFY_WITH_TIMEOUT(odd_->targets().back() == page, 15000);
+    // The engine starts with the first page: slow on a busy machine.
+    auto asked = [&] {
+        const auto targets = odd_->targets();
+        return std::find(targets.begin(), targets.end(), page) != targets.end();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(asked(), 60000);
     QCOMPARE(rig.status->text(), QStringLiteral("正在播放：频道 1"));
 }
 

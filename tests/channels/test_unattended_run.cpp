@@ -36,6 +36,7 @@ private slots:
     void initTestCase();
     void exportList();
     void exportSearchResult();
+    void exportToADeviceOrNowhere();
     void printGuide();
     void printGuideOfUnknownCode();
     void unreachableServiceIsAnsweredNoAndFails();
@@ -92,6 +93,22 @@ void TestUnattendedRun::printGuide()
     QVERIFY2(run.out.startsWith(QStringLiteral("<DIV align=center><b><font color=red>双击播放:CCTV-13 新闻</font></b><br><hr>")),
              qPrintable(run.out));
     QVERIFY(run.out.endsWith(QStringLiteral("</font></DIV>\n")));
+}
+
+// A device is written to as it is (never replaced by a file); a target that cannot be written
+// fails with the reason.
+void TestUnattendedRun::exportToADeviceOrNowhere()
+{
+    const Run toNull = runProgram(bases() + QStringList{"--export-list", "/dev/null"});
+    QVERIFY2(toNull.exitCode == 0, qPrintable(toNull.err));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+
+    QFile blocker(dir_.filePath(QStringLiteral("a-file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Run nowhere = runProgram(bases() + QStringList{"--export-list", blocker.fileName() + "/list.xml"});
+    QCOMPARE(nowhere.exitCode, 1);
+    QVERIFY2(nowhere.err.contains(QStringLiteral("cannot write")), qPrintable(nowhere.err));
 }
 
 void TestUnattendedRun::printGuideOfUnknownCode()

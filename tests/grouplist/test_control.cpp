@@ -87,7 +87,10 @@ private slots:
         auto host = std::make_unique<QWidget>();
         QVERIFY(box.create(host.get()));
         const ItemHandle g = box.addGroup(QStringLiteral("G"), true);
-        grouplist::ItemInfo info{.groupHandle = g, .avatarImage = fixture::bmpFile(), .name = QStringLiteral("x")};
+        grouplist::ItemInfo info;
+        info.groupHandle = g;
+        info.avatarImage = fixture::bmpFile();
+        info.name = QStringLiteral("x");
         QVERIFY(box.addItem(info));
         QCOMPARE(controlCount(), before + 1);
         const platform::ListBox* oldList = box.listWindow();
