@@ -5,7 +5,7 @@
 #include "app/WindowLayout.h"
 #include "channels/ChannelControls.h"
 #include "platform/BalloonTip.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/Fonts.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureButton.h"

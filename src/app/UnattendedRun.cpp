@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "channels/AppState.h"
 #include "channels/ChannelService.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/MessageBox.h"
 #include "platform/Xml.h"
 

@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/UnattendedRun.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/Translations.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/ServiceTexts.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 

@@ -3,7 +3,7 @@
 #include "channels/AvatarLogo.h"
 #include "channels/ChannelServiceImpl.h"
 #include "channels/ServiceTexts.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 

@@ -2,7 +2,7 @@
 // Shared by the application tests: a main() that prepares the web engine before the
 // QApplication exists and answers every message box with No, so no modal box waits for a user.
 
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

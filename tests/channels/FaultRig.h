@@ -10,7 +10,7 @@
 #include "channels/ServiceTexts.h"
 #include "grouplist/GroupListBox.h"
 #include "platform/BalloonTip.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 

@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "grouplist/ControlTable_p.h"
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

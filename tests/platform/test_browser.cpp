@@ -1,5 +1,5 @@
 // The embedded web view against a real HTTP server on loopback, headless.
-#include <platform/BrowserView.h>
+#include <platform/web/BrowserView.h>
 
 #include <httplib.h>
 

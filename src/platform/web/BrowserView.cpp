@@ -1,4 +1,4 @@
-#include "platform/BrowserView.h"
+#include "platform/web/BrowserView.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
