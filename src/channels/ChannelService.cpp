@@ -26,6 +26,7 @@ QByteArray requestUrl(const QString& base, const QString& address)
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
     : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo())
 {
+    guideDownloads.setMaxThreadCount(maxGuideDownloads);
 }
 
 QWidget* ChannelService::Impl::dialogParent() const
@@ -177,9 +178,8 @@ void ChannelService::shutdown()
     d_->gate.close();
     if (d_->loader.joinable())
         d_->loader.join();
-    for (Impl::GuideWorker& worker : d_->guideWorkers)
-        worker.thread.join();
-    d_->guideWorkers.clear();
+    d_->guideDownloads.clear();
+    d_->guideDownloads.waitForDone();
 }
 
 } // namespace channels

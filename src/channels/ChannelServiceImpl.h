@@ -3,13 +3,13 @@
 
 #include "channels/ChannelListParser.h"
 #include "channels/ChannelService.h"
-#include "channels/UiGate.h"
+#include "platform/UiThread.h"
 #include "platform/Http.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 #include <atomic>
-#include <list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,7 +49,6 @@ struct ChannelService::Impl {
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
                     quint64 ticket);
     void showTip(quint64 ticket, const QString& html);
-    void joinFinishedGuideWorkers();
 
     ChannelService* q;
     AppState& app;
@@ -57,7 +56,7 @@ struct ChannelService::Impl {
     platform::HttpOptions http;
     const QByteArray avatar;
 
-    UiGate gate;
+    platform::UiGate gate;
     std::atomic<bool> cancel{false};
     bool down = false;
 
@@ -66,11 +65,9 @@ struct ChannelService::Impl {
     bool lastLoadHadGroups = true;
     std::thread loader;
 
-    struct GuideWorker {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-    };
-    std::list<GuideWorker> guideWorkers;
+    // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
+    static constexpr int maxGuideDownloads = 4;
+    QThreadPool guideDownloads;
     quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
     quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
 };

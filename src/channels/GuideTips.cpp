@@ -1,5 +1,5 @@
-// The programme guide tip: each click starts its own worker, which downloads the channel's
-// guide, builds the tip and shows it on the UI thread.
+// The programme guide tip: each click queues a download of the channel's guide on a small pool;
+// the worker builds the tip and shows it on the UI thread.
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/GuideParser.h"
@@ -19,14 +19,8 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name)
         showTip(ticket, guideTipHtml(name, noGuideBody));
         return;
     }
-    joinFinishedGuideWorkers();
     const QByteArray url = requestUrl(app.guideServiceBase, app.guideServiceBase + texts::guidePath + code);
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([this, url, name, ticket, finished, options = http] {
-        fetchGuide(url, options, name, ticket);
-        *finished = true;
-    });
-    guideWorkers.push_back({std::move(thread), finished});
+    guideDownloads.start([this, url, name, ticket, options = http] { fetchGuide(url, options, name, ticket); });
 }
 
 void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::HttpOptions& options,
@@ -47,18 +41,6 @@ void ChannelService::Impl::showTip(quint64 ticket, const QString& html)
         controls.tip->showTip(QCursor::pos(), html, -1);
     // Announced after this step, so that a receiver may shut the service down.
     QMetaObject::invokeMethod(q, [service = q, html] { emit service->guideTipShown(html); }, Qt::QueuedConnection);
-}
-
-void ChannelService::Impl::joinFinishedGuideWorkers()
-{
-    for (auto it = guideWorkers.begin(); it != guideWorkers.end();) {
-        if (*it->finished) {
-            it->thread.join();
-            it = guideWorkers.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace channels

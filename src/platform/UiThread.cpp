@@ -5,60 +5,67 @@
 #include <QThread>
 
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 
-// A worker that waits for the UI thread must never wait for ever: once the application has
-// passed aboutToQuit (its event loop is over and it may be joining the workers) or is being
-// destroyed, calls that have not started yet are given up and report false. One mutex and one
-// condition serve every call; a call holds the mutex only to change or read states.
+// One mutex and one condition serve every gate and every call, so that the application's quit
+// wakes the workers of all gates at once; a call holds the mutex only to change or read states.
 
 namespace platform {
 
-namespace {
-
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool closed = true;   // no application yet
+struct UiGate::State {
+    bool closed = false;
 };
 
-Gate& gate()
+namespace {
+
+struct Hub {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool applicationClosed = true;   // no application yet
+};
+
+Hub& hub()
 {
-    static auto* g = new Gate;   // workers may outlive every static object of the program
-    return *g;
+    static auto* h = new Hub;   // workers may outlive every static object of the program
+    return *h;
 }
 
-void setClosed(bool closed)
+void setApplicationClosed(bool closed)
 {
-    Gate& g = gate();
+    Hub& h = hub();
     {
-        std::lock_guard lock(g.mutex);
-        g.closed = closed;
+        std::lock_guard lock(h.mutex);
+        h.applicationClosed = closed;
     }
-    g.changed.notify_all();
+    h.changed.notify_all();
 }
 
-void closeGate()
+void closeForApplication()
 {
-    setClosed(true);
+    setApplicationClosed(true);
 }
 
 // Runs inside the constructor of every QCoreApplication (and at once if one already exists).
 void watchApplication()
 {
-    setClosed(false);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { closeGate(); });
+    setApplicationClosed(false);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { closeForApplication(); });
     // Post routines run first thing in the application's destructor.
-    qAddPostRoutine(closeGate);
+    qAddPostRoutine(closeForApplication);
 }
 Q_COREAPP_STARTUP_FUNCTION(watchApplication)
 
-enum class State { Pending, Running, Done, Dropped, Abandoned };
+bool shut(const Hub& h, const UiGate::State& gate)
+{
+    return h.applicationClosed || gate.closed;
+}
+
+enum class Progress { Pending, Running, Done, Dropped, Abandoned };
 
 struct Call {
-    State state = State::Pending;
-    const std::function<void()>* fn = nullptr;
+    std::shared_ptr<UiGate::State> gate;
+    const std::function<void()>* step = nullptr;
+    Progress progress = Progress::Pending;
 };
 
 // Owned by the queued functor alone: when the event is thrown away unrun (the application
@@ -70,90 +77,138 @@ struct DropGuard {
     std::shared_ptr<Call> call;
     ~DropGuard()
     {
-        Gate& g = gate();
-        std::lock_guard lock(g.mutex);
-        if (call->state == State::Pending) {
-            call->state = State::Dropped;
-            g.changed.notify_all();
+        Hub& h = hub();
+        std::lock_guard lock(h.mutex);
+        if (call->progress == Progress::Pending) {
+            call->progress = Progress::Dropped;
+            h.changed.notify_all();
         }
     }
 };
 
-void runQueued(const std::shared_ptr<Call>& call)
+void runQueued(Call& call)
 {
-    Gate& g = gate();
+    Hub& h = hub();
     {
-        std::lock_guard lock(g.mutex);
-        if (call->state != State::Pending)
-            return;   // the worker gave up on it
-        call->state = State::Running;
+        std::lock_guard lock(h.mutex);
+        if (call.progress != Progress::Pending || call.gate->closed)
+            return;   // the worker gave up on it, or the gate was closed meanwhile
+        call.progress = Progress::Running;
     }
     struct Finish {
         Call& call;
         ~Finish()
         {
-            Gate& g = gate();
-            std::lock_guard lock(g.mutex);
-            call.state = State::Done;
-            g.changed.notify_all();
+            Hub& h = hub();
+            std::lock_guard lock(h.mutex);
+            call.progress = Progress::Done;
+            h.changed.notify_all();
         }
-    } finish{*call};
-    (*call->fn)();
+    } finish{call};
+    (*call.step)();
+}
+
+UiGate& applicationGate()
+{
+    static auto* gate = new UiGate;   // never closed on its own: only the quit closes it
+    return *gate;
 }
 
 } // namespace
 
-bool runOnUiThread(const std::function<void()>& fn)
+UiGate::UiGate() : state_(std::make_shared<State>()) {}
+
+UiGate::~UiGate()
 {
-    Gate& g = gate();
+    close();
+}
+
+bool UiGate::run(const std::function<void()>& step)
+{
+    Hub& h = hub();
     bool onUiThread = false;
     {
-        std::lock_guard lock(g.mutex);
+        std::lock_guard lock(h.mutex);
         QCoreApplication* app = QCoreApplication::instance();
-        if (g.closed || !app)
+        if (shut(h, *state_) || !app)
             return false;
         onUiThread = QThread::currentThread() == app->thread();
     }
     if (onUiThread) {
-        fn();
+        step();
         return true;
     }
 
     auto call = std::make_shared<Call>();
-    call->fn = &fn;
+    call->gate = state_;
+    call->step = &step;
     auto guard = std::make_shared<DropGuard>(call);
 
-    std::unique_lock lock(g.mutex);
+    std::unique_lock lock(h.mutex);
     // Posting under the mutex: the application cannot start its destruction meanwhile, since
-    // its first step (closeGate) needs the same mutex. Our own reference to the guard keeps its
-    // destructor (which takes the mutex) from running in here.
+    // its first step (closeForApplication) needs the same mutex. Our own reference to the guard
+    // keeps its destructor (which takes the mutex) from running in here.
     QCoreApplication* app = QCoreApplication::instance();
-    if (g.closed || !app)
+    if (shut(h, *state_) || !app)
         return false;
-    QMetaObject::invokeMethod(app, [guard] { runQueued(guard->call); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [guard] { runQueued(*guard->call); }, Qt::QueuedConnection);
     lock.unlock();
     guard.reset();
     lock.lock();
 
-    g.changed.wait(lock, [&] {
-        return call->state == State::Done || call->state == State::Dropped
-            || (g.closed && call->state == State::Pending);
+    h.changed.wait(lock, [&] {
+        return call->progress == Progress::Done || call->progress == Progress::Dropped
+            || (shut(h, *state_) && call->progress == Progress::Pending);
     });
-    if (call->state == State::Pending) {
-        call->state = State::Abandoned;
+    if (call->progress == Progress::Pending) {
+        call->progress = Progress::Abandoned;
         return false;
     }
-    return call->state == State::Done;
+    return call->progress == Progress::Done;
+}
+
+void UiGate::post(std::function<void()> step)
+{
+    Hub& h = hub();
+    std::lock_guard lock(h.mutex);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (shut(h, *state_) || !app || !step)
+        return;
+    QMetaObject::invokeMethod(app, [gate = state_, step = std::move(step)] {
+        {
+            std::lock_guard lock(hub().mutex);
+            if (gate->closed)
+                return;
+        }
+        step();
+    }, Qt::QueuedConnection);
+}
+
+void UiGate::close()
+{
+    Hub& h = hub();
+    {
+        std::lock_guard lock(h.mutex);
+        state_->closed = true;
+    }
+    h.changed.notify_all();
+}
+
+bool UiGate::isClosed() const
+{
+    Hub& h = hub();
+    std::lock_guard lock(h.mutex);
+    return shut(h, *state_);
+}
+
+bool runOnUiThread(const std::function<void()>& fn)
+{
+    return applicationGate().run(fn);
 }
 
 void postToUiThread(std::function<void()> fn)
 {
-    Gate& g = gate();
-    std::lock_guard lock(g.mutex);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (g.closed || !app || !fn)
-        return;
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    applicationGate().post(std::move(fn));
 }
 
 } // namespace platform
