@@ -1,14 +1,18 @@
 #pragma once
 // Shared by the fuzz targets: an application on the offscreen platform, made once per process,
-// and a reader that turns the fuzzer's bytes into choices, numbers and texts.
+// and the few readings of the fuzzer's bytes that FuzzedDataProvider lacks.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace fuzz {
 
@@ -46,57 +50,32 @@ inline void check(bool ok, const char* what)
         fail(what);
 }
 
-// Consumes the input from the front; once it is used up every read gives zero or empty.
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+// The fuzzer's bytes become choices, numbers and texts through clang's own reader.
+using Input = FuzzedDataProvider;
 
-    bool empty() const { return pos_ >= size_; }
+// A text of any UTF-16 units (lone surrogates and NUL included) or of decoded UTF-8.
+inline QString text(Input& in, size_t maxBytes = 24)
+{
+    const bool raw = in.ConsumeBool();
+    const std::string b = in.ConsumeRandomLengthString(maxBytes);
+    if (!raw)
+        return QString::fromUtf8(b.data(), qsizetype(b.size()));
+    QString s;
+    for (size_t i = 0; i + 1 < b.size(); i += 2)
+        s += QChar(char16_t(uint8_t(b[i]) | (uint8_t(b[i + 1]) << 8)));
+    return s;
+}
 
-    uint8_t byte()
-    {
-        return pos_ < size_ ? data_[pos_++] : 0;
-    }
-    uint32_t number()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = (v << 8) | byte();
-        return v;
-    }
-    bool flag() { return byte() & 1; }
+inline QByteArray bytes(Input& in, size_t max)
+{
+    const std::vector<char> b = in.ConsumeBytes<char>(in.ConsumeIntegralInRange<size_t>(0, max));
+    return QByteArray(b.data(), qsizetype(b.size()));
+}
 
-    QByteArray bytes(size_t max)
-    {
-        const size_t n = qMin<size_t>(byte() % (max + 1), size_ - qMin(pos_, size_));
-        QByteArray out(reinterpret_cast<const char*>(data_ + pos_), qsizetype(n));
-        pos_ += n;
-        return out;
-    }
-    QByteArray rest()
-    {
-        const size_t from = qMin(pos_, size_);
-        pos_ = size_;
-        return QByteArray(reinterpret_cast<const char*>(data_ + from), qsizetype(size_ - from));
-    }
-
-    // A text of any UTF-16 units (lone surrogates and NUL included) or of decoded UTF-8.
-    QString text(size_t maxBytes = 24)
-    {
-        const bool raw = flag();
-        const QByteArray b = bytes(maxBytes);
-        if (!raw)
-            return QString::fromUtf8(b);
-        QString s;
-        for (qsizetype i = 0; i + 1 < b.size(); i += 2)
-            s += QChar(char16_t(uint8_t(b[i]) | (uint8_t(b[i + 1]) << 8)));
-        return s;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+inline QByteArray rest(Input& in)
+{
+    const std::vector<uint8_t> bytes = in.ConsumeRemainingBytes<uint8_t>();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
 
 } // namespace fuzz

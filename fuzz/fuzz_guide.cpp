@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Input in(data, size);
     // A fixed day; the first bytes choose the second of it.
-    const int second = int(in.number() % 86400);
+    const int second = int(in.ConsumeIntegral<uint32_t>() % 86400);
     const QDateTime now(QDate(2024, 3, 1), QTime(0, 0).addSecs(second));
-    const QString name = in.text(16);
-    const QString text = channels::guideText(in.rest());
+    const QString name = fuzz::text(in, 16);
+    const QString text = channels::guideText(fuzz::rest(in));
 
     const QString body = channels::guideTipBody(text, now);
     if (body != channels::noGuideBody && !body.isEmpty()) {

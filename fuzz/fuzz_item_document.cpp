@@ -104,7 +104,7 @@ public:
     {
         host_ = std::make_unique<QWidget>();
         host_->resize(180, 300);
-        fuzz::check(list_.create(host_.get(), {}, int(in_.byte() % 3)), "the control is created");
+        fuzz::check(list_.create(host_.get(), {}, int(in_.ConsumeIntegral<uint8_t>() % 3)), "the control is created");
         fuzz::check(list_.addServiceIcon(avatarBytes()) > 0, "a service icon is added");
     }
     ~Session()
@@ -114,8 +114,8 @@ public:
 
     void run()
     {
-        for (int step = 0; step < 64 && !in_.empty(); ++step) {
-            apply(in_.byte() % 16);
+        for (int step = 0; step < 64 && in_.remaining_bytes() > 0; ++step) {
+            apply(in_.ConsumeIntegral<uint8_t>() % 16);
             verify();
         }
         save(false);
@@ -125,27 +125,27 @@ private:
     // A handle that is probably a group, an item, or anything at all.
     ItemHandle pickHandle()
     {
-        const uint8_t how = in_.byte();
+        const uint8_t how = in_.ConsumeIntegral<uint8_t>();
         if (how % 4 == 0 && !model_.groups.empty())
-            return model_.groups[in_.byte() % model_.groups.size()].handle;
+            return model_.groups[in_.ConsumeIntegral<uint8_t>() % model_.groups.size()].handle;
         if (how % 4 == 1 && !model_.items.empty()) {
             auto it = model_.items.begin();
-            std::advance(it, in_.byte() % model_.items.size());
+            std::advance(it, in_.ConsumeIntegral<uint8_t>() % model_.items.size());
             return it->first;
         }
         if (how % 4 == 2)
-            return ItemHandle(int8_t(in_.byte()));
-        return ItemHandle(in_.number());
+            return ItemHandle(int8_t(in_.ConsumeIntegral<uint8_t>()));
+        return ItemHandle(in_.ConsumeIntegral<uint32_t>());
     }
 
     QString someValue()
     {
-        if (in_.flag() && !model_.items.empty()) {
+        if (in_.ConsumeBool() && !model_.items.empty()) {
             auto it = model_.items.begin();
-            std::advance(it, in_.byte() % model_.items.size());
-            return in_.flag() ? it->second.name : it->second.number;
+            std::advance(it, in_.ConsumeIntegral<uint8_t>() % model_.items.size());
+            return in_.ConsumeBool() ? it->second.name : it->second.number;
         }
-        return in_.text();
+        return fuzz::text(in_);
     }
 
     void apply(uint8_t op)
@@ -167,7 +167,7 @@ private:
         case 7: {
             const ItemHandle h = pickHandle();
             ModelGroup* g = model_.group(h);
-            const bool expand = in_.flag();
+            const bool expand = in_.ConsumeBool();
             const bool done = expand ? list_.expandGroup(h) : list_.collapseGroup(h);
             fuzz::check(done == (g != nullptr), "expanding and collapsing take groups only");
             if (g)
@@ -175,7 +175,7 @@ private:
             break;
         }
         case 8: {
-            const bool expand = in_.flag();
+            const bool expand = in_.ConsumeBool();
             if (expand)
                 list_.expandAllGroups();
             else
@@ -209,13 +209,13 @@ private:
 
     void addGroup()
     {
-        const QString name = in_.text();
+        const QString name = fuzz::text(in_);
         std::optional<bool> expanded;
-        if (in_.flag())
-            expanded = in_.flag();
+        if (in_.ConsumeBool())
+            expanded = in_.ConsumeBool();
         std::optional<int32_t> colour;
-        if (in_.flag())
-            colour = int32_t(in_.number());
+        if (in_.ConsumeBool())
+            colour = int32_t(in_.ConsumeIntegral<uint32_t>());
         const ItemHandle h = list_.addGroup(name, expanded, colour);
         fuzz::check(h > 0 && model_.items.count(h) == 0 && !model_.group(h), "a group gets a new handle");
         model_.groups.push_back({h, kept(name), expanded.value_or(false), {}});
@@ -225,19 +225,19 @@ private:
     {
         ItemInfo info;
         info.groupHandle = pickHandle();
-        info.name = in_.text();
-        info.number = in_.text();
-        info.signature = in_.text();
-        info.remark = in_.text();
-        info.nameColor = int32_t(in_.number());
-        info.online = in_.flag();
-        const bool goodAvatar = in_.byte() % 8 != 0;
-        info.avatarImage = goodAvatar ? avatarBytes() : in_.bytes(64);
+        info.name = fuzz::text(in_);
+        info.number = fuzz::text(in_);
+        info.signature = fuzz::text(in_);
+        info.remark = fuzz::text(in_);
+        info.nameColor = int32_t(in_.ConsumeIntegral<uint32_t>());
+        info.online = in_.ConsumeBool();
+        const bool goodAvatar = in_.ConsumeIntegral<uint8_t>() % 8 != 0;
+        info.avatarImage = goodAvatar ? avatarBytes() : fuzz::bytes(in_, 64);
         std::optional<QList<int32_t>> icons;
-        if (in_.flag()) {
+        if (in_.ConsumeBool()) {
             icons.emplace();
-            for (int n = in_.byte() % 5; n > 0; --n)
-                icons->append(int32_t(int8_t(in_.byte())));
+            for (int n = in_.ConsumeIntegral<uint8_t>() % 5; n > 0; --n)
+                icons->append(int32_t(int8_t(in_.ConsumeIntegral<uint8_t>())));
         }
         info.handle = -7;
         const bool added = list_.addItem(info, icons);
@@ -261,12 +261,12 @@ private:
         ItemInfo info;
         info.handle = pickHandle();
         info.groupHandle = pickHandle();   // not the item's to change
-        info.name = in_.text();
-        info.number = in_.text();
-        info.signature = in_.text();
-        info.remark = in_.text();
-        info.nameColor = int32_t(in_.number());
-        info.online = in_.flag();
+        info.name = fuzz::text(in_);
+        info.number = fuzz::text(in_);
+        info.signature = fuzz::text(in_);
+        info.remark = fuzz::text(in_);
+        info.nameColor = int32_t(in_.ConsumeIntegral<uint32_t>());
+        info.online = in_.ConsumeBool();
         list_.setItemInfo(info);
         auto it = model_.items.find(info.handle);
         if (it == model_.items.end())
@@ -282,9 +282,9 @@ private:
 
     void clearOrRemove()
     {
-        const bool remove = in_.flag();
+        const bool remove = in_.ConsumeBool();
         std::optional<ItemHandle> which;
-        if (in_.flag())
+        if (in_.ConsumeBool())
             which = pickHandle();
         const bool done = remove ? list_.removeGroups(which) : list_.clearItems(which);
         if (!which) {
@@ -313,7 +313,7 @@ private:
     void find()
     {
         const QString value = someValue();
-        const uint8_t how = in_.byte() % 6;
+        const uint8_t how = in_.ConsumeIntegral<uint8_t>() % 6;
         ItemHandle found = 0;
         switch (how) {
         case 0: found = list_.findItemByName(value); break;
@@ -330,7 +330,7 @@ private:
             return;
         }
         default:
-            list_.findItemByAttribute(in_.text(), value);   // any attribute name at all
+            list_.findItemByAttribute(fuzz::text(in_), value);   // any attribute name at all
             return;
         }
         ItemHandle expected = 0;
@@ -349,7 +349,7 @@ private:
     {
         const ItemHandle h = pickHandle();
         const bool isItem = model_.items.count(h) != 0;
-        switch (in_.byte() % 4) {
+        switch (in_.ConsumeIntegral<uint8_t>() % 4) {
         case 0:
             fuzz::check(list_.setItemOnline(h) == isItem, "setItemOnline takes items");
             if (isItem)
@@ -373,7 +373,7 @@ private:
         QPainter painter(&canvas);
         for (int row = 0; row < std::min(window->count(), 12); ++row)
             grouplist::paintRow(window, row, QRect(0, 0, 180, window->itemHeight(row)), &painter,
-                                int(in_.byte() % 4));
+                                int(in_.ConsumeIntegral<uint8_t>() % 4));
     }
 
     void verify()

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/AppInfo.h"
+
 #include <QUrl>
 
 #ifndef TV_SERVICE_BASE
@@ -28,7 +30,7 @@ QString helpText(const QString& program)
 {
     return QStringLiteral(
                "Usage: %1 [options]\n"
-               "澄屿网络电视: plays network TV channels from a channel service.\n"
+               "%4: plays network TV channels from a channel service.\n"
                "\n"
                "Options:\n"
                "  --service-base URL   base address of the channel service (absolute http(s),\n"
@@ -44,7 +46,7 @@ QString helpText(const QString& program)
                "With --export-list, --print-guide or --screenshot the program runs unattended: a\n"
                "prompt to reload a list that could not be read is answered No and reported on\n"
                "standard error, and the exit status is 1 when the list could not be read.\n")
-        .arg(program, QStringLiteral(TV_SERVICE_BASE), QStringLiteral(TV_GUIDE_BASE));
+        .arg(program, QStringLiteral(TV_SERVICE_BASE), QStringLiteral(TV_GUIDE_BASE), programName);
 }
 
 // Empty when the address is usable as a base, else why it is not.

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/AppInfo.h"
+
 #include "app/Skin.h"
 #include "app/TitleBar.h"
 #include "app/WindowLayout.h"
@@ -24,7 +26,6 @@ namespace app {
 
 namespace {
 
-const QString windowTitleText = QStringLiteral("澄屿网络电视 V2.0.8");
 const QString searchHint = QStringLiteral("电视频道搜索......");
 const QString falseTag = QStringLiteral("假");
 
@@ -81,7 +82,7 @@ MainWindow::MainWindow(channels::AppState& state, QString serviceBase, QString g
       guideBase_(std::move(guideBase))
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(windowTitleText);
+    setWindowTitle(programTitle());
     setWindowIcon(QIcon(QPixmap::fromImage(skin::pictures().logo)));
     move(50, 50);
     resize(designWidth, designHeight);

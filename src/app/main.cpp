@@ -1,5 +1,6 @@
 // chengyu-tv: the network-TV player. The command line is read before any window system is
 // touched, so --help and bad arguments work without a display.
+#include "app/AppInfo.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -29,8 +30,8 @@ int main(int argc, char** argv)
     platform::prepareWebEngine();
     QApplication qapp(argc, argv);
     platform::installQtTranslations();
-    QApplication::setApplicationName(QStringLiteral("chengyu-tv"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0.8"));
+    QApplication::setApplicationName(app::executableName);
+    QApplication::setApplicationVersion(app::programVersion);
 
     app::Application application({
         .serviceBase = options.serviceBase.isEmpty() ? app::builtInServiceBase() : options.serviceBase,

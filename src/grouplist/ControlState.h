@@ -2,6 +2,7 @@
 // The state record of one created list control. It lives as long as the control's list window:
 // destroying the window releases the record with its document and pictures.
 
+#include "grouplist/RowMetrics.h"
 #include "grouplist/Types.h"
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
@@ -18,6 +19,19 @@ namespace grouplist {
 // A control's id: drawn from a counter, never reused within a run, so a control object whose
 // window is gone can never reach a control created later at the same address.
 using ControlId = quint64;
+
+// The colours a control starts with; an omitted colour in the colour setters falls back to its
+// default (frames and fills of plain rows to the control's back colour).
+namespace DefaultColours {
+inline constexpr Colour Back = 0x00FFFFFF;
+inline constexpr Colour HoverFrame = 0x00FFDEA6;
+inline constexpr Colour HoverFill = 0x00FFF0DC;
+inline constexpr Colour SelectedFrame = 0x0026C8FD;
+inline constexpr Colour SelectedFill = 0x00A9E7FF;
+inline constexpr Colour AvatarFrame = 0x00E9E3D7;
+inline constexpr Colour HotIconFill = 0x00BEE8FC;
+inline constexpr Colour HotIconFrame = 0x00438ACE;
+} // namespace DefaultColours
 
 struct ControlState {
     ControlState() = default;
@@ -38,30 +52,30 @@ struct ControlState {
     ItemHandle hoverHandle = 0;
     ItemHandle selectedHandle = 0;
     int32_t hotIcon = 0;
-    int32_t itemRowHeight = 54;
-    int32_t sizeMode = 0;
+    int32_t itemRowHeight = LargeRowHeight;
+    int32_t sizeMode = LargeRows;             // a RowSize
     int32_t serviceIconLimit = 0;
     platform::PictureHandle serviceIconStrip = 0;
     QVector<Colour> serviceIconKeys;          // element n-1 is the key of id n
     bool enlargeSelected = false;
     bool groupSquareStyle = false;
-    Colour groupFrameColor = 0x00FFFFFF;
-    Colour groupFillColor = 0x00FFFFFF;
-    Colour groupHoverFrameColor = 0x00FFDEA6;
-    Colour groupHoverFillColor = 0x00FFF0DC;
-    Colour groupSelectedFrameColor = 0x0026C8FD;
-    Colour groupSelectedFillColor = 0x00A9E7FF;
+    Colour groupFrameColor = DefaultColours::Back;
+    Colour groupFillColor = DefaultColours::Back;
+    Colour groupHoverFrameColor = DefaultColours::HoverFrame;
+    Colour groupHoverFillColor = DefaultColours::HoverFill;
+    Colour groupSelectedFrameColor = DefaultColours::SelectedFrame;
+    Colour groupSelectedFillColor = DefaultColours::SelectedFill;
     bool itemSquareStyle = false;
-    Colour itemFrameColor = 0x00FFFFFF;
-    Colour itemFillColor = 0x00FFFFFF;
-    Colour itemHoverFrameColor = 0x00FFDEA6;
-    Colour itemHoverFillColor = 0x00FFF0DC;
-    Colour itemSelectedFrameColor = 0x0026C8FD;
-    Colour itemSelectedFillColor = 0x00A9E7FF;
-    Colour avatarFrameColor = 0x00E9E3D7;
-    Colour hotIconFillColor = 0x00BEE8FC;
-    Colour hotIconFrameColor = 0x00438ACE;
-    Colour backColor = 0x00FFFFFF;
+    Colour itemFrameColor = DefaultColours::Back;
+    Colour itemFillColor = DefaultColours::Back;
+    Colour itemHoverFrameColor = DefaultColours::HoverFrame;
+    Colour itemHoverFillColor = DefaultColours::HoverFill;
+    Colour itemSelectedFrameColor = DefaultColours::SelectedFrame;
+    Colour itemSelectedFillColor = DefaultColours::SelectedFill;
+    Colour avatarFrameColor = DefaultColours::AvatarFrame;
+    Colour hotIconFillColor = DefaultColours::HotIconFill;
+    Colour hotIconFrameColor = DefaultColours::HotIconFrame;
+    Colour backColor = DefaultColours::Back;
     Hook itemClickHook, itemDoubleClickHook, itemRightClickHook, groupClickHook,
          groupDoubleClickHook, groupRightClickHook, serviceIconClickHook, rowEnterHook,
          rowLeaveHook;

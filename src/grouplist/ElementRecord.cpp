@@ -75,6 +75,31 @@ bool readFlag(const platform::XmlElement& e, const char* utf8Name) { return isOn
 int32_t readInt(const platform::XmlElement& e, const QString& name) { return toInt32(e.attributeNumber(name)); }
 int32_t readInt(const platform::XmlElement& e, const char* utf8Name) { return toInt32(e.attributeNumber(utf8Name)); }
 
+ItemInfo itemInfoOf(const ElementRecord& record)
+{
+    ItemInfo info;
+    info.handle = record.handle;
+    info.groupHandle = record.groupHandle;
+    info.name = record.name;
+    info.number = record.number;
+    info.nameColor = record.nameColor;
+    info.online = record.online;
+    info.signature = record.signature;
+    info.remark = record.remark;
+    return info;
+}
+
+// The handles and the avatar are the control's own: an owner never writes them this way.
+void applyItemInfo(const ItemInfo& info, ElementRecord& record)
+{
+    record.name = info.name;
+    record.number = info.number;
+    record.nameColor = info.nameColor;
+    record.online = info.online;
+    record.signature = info.signature;
+    record.remark = info.remark;
+}
+
 bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& record,
                        platform::XmlElement* element)
 {

@@ -7,58 +7,48 @@
 
 namespace grouplist {
 
-// Tag and attribute names of the item document.
+// Tag and attribute names of the item document, each written once here. Every name comes in
+// two forms: attr8:: as UTF-8, for loops that touch every element (the XML layer takes it without
+// converting a QString on each call), and attr:: as a QString.
+#define GROUPLIST_DOCUMENT_NAMES(NAME) \
+    NAME(Root, "QQ列表") \
+    NAME(Handle, "项目句柄") \
+    NAME(Kind, "项目类别") \
+    NAME(RowIndex, "项目索引") \
+    NAME(NameColor, "名称颜色") \
+    NAME(GroupName, "分组名称") \
+    NAME(Expanded, "已扩展") \
+    NAME(GroupHandle, "分组句柄") \
+    NAME(Name, "QQ名称") \
+    NAME(Number, "QQ号码") \
+    NAME(Signature, "个性签名") \
+    NAME(Remark, "备注信息") \
+    NAME(IconCount, "业务图标数量") \
+    NAME(Icons, "业务图标数组") \
+    NAME(Avatar, "头像图标句柄") \
+    NAME(GreyAvatar, "灰度头像句柄") \
+    NAME(AvatarWidth, "头像宽度") \
+    NAME(AvatarHeight, "头像高度") \
+    NAME(Online, "是否在线") \
+    NAME(Flashing, "头像闪烁") \
+    NAME(AvatarOffset, "头像偏移")
+
+namespace attr8 {
+#define GROUPLIST_UTF8_NAME(id, text) inline constexpr const char* id = text;
+GROUPLIST_DOCUMENT_NAMES(GROUPLIST_UTF8_NAME)
+#undef GROUPLIST_UTF8_NAME
+} // namespace attr8
+
 namespace attr {
-inline const QString Root = QStringLiteral("QQ列表");
-inline const QString Handle = QStringLiteral("项目句柄");
-inline const QString Kind = QStringLiteral("项目类别");
-inline const QString RowIndex = QStringLiteral("项目索引");
-inline const QString NameColor = QStringLiteral("名称颜色");
-inline const QString GroupName = QStringLiteral("分组名称");
-inline const QString Expanded = QStringLiteral("已扩展");
-inline const QString GroupHandle = QStringLiteral("分组句柄");
-inline const QString Name = QStringLiteral("QQ名称");
-inline const QString Number = QStringLiteral("QQ号码");
-inline const QString Signature = QStringLiteral("个性签名");
-inline const QString Remark = QStringLiteral("备注信息");
-inline const QString IconCount = QStringLiteral("业务图标数量");
-inline const QString Icons = QStringLiteral("业务图标数组");
-inline const QString Avatar = QStringLiteral("头像图标句柄");
-inline const QString GreyAvatar = QStringLiteral("灰度头像句柄");
-inline const QString AvatarWidth = QStringLiteral("头像宽度");
-inline const QString AvatarHeight = QStringLiteral("头像高度");
-inline const QString Online = QStringLiteral("是否在线");
-inline const QString Flashing = QStringLiteral("头像闪烁");
-inline const QString AvatarOffset = QStringLiteral("头像偏移");
+#define GROUPLIST_QSTRING_NAME(id, text) inline const QString id = QString::fromUtf8(attr8::id);
+GROUPLIST_DOCUMENT_NAMES(GROUPLIST_QSTRING_NAME)
+#undef GROUPLIST_QSTRING_NAME
+// The values of "项目类别".
 inline const QString KindGroup = QStringLiteral("分组");
 inline const QString KindItem = QStringLiteral("项目");
 } // namespace attr
 
-// The same names as UTF-8, for loops that touch every element: the XML layer takes them
-// without converting a QString on each call.
-namespace attr8 {
-inline constexpr const char* Root = "QQ列表";
-inline constexpr const char* Handle = "项目句柄";
-inline constexpr const char* Kind = "项目类别";
-inline constexpr const char* RowIndex = "项目索引";
-inline constexpr const char* NameColor = "名称颜色";
-inline constexpr const char* GroupName = "分组名称";
-inline constexpr const char* Expanded = "已扩展";
-inline constexpr const char* GroupHandle = "分组句柄";
-inline constexpr const char* Name = "QQ名称";
-inline constexpr const char* Number = "QQ号码";
-inline constexpr const char* Signature = "个性签名";
-inline constexpr const char* Remark = "备注信息";
-inline constexpr const char* IconCount = "业务图标数量";
-inline constexpr const char* Icons = "业务图标数组";
-inline constexpr const char* Avatar = "头像图标句柄";
-inline constexpr const char* GreyAvatar = "灰度头像句柄";
-inline constexpr const char* AvatarWidth = "头像宽度";
-inline constexpr const char* AvatarHeight = "头像高度";
-inline constexpr const char* Online = "是否在线";
-inline constexpr const char* Flashing = "头像闪烁";
-inline constexpr const char* AvatarOffset = "头像偏移";
-} // namespace attr8
+#undef GROUPLIST_DOCUMENT_NAMES
 
 struct ElementRecord {
     int32_t handle = 0;
@@ -94,6 +84,10 @@ bool readFlag(const platform::XmlElement& e, const char* utf8Name);
 int32_t readInt(const platform::XmlElement& e, const char* utf8Name);
 // The element of a handle by its UTF-8 tag, built without a QString.
 platform::XmlElement findElement(const platform::XmlDocument& document, ItemHandle h);
+
+// What an owner reads and writes of an element through ItemInfo.
+ItemInfo itemInfoOf(const ElementRecord& record);
+void applyItemInfo(const ItemInfo& info, ElementRecord& record);
 
 bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& record,
                        platform::XmlElement* element = nullptr);

@@ -5,8 +5,9 @@
 // The file is composed here from the arrows' shapes rather than stored as a byte dump, so the
 // shapes can be read and checked; the bytes are the same on every call.
 #include "grouplist/ControlState.h"
+#include "platform/BitmapFile.h"
 
-#include <QtEndian>
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,10 +19,6 @@ namespace {
 constexpr int Width = 11;
 constexpr int CellHeight = 11;
 constexpr int Height = 2 * CellHeight;
-constexpr int Stride = (Width * 3 + 3) / 4 * 4;   // BMP rows are padded to 4 bytes
-constexpr int HeaderSize = 54;
-constexpr int FileSize = HeaderSize + Stride * Height;
-static_assert(FileSize == 846);
 
 struct Span {
     int first = -1, last = -1;                     // opaque columns; first < 0 for none
@@ -89,39 +86,19 @@ std::array<std::array<Rgb, Width>, CellHeight> paintCell(const CellShape& shape)
     return cell;
 }
 
-void put16(QByteArray& b, int at, int v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }
-void put32(QByteArray& b, int at, int v) { qToLittleEndian<quint32>(quint32(v), b.data() + at); }
-
 } // namespace
 
 QByteArray groupArrowBitmapBytes()
 {
-    QByteArray bmp(FileSize, '\0');
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(bmp, 2, FileSize);
-    put32(bmp, 10, HeaderSize);
-    put32(bmp, 14, 40);                            // BITMAPINFOHEADER
-    put32(bmp, 18, Width);
-    put32(bmp, 22, Height);                        // positive: rows stored bottom-up
-    put16(bmp, 26, 1);
-    put16(bmp, 28, 24);
-    put32(bmp, 34, Stride * Height);
-    put32(bmp, 38, 2835);                          // 72 dpi
-    put32(bmp, 42, 2835);
-
+    QImage picture(Width, Height, QImage::Format_RGB32);
     const auto top = paintCell(RightArrow);
     const auto bottom = paintCell(DownArrow);
     for (int y = 0; y < Height; ++y) {
         const auto& row = y < CellHeight ? top[y] : bottom[y - CellHeight];
-        char* out = bmp.data() + HeaderSize + (Height - 1 - y) * Stride;
-        for (int x = 0; x < Width; ++x) {
-            out[3 * x] = char(row[x].b);
-            out[3 * x + 1] = char(row[x].g);
-            out[3 * x + 2] = char(row[x].r);
-        }
+        for (int x = 0; x < Width; ++x)
+            picture.setPixel(x, y, qRgb(row[x].r, row[x].g, row[x].b));
     }
-    return bmp;
+    return platform::encodeBmp24(picture);   // 846 bytes
 }
 
 } // namespace grouplist

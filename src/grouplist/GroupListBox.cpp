@@ -85,22 +85,11 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
 
     s->document = newItemDocument(list, host);
 
-    switch (sizeMode.value_or(0)) {
-    case 1:
-        s->itemRowHeight = 30;
-        s->sizeMode = 1;
-        break;
-    case 2:
-        s->itemRowHeight = 20;
-        s->sizeMode = 2;
-        break;
-    default:
-        s->itemRowHeight = 54;
-        s->sizeMode = 0;
-        break;
-    }
+    const RowSize size = rowSizeFrom(sizeMode.value_or(LargeRows));
+    s->sizeMode = size;
+    s->itemRowHeight = plainItemRowHeight(size);
     s->enlargeSelected = enlargeSelected.value_or(false);
-    s->backColor = backColor.value_or(0x00FFFFFF);
+    s->backColor = backColor.value_or(DefaultColours::Back);
     registerControl(std::move(s));
     id_ = id;
 

@@ -133,7 +133,7 @@ void GroupListBox::expandAllGroups()
     for (int g = 0; g < groups; ++g) {
         platform::XmlElement group = root.child(g);
         const ItemHandle gh = readInt(group, attr8::Handle);
-        rows.push_back(existingRow(old, group, gh, 24));
+        rows.push_back(existingRow(old, group, gh, GroupRowHeight));
         group.setAttribute(attr8::RowIndex, static_cast<int>(rows.size()) - 1);
 
         const bool collapsed = std::abs(group.attributeNumber(attr8::Expanded)) <= 1e-7;
@@ -168,7 +168,7 @@ void GroupListBox::collapseAllGroups()
     for (int g = 0; g < groups; ++g) {
         platform::XmlElement group = root.child(g);
         const ItemHandle gh = readInt(group, attr8::Handle);
-        rows.push_back(existingRow(old, group, gh, 24));
+        rows.push_back(existingRow(old, group, gh, GroupRowHeight));
         group.setAttribute(attr8::RowIndex, static_cast<int>(rows.size()) - 1);
 
         if (!readFlag(group, attr8::Expanded))

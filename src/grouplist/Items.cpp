@@ -8,8 +8,6 @@ namespace grouplist {
 
 namespace {
 
-constexpr int GroupRowHeight = 24;
-
 // The first item, walking groups and then their items in document order, whose attribute
 // reads exactly value; groups themselves are never candidates.
 ItemHandle findItemWhere(const ControlState* s, const char* utf8Attribute, const QString& value)
@@ -104,12 +102,7 @@ bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> service
     ElementRecord record;
     record.kind = attr::KindItem;
     record.groupHandle = info.groupHandle;
-    record.name = info.name;
-    record.number = info.number;
-    record.nameColor = info.nameColor;
-    record.online = info.online;
-    record.signature = info.signature;
-    record.remark = info.remark;
+    applyItemInfo(info, record);
     if (serviceIcons) {
         record.serviceIcons = *serviceIcons;
         record.serviceIconCount = static_cast<int32_t>(serviceIcons->size());
@@ -158,14 +151,9 @@ bool GroupListBox::getItemInfo(ItemHandle h, ItemInfo& info, QList<int32_t>* ico
     ElementRecord record;
     if (!readElementRecord(*s, h, record))
         return false;
-    info.handle = record.handle;
-    info.groupHandle = record.groupHandle;
-    info.name = record.name;
-    info.number = record.number;
-    info.nameColor = record.nameColor;
-    info.online = record.online;
-    info.remark = record.remark;
-    info.signature = record.signature;
+    QByteArray avatarImage = std::move(info.avatarImage);   // the owner's, kept as it was
+    info = itemInfoOf(record);
+    info.avatarImage = std::move(avatarImage);
     if (icons) {
         if (record.serviceIconCount != 0)
             *icons = record.serviceIcons;
@@ -186,12 +174,7 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
         return;
     // On a group the item attributes are written too (its kind stays a group's): this is how
     // an owner recolours a group's name.
-    record.name = info.name;
-    record.number = info.number;
-    record.nameColor = info.nameColor;
-    record.online = info.online;
-    record.remark = info.remark;
-    record.signature = info.signature;
+    applyItemInfo(info, record);
     writeElementRecord(element, record);
     // An item turned offline is drawn with its greyscale avatar, which it may never have needed.
     if (!record.online && record.kind != attr::KindGroup)

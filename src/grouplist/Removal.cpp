@@ -70,7 +70,7 @@ void emptyAllGroups(ControlState& s, bool dropGroups)
         const ItemHandle gh = readInt(group, attr8::Handle);
         const int r = readInt(group, attr8::RowIndex);
         kept.push_back(r >= 0 && r < static_cast<int>(old.size()) && old[r].data == gh
-                           ? old[r] : platform::ListBox::Row{gh, 24});
+                           ? old[r] : platform::ListBox::Row{gh, GroupRowHeight});
         group.setAttribute(attr8::RowIndex, static_cast<int>(kept.size()) - 1);
     }
     if (dropGroups)                     // each group leaves with its items in one step

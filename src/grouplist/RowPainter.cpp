@@ -22,9 +22,6 @@ namespace {
 
 constexpr Colour SignatureColour = 0x00606060;
 constexpr Colour ArrowKey = 0x00FF00FF;
-constexpr int LargeRow = 54;
-constexpr int MediumRow = 30;
-constexpr int SmallRow = 20;
 
 QColor toColour(Colour c) { return platform::toQColor(c); }
 
@@ -149,22 +146,22 @@ void paintServiceIcons(QPainter& p, const ControlState& s, const ElementRecord& 
 
 void paintItem(QPainter& p, const ControlState& s, int row, const ElementRecord& item, int w, int h)
 {
-    const int a = h == LargeRow ? 44 : 24;
+    const int a = h == LargeRowHeight ? 44 : 24;
     const int left = 4;
     const int top = (h - a) / 2;
     const int shift = item.avatarOffset;
 
-    if (h != SmallRow) {
+    if (h != SmallRowHeight) {
         const QRect box = makeRect(left + shift, top + shift, left + a + shift, top + a + shift);
         p.fillRect(box, Qt::white);
         frameRect(p, box, s.avatarFrameColor);
     }
-    if (h == LargeRow || h == MediumRow) {
+    if (h == LargeRowHeight || h == MediumRowHeight) {
         const platform::PictureHandle avatar = item.online ? item.avatarIcon : item.greyAvatarIcon;
         stretchPicture(p, avatar, left + shift + 2, top + shift + 2, a - 4, a - 4, item.avatarWidth,
                        item.avatarHeight);
         const QColor nameColour = item.online ? toColour(item.nameColor) : QColor(Qt::black);
-        if (h == LargeRow) {
+        if (h == LargeRowHeight) {
             drawText(p, makeRect(50, top, w - 4, h - 2), TopLeftText, item.name, nameColour);
             drawText(p, makeRect(50, top + 16, w - 4, top + 28), TopLeftText, item.signature,
                      toColour(SignatureColour));
@@ -173,7 +170,7 @@ void paintItem(QPainter& p, const ControlState& s, int row, const ElementRecord&
         } else {
             drawText(p, makeRect(a + 6, 0, w - 4, h), CentredLine, item.name, nameColour);
         }
-    } else if (h == SmallRow) {
+    } else if (h == SmallRowHeight) {
         drawText(p, makeRect(5, 0, w - 4, h), CentredLine, item.name, Qt::black);
     }
 }
@@ -259,7 +256,7 @@ ServiceIconLayout serviceIconRects(int limit, int count, const QList<int32_t>& i
 int serviceIconAt(const ControlState& s, const QRect& row, int count, const QList<int32_t>& ids,
                   QPoint rowPoint, int32_t* id)
 {
-    if (row.height() != LargeRow)
+    if (row.height() != LargeRowHeight)
         return 0;                            // only the large layout shows service icons
     const ServiceIconLayout icons = serviceIconRects(s.serviceIconLimit, count, ids, row);
     for (int i = 0; i < icons.rects.size(); ++i) {

@@ -7,10 +7,11 @@ namespace grouplist {
 
 namespace {
 
-void useRowSize(ControlState& s, int mode, int height, bool enlargeSelected)
+void useRowSize(ControlState& s, RowSize size, bool enlargeSelected)
 {
+    const int height = plainItemRowHeight(size);
     s.itemRowHeight = height;
-    s.sizeMode = mode;
+    s.sizeMode = size;
     s.enlargeSelected = enlargeSelected;
     int keptRow = -1;
     if (enlargeSelected && s.listWindow && s.selectedRow >= 0) {
@@ -18,7 +19,7 @@ void useRowSize(ControlState& s, int mode, int height, bool enlargeSelected)
         // The selected item row is shown large whatever size it had before, so the rows agree
         // with the mode from now on rather than after the next click.
         if (keptRow < s.listWindow->count() && !isGroupHandle(s, s.listWindow->itemData(keptRow)))
-            s.listWindow->setItemHeight(keptRow, 54);
+            s.listWindow->setItemHeight(keptRow, EnlargedRowHeight);
     }
     setItemRowHeights(s, height, keptRow);
 }
@@ -28,22 +29,22 @@ void useRowSize(ControlState& s, int mode, int height, bool enlargeSelected)
 void GroupListBox::useLargeRows()
 {
     if (ControlState* s = findState()) {
-        s->itemRowHeight = 54;
-        s->sizeMode = 0;
-        setItemRowHeights(*s, 54, -1);
+        s->itemRowHeight = LargeRowHeight;
+        s->sizeMode = LargeRows;
+        setItemRowHeights(*s, LargeRowHeight, -1);
     }
 }
 
 void GroupListBox::useMediumRows(std::optional<bool> enlargeSelected)
 {
     if (ControlState* s = findState())
-        useRowSize(*s, 1, 30, enlargeSelected.value_or(false));
+        useRowSize(*s, MediumRows, enlargeSelected.value_or(false));
 }
 
 void GroupListBox::useSmallRows(std::optional<bool> enlargeSelected)
 {
     if (ControlState* s = findState())
-        useRowSize(*s, 2, 20, enlargeSelected.value_or(false));
+        useRowSize(*s, SmallRows, enlargeSelected.value_or(false));
 }
 
 } // namespace grouplist

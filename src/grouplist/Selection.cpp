@@ -9,17 +9,15 @@ namespace grouplist {
 
 namespace {
 
-constexpr int EnlargedRowHeight = 54;
-
 // In the medium and small sizes the selected item row may be shown at the large height.
 bool enlargesSelection(const ControlState& s)
 {
-    return s.enlargeSelected && s.sizeMode != 0;
+    return s.enlargeSelected && s.sizeMode != LargeRows;
 }
 
 int plainItemHeight(const ControlState& s)
 {
-    return s.sizeMode == 1 ? 30 : 20;
+    return plainItemRowHeight(rowSizeFrom(s.sizeMode));
 }
 
 bool isItemRow(const ControlState& s, int row)

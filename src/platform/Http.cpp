@@ -66,7 +66,8 @@ int onConnected(void* user, char*, char*, int, int)
 }
 
 // "Fewer than lowSpeedBytes arrived during stallTimeout", measured only once connected (the
-// connect time-out covers the time before).
+// connect time-out covers the time before). libcurl's own low-speed limit cannot stand in: its
+// time is in whole seconds, while callers ask for fractions of one.
 class StallClock {
 public:
     StallClock(std::chrono::milliseconds limit, long minBytes) : limit_(limit), minBytes_(minBytes) {}
