@@ -205,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictures)
+QTEST_GUILESS_MAIN(TestPictures)
 #include "test_pictures.moc"
