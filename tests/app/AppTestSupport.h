@@ -2,12 +2,11 @@
 // Shared by the application tests: a main() that prepares the web engine before the
 // QApplication exists and answers every message box with No, so no modal box waits for a user.
 
-#include "platform/web/BrowserView.h"
+#include "support/WebEngineMain.h"
+
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QList>
-#include <QTest>
 
 namespace apptest {
 
@@ -20,13 +19,12 @@ inline QList<platform::MessageRequest>& askedMessages()
     return asked;
 }
 
-inline int runTests(QObject& test, int argc, char** argv)
+inline void answerEveryMessageWithNo()
 {
     platform::setMessageAnswerer([](const platform::MessageRequest& request) {
         askedMessages().append(request);
         return platform::MessageAnswer::No;
     });
-    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace apptest
@@ -34,8 +32,5 @@ inline int runTests(QObject& test, int argc, char** argv)
 #define TV_APP_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char** argv)                                                            \
     {                                                                                          \
-        platform::prepareWebEngine();                                                          \
-        QApplication app(argc, argv);                                                          \
-        TestClass test;                                                                        \
-        return apptest::runTests(test, argc, argv);                                            \
+        return tvtest::runWithWebEngine<TestClass>(argc, argv, apptest::answerEveryMessageWithNo); \
     }

@@ -4,7 +4,6 @@
 #include "channels/AvatarLogo.h"
 #include "platform/BitmapFile.h"
 
-#include <QApplication>
 #include <QTest>
 #include <QtEndian>
 
@@ -21,6 +20,28 @@ BmpHeader readHeader(const QByteArray& b)
     auto le32 = [&](int at) { return qFromLittleEndian<qint32>(b.constData() + at); };
     auto le16 = [&](int at) { return int(qFromLittleEndian<quint16>(b.constData() + at)); };
     return {le32(2), le32(10), le32(18), le32(22), le16(28), le32(30)};
+}
+
+// A BMP file as the caption buttons and the avatar are kept: 24 bits a pixel, uncompressed,
+// the pixels straight after the 54 header bytes. The header is read by hand, not by a decoder
+// that would forgive it; Qt must still decode the whole.
+QImage verifiedBmp24(const QByteArray& bmp, int fileSize, QSize size)
+{
+    QImage image;
+    [&] {   // QCOMPARE returns on failure: the caller sees it in QTest::currentTestFailed()
+        QCOMPARE(bmp.size(), fileSize);
+        QVERIFY(bmp.startsWith("BM"));
+        const BmpHeader h = readHeader(bmp);
+        QCOMPARE(h.fileSize, fileSize);
+        QCOMPARE(h.pixelOffset, 54);
+        QCOMPARE(h.width, size.width());
+        QCOMPARE(h.height, size.height());
+        QCOMPARE(h.bitsPerPixel, 24);
+        QCOMPARE(h.compression, 0);
+        image = QImage::fromData(bmp, "BMP");
+        QCOMPARE(image.size(), size);
+    }();
+    return image;
 }
 
 } // namespace
@@ -111,17 +132,9 @@ void TestSkin::captionButtonsAre24BitBmpFiles()
     QFETCH(app::skin::ButtonBitmaps, bitmaps);
     QList<QImage> decoded;
     for (const QByteArray& bmp : bitmaps) {
-        QCOMPARE(bmp.size(), 1074);
-        QVERIFY(bmp.startsWith("BM"));
-        const BmpHeader h = readHeader(bmp);
-        QCOMPARE(h.fileSize, 1074);
-        QCOMPARE(h.pixelOffset, 54);
-        QCOMPARE(h.width, 19);
-        QCOMPARE(h.height, 17);
-        QCOMPARE(h.bitsPerPixel, 24);
-        QCOMPARE(h.compression, 0);
-        const QImage image = QImage::fromData(bmp, "BMP");
-        QCOMPARE(image.size(), QSize(19, 17));
+        const QImage image = verifiedBmp24(bmp, 1074, QSize(19, 17));
+        if (QTest::currentTestFailed())
+            return;
         decoded << image.convertToFormat(QImage::Format_RGB32);
     }
     // Normal, mouse over and pressed must be told apart on screen.
@@ -139,18 +152,9 @@ void TestSkin::maximiseAndRestoreLookDifferent()
 
 void TestSkin::avatarLogoIsA40x40Bmp()
 {
-    const QByteArray bmp = channels::avatarLogo();
-    QCOMPARE(bmp.size(), 4854);
-    QVERIFY(bmp.startsWith("BM"));
-    const BmpHeader h = readHeader(bmp);
-    QCOMPARE(h.fileSize, 4854);
-    QCOMPARE(h.pixelOffset, 54);
-    QCOMPARE(h.width, 40);
-    QCOMPARE(h.height, 40);
-    QCOMPARE(h.bitsPerPixel, 24);
-    QCOMPARE(h.compression, 0);
-    const QImage image = QImage::fromData(bmp, "BMP");
-    QCOMPARE(image.size(), QSize(40, 40));
+    const QImage image = verifiedBmp24(channels::avatarLogo(), 4854, QSize(40, 40));
+    if (QTest::currentTestFailed())
+        return;
     // The logo on white: white at the corner, the screen's blue in the middle.
     QCOMPARE(QColor(image.pixel(0, 39)), QColor(Qt::white));
     const QColor centre = image.pixel(12, 24);
@@ -170,5 +174,5 @@ void TestSkin::bmpEncodingRoundTrips()
     QVERIFY(platform::encodeBmp24(QImage()).isEmpty());
 }
 
-QTEST_MAIN(TestSkin)
+QTEST_GUILESS_MAIN(TestSkin)
 #include "test_skin.moc"

@@ -1,254 +1,81 @@
 // The channel service driving real widgets and a real list control against services on
 // loopback: the demo service, and a small server for the answers the demo never gives.
 
+#include "support/ChannelRig.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageAnswerer.h"
+#include "support/WebEngineMain.h"
+
 #include "DemoCatalogue.h"
 #include "DemoService.h"
 #include "channels/ChannelService.h"
 #include "channels/GuideParser.h"
 #include "channels/ServiceTexts.h"
-#include "grouplist/GroupListBox.h"
-#include "platform/BalloonTip.h"
-#include "platform/web/BrowserView.h"
-#include "platform/Gbk.h"
-#include "platform/MessageBox.h"
 
-#include <httplib.h>
-
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
-#include <algorithm>
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
+using namespace std::chrono_literals;
 using channels::ChannelService;
 namespace texts = channels::texts;
 using platform::MessageAnswer;
 using platform::MessageRequest;
+using tvtest::Answerer;
+using tvtest::gbk;
 
 namespace {
 
 constexpr int loadTimeoutMs = 20000;
+// The guide of the channel coded "slow" answers after this long.
+constexpr auto slowGuide = 1500ms;
 
-QByteArray gbk(const QString& text)
+// The controls with their player and banner browsers, and room for a slow loopback answer.
+struct Rig : tvtest::ChannelRig {
+    explicit Rig(const QString& serviceBase) : ChannelRig(serviceBase, {.stall = 3000ms, .browsers = true}) {}
+};
+
+// Answers the service's odd cases, each under its own path prefix.
+void addOddRoutes(tvtest::LoopbackServer& server, std::atomic<int>& slowGuidesAnswered)
 {
-    return platform::encodeGbk(text);
+    const char* html = "text/html; charset=GBK";
+    auto send = [html](const QString& text) {
+        const QByteArray body = gbk(text);
+        return [body, html](const httplib::Request&, httplib::Response& r) {
+            r.set_content(body.constData(), size_t(body.size()), html);
+        };
+    };
+    server.route("/empty/tv/qqlb.html", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+    server.route("/channels-only/tv/qqlb.html", send(QStringLiteral("甲★p1★c1★x\r\n乙★p2★c2★x\r\n")));
+    server.route("/last-group-none/tv/qqlb.html",
+                 send(QStringLiteral("新闻★★★首页\r\n甲★p1★c1★x\r\n无★★★首页\r\n乙★p2★c2★x\r\n")));
+    server.route("/small/tv/qqlb.html", send(QStringLiteral("测试★★★首页\r\n无路径★★c9★x\r\n无代码★tv/x.html★★x\r\n"
+                                                           "有代码★tv/y.html★slow★x\r\n快★tv/z.html★fast★x\r\n")));
+    server.route("/small/tv/qqtvso.asp", send(QStringLiteral("结果★★★首页\r\n甲★p1★c1★x\r\n")));
+    server.route("/small/ext/q_tv.jsp", [&slowGuidesAnswered](const httplib::Request& req, httplib::Response& r) {
+        const bool slow = req.target.find("c=slow") != std::string::npos;
+        if (slow)
+            std::this_thread::sleep_for(slowGuide);
+        const QString programme = slow ? QStringLiteral("慢节目") : QStringLiteral("快节目");
+        const QByteArray body = gbk(QStringLiteral("\r\n<script>document.write('<br>\n23:59 ") + programme
+                                    + QStringLiteral("');</script>"));
+        r.set_content(body.constData(), size_t(body.size()), "application/javascript; charset=GBK");
+        if (slow)
+            ++slowGuidesAnswered;
+    });
+    server.route("/no-search/tv/qqtvso.asp", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+    server.route("/no-search/tv/qqlb.html", send(QStringLiteral("全部★★★首页\r\n甲★p1★c1★x\r\n")));
+    // A base address that holds an escape of its own, and a channel whose page path is
+    // Chinese: every request keeps the escape and carries the path as GBK bytes.
+    server.route("/with space/tv/qqlb.html", send(QStringLiteral("频道★★★首页\r\n频道 1★tv/频道 1.html★c1★x\r\n")));
+    server.route("/with space/tv/.*", [html](const httplib::Request&, httplib::Response& r) {
+        r.set_content("<html></html>", html);
+    });
+    server.silent("/hang/tv/qqlb.html");
 }
-
-// Answers the service's odd cases, each under its own path prefix, and remembers what it was
-// asked.
-class OddServer {
-public:
-    OddServer()
-    {
-        const char* html = "text/html; charset=GBK";
-        server_.Get("/empty/tv/qqlb.html", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
-        server_.Get("/channels-only/tv/qqlb.html", [html](const httplib::Request&, httplib::Response& r) {
-            const QByteArray body = gbk(QStringLiteral("甲★p1★c1★x\r\n乙★p2★c2★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        server_.Get("/last-group-none/tv/qqlb.html", [html](const httplib::Request&, httplib::Response& r) {
-            const QByteArray body = gbk(QStringLiteral("新闻★★★首页\r\n甲★p1★c1★x\r\n无★★★首页\r\n乙★p2★c2★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        server_.Get("/small/tv/qqlb.html", [this, html](const httplib::Request&, httplib::Response& r) {
-            ++listRequests_;
-            const QByteArray body = gbk(QStringLiteral("测试★★★首页\r\n无路径★★c9★x\r\n无代码★tv/x.html★★x\r\n"
-                                                       "有代码★tv/y.html★slow★x\r\n快★tv/z.html★fast★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        server_.Get("/small/tv/qqtvso.asp", [this, html](const httplib::Request& req, httplib::Response& r) {
-            {
-                std::lock_guard lock(mutex_);
-                searchTargets_.push_back(req.target);
-            }
-            const QByteArray body = gbk(QStringLiteral("结果★★★首页\r\n甲★p1★c1★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        server_.Get("/small/ext/q_tv.jsp", [this](const httplib::Request& req, httplib::Response& r) {
-            ++guideRequests_;
-            const bool slow = req.target.find("c=slow") != std::string::npos;
-            if (slow)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            const QString programme = slow ? QStringLiteral("慢节目") : QStringLiteral("快节目");
-            const QByteArray body = gbk(QStringLiteral("\r\n<script>document.write('<br>\n23:59 ") + programme
-                                        + QStringLiteral("');</script>"));
-            r.set_content(body.constData(), size_t(body.size()), "application/javascript; charset=GBK");
-        });
-        server_.Get("/no-search/tv/qqtvso.asp", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
-        server_.Get("/no-search/tv/qqlb.html", [this, html](const httplib::Request&, httplib::Response& r) {
-            ++listRequests_;
-            const QByteArray body = gbk(QStringLiteral("全部★★★首页\r\n甲★p1★c1★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        // A base address that holds an escape of its own, and a channel whose page path is
-        // Chinese: every request keeps the escape and carries the path as GBK bytes.
-        server_.Get("/with space/tv/qqlb.html", [this, html](const httplib::Request& req, httplib::Response& r) {
-            remember(req.target);
-            const QByteArray body = gbk(QStringLiteral("频道★★★首页\r\n频道 1★tv/频道 1.html★c1★x\r\n"));
-            r.set_content(body.constData(), size_t(body.size()), html);
-        });
-        server_.Get("/with space/tv/.*", [this, html](const httplib::Request& req, httplib::Response& r) {
-            remember(req.target);
-            r.set_content("<html></html>", html);
-        });
-        server_.Get("/hang/tv/qqlb.html", [this](const httplib::Request&, httplib::Response& r) {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return release_; });
-            r.status = 200;
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~OddServer()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-
-    QString base(const char* prefix) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2/").arg(port_).arg(QLatin1String(prefix));
-    }
-    std::vector<std::string> searchTargets()
-    {
-        std::lock_guard lock(mutex_);
-        return searchTargets_;
-    }
-    std::vector<std::string> targets()
-    {
-        std::lock_guard lock(mutex_);
-        return targets_;
-    }
-    std::atomic<int> listRequests_{0};
-    std::atomic<int> guideRequests_{0};
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
-    std::vector<std::string> searchTargets_;
-    std::vector<std::string> targets_;
-
-    void remember(const std::string& target)
-    {
-        std::lock_guard lock(mutex_);
-        targets_.push_back(target);
-    }
-};
-
-// The main window's controls that the service drives, a real list control in its host, and
-// the service itself.
-struct Rig {
-    explicit Rig(const QString& serviceBase, const QString& guideBase = QString())
-    {
-        status = new QLabel(&window);
-        listButton = new QPushButton(&window);
-        searchButton = new QPushButton(&window);
-        searchButton->setProperty("tag", texts::no);
-        host = new QWidget(&window);
-        host->setGeometry(0, 0, 170, 500);
-        searchBox = new QLineEdit(texts::searchHint, &window);
-        player = new platform::BrowserView(&window);
-        banner = new platform::BrowserView(&window);
-        banner->setVisible(false);   // until its first page has loaded
-        tip = new platform::BalloonTip(&window);
-
-        app.serviceBase = serviceBase;
-        app.guideServiceBase = guideBase.isEmpty() ? serviceBase : guideBase;
-        app.channelList.create(host, 0, 1, true);
-        service = std::make_unique<ChannelService>(
-            app, channels::ChannelControls{status, listButton, searchButton, host, searchBox, player, banner, tip});
-        platform::HttpOptions quick;
-        quick.connectTimeout = std::chrono::milliseconds(2000);
-        quick.stallTimeout = std::chrono::milliseconds(3000);
-        service->setHttpOptions(quick);
-        host->installEventFilter(&enabledWatch);
-    }
-
-    // Starts a load with start and waits for its end.
-    bool load(const std::function<void()>& start)
-    {
-        QSignalSpy finished(service.get(), &ChannelService::listLoadFinished);
-        start();
-        return finished.wait(loadTimeoutMs);
-    }
-
-    int rowCount() const { return app.channelList.listWindow()->count(); }
-
-    // Every channel in the document as "group/name".
-    QStringList channelNames() const
-    {
-        QStringList names;
-        const platform::XmlElement root = app.channelList.document()->root();
-        for (int g = 0; g < root.childCount(); ++g) {
-            const platform::XmlElement group = root.child(g);
-            for (int i = 0; i < group.childCount(); ++i) {
-                grouplist::ItemInfo info;
-                if (app.channelList.getItemInfo(grouplist::ItemHandle(group.child(i).attributeNumber("项目句柄")), info))
-                    names << app.channelList.getGroupName(info.groupHandle) + u'/' + info.name;
-            }
-        }
-        return names;
-    }
-
-    // Records the list host's enabled changes: the loader's disabling and enabling.
-    struct EnabledWatch : QObject {
-        QList<bool> changes;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::EnabledChange)
-                changes << static_cast<QWidget*>(watched)->isEnabled();
-            return false;
-        }
-    } enabledWatch;
-
-    channels::AppState app;
-    QWidget window;
-    QLabel* status;
-    QPushButton* listButton;
-    QPushButton* searchButton;
-    QWidget* host;
-    QLineEdit* searchBox;
-    platform::BrowserView* player;
-    platform::BrowserView* banner;
-    platform::BalloonTip* tip;
-    std::unique_ptr<ChannelService> service;   // goes first, before the controls
-};
-
-// Replaces the user at message boxes for one test: answers from a list (then No / OK) and
-// keeps every question.
-struct Answerer {
-    explicit Answerer(QList<MessageAnswer> answers = {}) : answers_(std::move(answers))
-    {
-        previous_ = platform::setMessageAnswerer([this](const MessageRequest& r) {
-            asked << r;
-            if (!answers_.isEmpty())
-                return answers_.takeFirst();
-            return r.buttons == platform::MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
-        });
-    }
-    ~Answerer() { platform::setMessageAnswerer(previous_); }
-    QList<MessageRequest> asked;
-
-private:
-    QList<MessageAnswer> answers_;
-    platform::MessageAnswerer previous_;
-};
 
 int demoChannelCount()
 {
@@ -285,7 +112,8 @@ private slots:
 
 private:
     demo::DemoService demo_;
-    std::unique_ptr<OddServer> odd_;
+    tvtest::LoopbackServer odd_;   // the answers the demo never gives
+    std::atomic<int> slowGuidesAnswered_{0};
     QString demoBase_;
 };
 
@@ -293,12 +121,13 @@ void TestChannelService::initTestCase()
 {
     QVERIFY(demo_.start(0));
     demoBase_ = QString::fromStdString(demo_.baseUrl());
-    odd_ = std::make_unique<OddServer>();
+    addOddRoutes(odd_, slowGuidesAnswered_);
+    odd_.start();
 }
 
 void TestChannelService::cleanupTestCase()
 {
-    odd_.reset();
+    odd_.stop();
     demo_.stop();
 }
 
@@ -392,12 +221,12 @@ void TestChannelService::searchExpandsItsGroupsAndAPlainLoadCollapsesThem()
 
 void TestChannelService::keywordReachesTheServiceAsTyped()
 {
-    Rig rig(odd_->base("small"));
+    Rig rig(odd_.base("small"));
     const QString keyword = QStringLiteral(" 湖南 & 卫视#1%20+ ");
     rig.searchBox->setText(keyword);
     QVERIFY(rig.load([&] { rig.service->startSearch(); }));
 
-    const std::vector<std::string> targets = odd_->searchTargets();
+    const std::vector<std::string> targets = odd_.targets("/small/tv/qqtvso.asp");
     QVERIFY(!targets.empty());
     const std::string target = targets.back();
     const std::string prefix = "/small/tv/qqtvso.asp?keyword=";
@@ -409,7 +238,7 @@ void TestChannelService::keywordReachesTheServiceAsTyped()
     // Only spaces are a keyword too.
     rig.searchBox->setText(QStringLiteral("  "));
     QVERIFY(rig.load([&] { rig.service->startSearch(); }));
-    QCOMPARE(QByteArray::fromStdString(odd_->searchTargets().back().substr(prefix.size())), QByteArray("%20%20"));
+    QCOMPARE(QByteArray::fromStdString(odd_.targets("/small/tv/qqtvso.asp").back().substr(prefix.size())), QByteArray("%20%20"));
 }
 
 void TestChannelService::searchBoxHint()
@@ -440,11 +269,11 @@ void TestChannelService::searchWithoutKeywordAsksForOne_data()
 void TestChannelService::searchWithoutKeywordAsksForOne()
 {
     QFETCH(QString, content);
-    Rig rig(odd_->base("small"));
+    Rig rig(odd_.base("small"));
     Answerer answerer;
     rig.status->setText(QStringLiteral("before"));
     rig.searchBox->setText(content);
-    const size_t searchesBefore = odd_->searchTargets().size();
+    const size_t searchesBefore = odd_.targets("/small/tv/qqtvso.asp").size();
 
     rig.service->startSearch();
 
@@ -457,19 +286,20 @@ void TestChannelService::searchWithoutKeywordAsksForOne()
     QVERIFY(!rig.service->isLoading());
     QCOMPARE(rig.status->text(), QStringLiteral("before"));
     QCOMPARE(rig.searchButton->property("tag").toString(), texts::no);
+    // Nothing marks a request that was never sent: a short wait gives a stray one time to come.
     QTest::qWait(200);
-    QCOMPARE(odd_->searchTargets().size(), searchesBefore);
+    QCOMPARE(odd_.targets("/small/tv/qqtvso.asp").size(), searchesBefore);
 }
 
 void TestChannelService::retryPromptWhenNoGroupWasRead_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<int>("rows");
-    QTest::newRow("empty body") << odd_->base("empty") << 0;
-    QTest::newRow("404") << odd_->base("missing") << 0;
+    QTest::newRow("empty body") << odd_.base("empty") << 0;
+    QTest::newRow("404") << odd_.base("missing") << 0;
     QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:1/") << 0;
-    QTest::newRow("channel lines only") << odd_->base("channels-only") << 0;
-    QTest::newRow("last group named 无") << odd_->base("last-group-none") << 2;
+    QTest::newRow("channel lines only") << odd_.base("channels-only") << 0;
+    QTest::newRow("last group named 无") << odd_.base("last-group-none") << 2;
 }
 
 void TestChannelService::retryPromptWhenNoGroupWasRead()
@@ -494,16 +324,17 @@ void TestChannelService::retryPromptWhenNoGroupWasRead()
     QCOMPARE(rig.status->text(), texts::listLoaded);
     QVERIFY(rig.listButton->isEnabled() && rig.searchButton->isEnabled() && rig.host->isEnabled());
     QCOMPARE(rig.rowCount(), rows);
-    QTest::qWait(100);
-    QCOMPARE(finished.size(), 1);   // No starts nothing
+    // No starts nothing: a second load would end at once against these answers.
+    QVERIFY(!finished.wait(100));
+    QCOMPARE(finished.size(), 1);
 }
 
 void TestChannelService::yesStartsAPlainLoadAfterThisOneEnds()
 {
-    Rig rig(odd_->base("no-search"));
+    Rig rig(odd_.base("no-search"));
     Answerer answerer({MessageAnswer::Yes});
     rig.searchBox->setText(QStringLiteral("无此频道"));
-    const int listRequestsBefore = odd_->listRequests_;
+    const int listRequestsBefore = odd_.requests("/no-search/tv/qqlb.html");
     QSignalSpy finished(rig.service.get(), &ChannelService::listLoadFinished);
 
     rig.service->startSearch();
@@ -513,7 +344,7 @@ void TestChannelService::yesStartsAPlainLoadAfterThisOneEnds()
     // The search found nothing, Yes asked for the full list, which has a group: no second
     // question, and the second load's disabling came after the first one's enabling.
     QCOMPARE(answerer.asked.size(), 1);
-    QCOMPARE(odd_->listRequests_ - listRequestsBefore, 1);
+    QCOMPARE(odd_.requests("/no-search/tv/qqlb.html") - listRequestsBefore, 1);
     QCOMPARE(rig.searchButton->property("tag").toString(), texts::no);
     QCOMPARE(rig.enabledWatch.changes, (QList<bool>{false, true, false, true}));
     QCOMPARE(rig.channelNames(), QStringList{QStringLiteral("全部/甲")});
@@ -522,17 +353,17 @@ void TestChannelService::yesStartsAPlainLoadAfterThisOneEnds()
 
 void TestChannelService::playback()
 {
-    Rig rig(odd_->base("small"));
+    Rig rig(odd_.base("small"));
     QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
     channels::AppState& app = rig.app;
 
     rig.service->playChannel(app.channelList.findItemByName(QStringLiteral("无代码")), 5, 5);
-    QCOMPARE(rig.player->address(), odd_->base("small") + QStringLiteral("tv/x.html"));
+    QCOMPARE(rig.player->address(), odd_.base("small") + QStringLiteral("tv/x.html"));
     QCOMPARE(rig.status->text(), QStringLiteral("正在播放：无代码"));
 
     // An empty player path sends the player to the service's base address itself.
     rig.service->playChannel(app.channelList.findItemByName(QStringLiteral("无路径")), 0, 0);
-    QCOMPARE(rig.player->address(), odd_->base("small"));
+    QCOMPARE(rig.player->address(), odd_.base("small"));
     QCOMPARE(rig.status->text(), QStringLiteral("正在播放：无路径"));
 
     // The current item record is the guide's, not playback's; a handle that names nothing
@@ -541,23 +372,23 @@ void TestChannelService::playback()
     rig.service->playChannel(app.channelList.findItemByName(QStringLiteral("快")), 0, 0);
     QCOMPARE(app.currentItem.name, QStringLiteral("unchanged"));
     rig.service->playChannel(-5, 0, 0);
-    QCOMPARE(rig.player->address(), odd_->base("small") + QStringLiteral("tv/z.html"));
+    QCOMPARE(rig.player->address(), odd_.base("small") + QStringLiteral("tv/z.html"));
     QCOMPARE(rig.status->text(), QStringLiteral("正在播放：快"));
 }
 
 void TestChannelService::playerPathsTravelAsGbk()
 {
-    const QString base = odd_->base("with%20space");
+    const QString base = odd_.base("with%20space");
     Rig rig(base);
     QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
-    QCOMPARE(odd_->targets().front(), std::string("/with%20space/tv/qqlb.html"));
+    QCOMPARE(odd_.targets("/with%20space/").front(), std::string("/with%20space/tv/qqlb.html"));
 
     rig.service->playChannel(rig.app.channelList.findItemByName(QStringLiteral("频道 1")), 0, 0);
     // 频道 in GBK is C6 B5 B5 C0; the escape of the base address is sent as it was given.
     const std::string page = "/with%20space/tv/%C6%B5%B5%C0%201.html";
     // The engine starts with the first page: slow on a busy machine.
     auto asked = [&] {
-        const auto targets = odd_->targets();
+        const auto targets = odd_.targets("/with%20space/");
         return std::find(targets.begin(), targets.end(), page) != targets.end();
     };
     QTRY_VERIFY_WITH_TIMEOUT(asked(), 60000);
@@ -566,9 +397,9 @@ void TestChannelService::playerPathsTravelAsGbk()
 
 void TestChannelService::guideTipWithoutCodeMakesNoRequest()
 {
-    Rig rig(odd_->base("small"));
+    Rig rig(odd_.base("small"));
     QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
-    const int before = odd_->guideRequests_;
+    const int before = odd_.requests("/small/ext/q_tv.jsp");
     QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
 
     rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("无代码")), 0, 0);
@@ -578,7 +409,7 @@ void TestChannelService::guideTipWithoutCodeMakesNoRequest()
     QCOMPARE(shown.first().first().toString(), html);
     QCOMPARE(rig.tip->html(), html);
     QCOMPARE(rig.app.currentItem.name, QStringLiteral("无代码"));
-    QCOMPARE(odd_->guideRequests_, before);
+    QCOMPARE(odd_.requests("/small/ext/q_tv.jsp"), before);
 }
 
 void TestChannelService::guideTipFromTheGuideService()
@@ -604,21 +435,25 @@ void TestChannelService::guideTipFromTheGuideService()
 
 void TestChannelService::aLaterClicksTipIsNotCoveredByAnEarlierOne()
 {
-    Rig rig(odd_->base("small"));
+    Rig rig(odd_.base("small"));
     QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
     QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
+    const int slowBefore = slowGuidesAnswered_;
 
     rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("有代码")), 0, 0);   // slow answer
     rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("快")), 0, 0);
     QVERIFY(shown.wait(5000));
-    QTest::qWait(2500);   // the slow answer has come and gone
+    // The slow answer has come and gone: the server has sent it, and nothing marks its being
+    // dropped, so a short wait gives a wrongly shown tip time to come.
+    QTRY_COMPARE_WITH_TIMEOUT(slowGuidesAnswered_.load(), slowBefore + 1, 5000);
+    QVERIFY(!shown.wait(500));
     QCOMPARE(shown.size(), 1);
     QVERIFY(rig.tip->html().contains(QStringLiteral("双击播放:快")));
 }
 
 void TestChannelService::shutdownCancelsAHangingDownload()
 {
-    Rig rig(odd_->base("hang"));
+    Rig rig(odd_.base("hang"));
     rig.service->startListLoad();
     QTRY_VERIFY(!rig.host->isEnabled());   // the worker is in its download
     QElapsedTimer timer;
@@ -626,7 +461,8 @@ void TestChannelService::shutdownCancelsAHangingDownload()
     rig.service->shutdown();
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 
-    // Nothing more happens to the controls, and nothing new starts.
+    // Nothing more happens to the controls (no event marks that nothing will: a short wait), and
+    // nothing new starts.
     QTest::qWait(100);
     QVERIFY(!rig.host->isEnabled());
     rig.service->startListLoad();
@@ -634,12 +470,6 @@ void TestChannelService::shutdownCancelsAHangingDownload()
     QCOMPARE(rig.status->text(), texts::loadingList);
 }
 
-int main(int argc, char** argv)
-{
-    platform::prepareWebEngine();
-    QApplication app(argc, argv);
-    TestChannelService test;
-    return QTest::qExec(&test, argc, argv);
-}
+TV_WEB_TEST_MAIN(TestChannelService)
 
 #include "test_channel_service.moc"

@@ -4,7 +4,9 @@
 // once where the server answers, and shortly after the stall time where it says nothing.
 // (Refused connections, 404 and empty bodies of the list are in test_channel_service.)
 
-#include "FaultRig.h"
+#include "support/ChannelRig.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageAnswerer.h"
 
 #include "channels/GuideParser.h"
 
@@ -14,10 +16,56 @@
 
 using namespace std::chrono_literals;
 using channels::ChannelService;
-using faulttest::gbk;
+using tvtest::gbk;
 namespace texts = channels::texts;
 
 namespace {
+
+// The loopback server, with answers that break off: bodies without end and cut connections.
+// It counts the body bytes it managed to send.
+class FaultServer : public tvtest::LoopbackServer {
+public:
+    // Streams size bytes made of pattern repeated; stops when the client goes.
+    void endless(const std::string& route_, QByteArray pattern, size_t size)
+    {
+        route(route_, [this, pattern, size](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(size, "text/html", [this, pattern, size](size_t offset, size_t length,
+                                                                               httplib::DataSink& sink) {
+                const size_t chunk = std::min<size_t>({length, size - offset, 64 * 1024});
+                std::string block;
+                block.reserve(chunk);
+                while (block.size() < chunk)
+                    block.append(pattern.constData(), std::min<size_t>(size_t(pattern.size()), chunk - block.size()));
+                if (!sink.write(block.data(), block.size()))
+                    return false;
+                sent_ += chunk;
+                return true;
+            });
+        });
+    }
+    // Promises more than body, sends body, then closes the connection.
+    void cutShort(const std::string& route_, QByteArray body, bool chunked)
+    {
+        route(route_, [body, chunked](const httplib::Request&, httplib::Response& res) {
+            auto provider = [body](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0)
+                    sink.write(body.constData(), size_t(body.size()));
+                return offset == 0;   // false on the second call: the connection is dropped
+            };
+            if (chunked)
+                res.set_chunked_content_provider("text/html", provider);
+            else
+                res.set_content_provider(size_t(body.size()) * 10, "text/html",
+                                         [provider](size_t offset, size_t, httplib::DataSink& sink) {
+                                             return provider(offset, sink);
+                                         });
+        });
+    }
+    size_t bytesSent() const { return sent_; }
+
+private:
+    std::atomic<size_t> sent_{0};
+};
 
 constexpr auto stallTime = 1000ms;
 // A misbehaving server costs at most the stall time and a few round trips; the rest is slack
@@ -50,7 +98,7 @@ private slots:
 private:
     void addFaultRoutes(const std::string& path, const QByteArray& good, const QByteArray& zeroCut,
                         const QByteArray& badGbk);
-    faulttest::FaultServer server_;
+    FaultServer server_;
     QByteArray guideWithZero_, guideWithBadGbk_;
 };
 
@@ -105,8 +153,8 @@ void TestNetworkFaults::listLoadEndsCleanly()
 {
     QFETCH(QString, fault);
     QFETCH(QStringList, arrived);
-    faulttest::Rig rig(server_.base(fault.toLatin1().constData()), stallTime);
-    faulttest::Answerer answerer;
+    tvtest::ChannelRig rig(server_.base(fault.toLatin1().constData()), {.stall = stallTime});
+    tvtest::Answerer answerer;
     QSignalSpy finished(rig.service.get(), &ChannelService::listLoadFinished);
     const size_t sentBefore = server_.bytesSent();
 
@@ -149,7 +197,7 @@ void TestNetworkFaults::guideTipEndsCleanly()
 {
     QFETCH(QString, base);
     QFETCH(QByteArray, arrived);
-    faulttest::Rig rig(base, stallTime);
+    tvtest::ChannelRig rig(base, {.stall = stallTime});
     QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
 
     QElapsedTimer timer;

@@ -3,39 +3,29 @@
 // gives way, the answer is the cautious No, and the program ends promptly with nothing left
 // running. A process of its own: only one event loop of a process may end.
 
-#include "FaultRig.h"
+#include "support/LoopbackServer.h"
+#include "support/Waiting.h"
+#include "support/WebEngineMain.h"
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "channels/ServiceTexts.h"
 #include "grouplist/ControlTable_p.h"
-#include "platform/web/BrowserView.h"
+#include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
+
+using tvtest::whenReady;
 
 namespace {
 
 // The program's own end: cancelling the downloads, closing the window and its two web views.
 constexpr qint64 programBoundMs = 5000;
 constexpr int guideDownloads = 3;
-
-void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> act)
-{
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, ready, act] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(10);
-}
 
 } // namespace
 
@@ -47,7 +37,7 @@ private slots:
 
 void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
 {
-    faulttest::FaultServer server;
+    tvtest::LoopbackServer server;
     server.route("/empty/tv/qqlb.html", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     server.silent("/empty/ext/q_tv.jsp");
     server.start();
@@ -84,12 +74,6 @@ void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
     QVERIFY(grouplist::controlCount() == 0);
 }
 
-int main(int argc, char** argv)
-{
-    platform::prepareWebEngine();
-    QApplication app(argc, argv);
-    TestQuitAtPrompt test;
-    return QTest::qExec(&test, argc, argv);
-}
+TV_WEB_TEST_MAIN(TestQuitAtPrompt)
 
 #include "test_quit_at_prompt.moc"

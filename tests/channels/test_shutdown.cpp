@@ -4,7 +4,9 @@
 // nothing runs against the controls, the list or the service afterwards. The whole program
 // ends as promptly when its close button is pressed during downloads.
 
-#include "FaultRig.h"
+#include "support/ChannelRig.h"
+#include "support/LoopbackServer.h"
+#include "support/Waiting.h"
 
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
@@ -13,7 +15,6 @@
 #include "platform/PictureButton.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -23,6 +24,7 @@
 
 using namespace std::chrono_literals;
 using channels::ChannelService;
+using tvtest::whenReady;
 namespace texts = channels::texts;
 
 namespace {
@@ -58,20 +60,6 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
 
 namespace {
 
-// Calls act once, as soon as ready() holds, polling on the UI thread.
-void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> act)
-{
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, ready, act] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start(10);
-}
-
 QByteArray longList(int groups, int channelsPerGroup)
 {
     QString text;
@@ -80,7 +68,7 @@ QByteArray longList(int groups, int channelsPerGroup)
         for (int c = 0; c < channelsPerGroup; ++c)
             text += QStringLiteral("频道%1-%2★tv/p.html★c%1x%2★直播\r\n").arg(g).arg(c);
     }
-    return faulttest::gbk(text);
+    return tvtest::gbk(text);
 }
 
 } // namespace
@@ -99,7 +87,7 @@ private slots:
     void programEndsPromptlyDuringDownloads();
 
 private:
-    faulttest::FaultServer server_;
+    tvtest::LoopbackServer server_;
 };
 
 void TestShutdown::initTestCase()
@@ -125,7 +113,7 @@ void TestShutdown::serviceStopsEveryDownload()
 {
     QFETCH(bool, destroy);
     // The stall limit is far away: only the shutdown can end these downloads.
-    auto rig = std::make_unique<faulttest::Rig>(server_.base("silent"), 60s);
+    auto rig = std::make_unique<tvtest::ChannelRig>(server_.base("silent"), tvtest::ChannelRig::Setup{.stall = 60s});
     QSignalSpy finished(rig->service.get(), &ChannelService::listLoadFinished);
     QSignalSpy shown(rig->service.get(), &ChannelService::guideTipShown);
     const int before = server_.requests();
@@ -144,7 +132,8 @@ void TestShutdown::serviceStopsEveryDownload()
     qInfo("the service stopped %d downloads in %lld ms", 1 + guideDownloads, timer.elapsed());
     QVERIFY2(timer.elapsed() < serviceBoundMs, qPrintable(QString::number(timer.elapsed())));
 
-    // Nothing the workers would have done next happens now.
+    // Nothing the workers would have done next happens now. No event marks that nothing will:
+    // a short wait gives a call still on its way the time to show itself.
     QTest::qWait(200);
     QVERIFY(!rig->host->isEnabled());
     QCOMPARE(rig->status->text(), texts::loadingList);
@@ -154,14 +143,14 @@ void TestShutdown::serviceStopsEveryDownload()
         QVERIFY(rig->tip->html().isEmpty());
     }
     rig.reset();
-    QTest::qWait(50);   // events still queued for the controls find them gone
+    tvtest::runPendingEvents();   // events still queued for the controls find them gone
 }
 
 void TestShutdown::serviceStopsDuringANameLookup()
 {
-    faulttest::Rig rig(QStringLiteral("http://tv%1").arg(QLatin1String(slowDomain.data(), slowDomain.size()))
-                           + QStringLiteral("/"),
-                       60s);
+    tvtest::ChannelRig rig(QStringLiteral("http://tv%1").arg(QLatin1String(slowDomain.data(), slowDomain.size()))
+                               + QStringLiteral("/"),
+                           {.stall = 60s});
     const int before = slowLookupsStarted;
     rig.service->startListLoad();
     rig.service->showGuideFor(QStringLiteral("c1"), QStringLiteral("频道"));
@@ -176,7 +165,7 @@ void TestShutdown::serviceStopsDuringANameLookup()
 
 void TestShutdown::serviceStopsWhileTheListIsFilled()
 {
-    faulttest::Rig rig(server_.base("long"));
+    tvtest::ChannelRig rig(server_.base("long"));
     rig.service->startListLoad();
     // The worker hands the list over in short batches; stop it between two of them.
     QTRY_VERIFY_WITH_TIMEOUT(rig.rowCount() > 0, 20000);
@@ -191,6 +180,7 @@ void TestShutdown::serviceStopsWhileTheListIsFilled()
     const QString document = rig.app.channelList.document()->toString();
     const int rows = rig.rowCount();
     QVERIFY(rows < 500);
+    // A batch still on its way would show within a short wait; there is no event to wait for.
     QTest::qWait(200);
     QCOMPARE(rig.rowCount(), rows);
     QCOMPARE(rig.app.channelList.document()->toString(), document);

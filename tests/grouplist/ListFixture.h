@@ -2,12 +2,12 @@
 // A list control inside a real, shown host widget, with helpers to read its rows and elements
 // and to check that rows and row numbers agree with the document.
 
+#include "support/PictureBytes.h"
+
 #include <grouplist/ElementRecord.h>
 #include <grouplist/GroupListBox.h>
 #include <grouplist/WindowProcs.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -15,18 +15,7 @@
 namespace fixture {
 
 using grouplist::ItemHandle;
-
-// The bytes of a w x h 24-bit BMP file of one colour.
-inline QByteArray bmpFile(int w = 40, int h = 40, QColor colour = QColor(30, 120, 200))
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
+using tvtest::bmpFile;
 
 struct Control {
     std::unique_ptr<QWidget> host = std::make_unique<QWidget>();

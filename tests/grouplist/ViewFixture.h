@@ -3,6 +3,7 @@
 // probes, and a recorder of hook calls and row paints in the order they happen.
 
 #include "grouplist/ListFixture.h"
+#include "support/Waiting.h"
 
 #include <grouplist/RowPainter.h>
 #include <grouplist/WindowProcs.h>
@@ -26,14 +27,7 @@ inline QColor colour(Colour c) { return platform::toQColor(c); }
 // A picture file of one colour whose top-left pixel is magenta, the default transparent key.
 inline QByteArray keyedBmp(int side, QColor fill)
 {
-    QImage image(side, side, QImage::Format_RGB888);
-    image.fill(fill);
-    image.setPixelColor(0, 0, QColor(255, 0, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return tvtest::bmpFile(side, side, fill, QColor(255, 0, 255));
 }
 
 // One row painted into an image of the given logical size, over an underlay colour that shows
@@ -130,8 +124,7 @@ inline QString paintLine(int row) { return QStringLiteral("paint %1").arg(row); 
 // Lets every pending paint and event run, so that a following action is seen on its own.
 inline void settle()
 {
-    QTest::qWait(20);
-    QCoreApplication::processEvents();
+    tvtest::runPendingEvents();
 }
 
 } // namespace view

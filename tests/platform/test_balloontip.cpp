@@ -102,6 +102,8 @@ void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
     QVERIFY(tip.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!tip.isVisible(), 2000);
 
+    // That a tip stays is shown by its still being there a little later: nothing marks a
+    // hide that does not come, so these two waits are short ones.
     tip.showTip({300, 300}, QStringLiteral("default time"), -1);
     QTest::qWait(100);
     QVERIFY(tip.isVisible());
@@ -112,7 +114,7 @@ void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
     // A new tip restarts the clock: the earlier, shorter time no longer applies.
     tip.showTip({300, 300}, QStringLiteral("first"), 100);
     tip.showTip({300, 300}, QStringLiteral("second"), 60000);
-    QTest::qWait(300);
+    QTest::qWait(300);   // well past the earlier 100 ms
     QVERIFY(tip.isVisible());
 }
 

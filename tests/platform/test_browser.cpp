@@ -1,47 +1,25 @@
 // The embedded web view against a real HTTP server on loopback, headless.
+#include "support/LoopbackServer.h"
+#include "support/WebEngineMain.h"
+
 #include <platform/web/BrowserView.h>
 
-#include <httplib.h>
-
-#include <QApplication>
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using platform::BrowserView;
 
 namespace {
 constexpr int LoadTimeoutMs = 30000;
-
-// A loopback port that nothing listens on: bound once by the system's choice, then let go.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 } // namespace
 
 class TestBrowser : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void loadsAPageWhileHidden_data();
     void loadsAPageWhileHidden();
     void newAddressReplacesThePage();
@@ -49,11 +27,9 @@ private slots:
     void failuresAreReported();
 
 private:
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.port()).arg(path); }
 
-    httplib::Server server_;
-    std::thread serverThread_;
-    int port_ = 0;
+    tvtest::LoopbackServer server_;
 };
 
 void TestBrowser::initTestCase()
@@ -61,25 +37,17 @@ void TestBrowser::initTestCase()
     const auto page = [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><head><title>page</title></head><body>节目</body></html>", "text/html; charset=utf-8");
     };
-    server_.Get("/page.html", page);
-    server_.Get("/频道 1.html", page);
-    server_.Get("/slow.html", [](const httplib::Request&, httplib::Response& res) {
+    server_.route("/page.html", page);
+    server_.route("/频道 1.html", page);
+    server_.route("/slow.html", [](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         res.set_content("<html><body>slow</body></html>", "text/html");
     });
     // One request per connection: a browser's idle keep-alive connection would otherwise hold
     // the server's stop (and the test) for the whole keep-alive time.
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    QVERIFY(port_ > 0);
-    serverThread_ = std::thread([this] { server_.listen_after_bind(); });
-}
-
-void TestBrowser::cleanupTestCase()
-{
-    server_.stop();
-    if (serverThread_.joinable())
-        serverThread_.join();
+    server_.http().set_keep_alive_max_count(1);
+    QVERIFY(server_.port() > 0);
+    server_.start();
 }
 
 void TestBrowser::loadsAPageWhileHidden_data()
@@ -122,7 +90,7 @@ void TestBrowser::newAddressReplacesThePage()
 void TestBrowser::failuresAreReported_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("nothing listening") << QStringLiteral("http://127.0.0.1:%1/page.html").arg(closedPort());
+    QTest::newRow("nothing listening") << QStringLiteral("http://127.0.0.1:%1/page.html").arg(tvtest::closedPort());
     QTest::newRow("not an address") << QStringLiteral("tv/qqad.Html");
     QTest::newRow("empty") << QString();
 }
@@ -138,12 +106,6 @@ void TestBrowser::failuresAreReported()
     QCOMPARE(loaded.last().first().toBool(), false);
 }
 
-int main(int argc, char** argv)
-{
-    platform::prepareWebEngine();
-    QApplication app(argc, argv);
-    TestBrowser test;
-    return QTest::qExec(&test, argc, argv);
-}
+TV_WEB_TEST_MAIN(TestBrowser)
 
 #include "test_browser.moc"

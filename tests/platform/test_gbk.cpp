@@ -72,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGbk)
+QTEST_GUILESS_MAIN(TestGbk)
 #include "test_gbk.moc"

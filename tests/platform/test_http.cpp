@@ -1,9 +1,9 @@
 // The blocking GET against a real server on loopback: bodies, error statuses, peers that
 // refuse, never answer or stall, size caps, redirects and cancellation.
 
-#include <platform/Http.h>
+#include "support/LoopbackServer.h"
 
-#include <httplib.h>
+#include <platform/Http.h>
 
 #include <QtTest>
 #include <atomic>
@@ -25,76 +25,6 @@ const std::string kBig = [] {
     return s;
 }();
 
-// An in-process HTTP server on a free loopback port.
-class LoopbackServer {
-public:
-    LoopbackServer()
-    {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("hello", "text/plain");
-        });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
-            r.status = 404;
-            r.set_content("nope", "text/plain");
-        });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(kBig, "text/plain");
-        });
-        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& r) {
-            waitForRelease();
-            r.set_content("late", "text/plain");
-        });
-        // Headers and a few bytes, then nothing.
-        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& r) {
-            r.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
-                if (offset == 0)
-                    return sink.write("abc", 3);
-                waitForRelease();
-                return false;
-            });
-        });
-        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/ok"); });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
-            r.set_redirect("file:///etc/hostname");
-        });
-        server_.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
-
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::sleep_for(1ms);
-    }
-    ~LoopbackServer() { stop(); }
-
-    void stop()
-    {
-        released_ = true;
-        if (thread_.joinable()) {
-            server_.stop();
-            thread_.join();
-        }
-    }
-
-    QByteArray url(const char* path) const
-    {
-        return QByteArray("http://127.0.0.1:") + QByteArray::number(port_) + path;
-    }
-    int port() const { return port_; }
-
-private:
-    void waitForRelease()
-    {
-        const auto until = Clock::now() + 20s;
-        while (!released_ && Clock::now() < until)
-            std::this_thread::sleep_for(10ms);
-    }
-
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::atomic<bool> released_{false};
-};
-
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -105,9 +35,45 @@ double secondsSince(Clock::time_point start)
 class TestHttp : public QObject {
     Q_OBJECT
 
-    LoopbackServer server_;
+    tvtest::LoopbackServer server_;
 
 private slots:
+    void initTestCase()
+    {
+        server_.route("/ok", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello", "text/plain");
+        });
+        server_.route("/missing", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 404;
+            r.set_content("nope", "text/plain");
+        });
+        server_.route("/big", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(kBig, "text/plain");
+        });
+        // Answers only once let go; a client that waits gets "late", which no check accepts.
+        server_.route("/hang", [this](const httplib::Request&, httplib::Response& r) {
+            server_.hold(20s);
+            r.set_content("late", "text/plain");
+        });
+        // Headers and a few bytes, then nothing.
+        server_.route("/stall", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0)
+                    return sink.write("abc", 3);
+                server_.hold(20s);
+                return false;
+            });
+        });
+        server_.route("/redirect", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/ok"); });
+        server_.route("/to-file", [](const httplib::Request&, httplib::Response& r) {
+            r.set_redirect("file:///etc/hostname");
+        });
+        server_.route("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+        server_.start();
+    }
+    // A test that gave up on a held answer leaves it to the next one otherwise.
+    void cleanup() { server_.release(); }
+
     void answers_data()
     {
         QTest::addColumn<QByteArray>("path");
@@ -133,13 +99,8 @@ private slots:
 
     void refusedConnectionIsQuick()
     {
-        int closedPort;
-        {
-            LoopbackServer gone;
-            closedPort = gone.port();
-        }
         const auto start = Clock::now();
-        const auto r = httpGetEx("http://127.0.0.1:" + QByteArray::number(closedPort) + "/ok");
+        const auto r = httpGetEx("http://127.0.0.1:" + QByteArray::number(tvtest::closedPort()) + "/ok");
         QVERIFY(r.body.isEmpty());
         QCOMPARE(r.status, 0L);
         QVERIFY2(secondsSince(start) < 3, "a refused connection must not wait for the time-out");
@@ -192,9 +153,13 @@ private slots:
 
     void cancelFromAnotherThread()
     {
+        // Cancelled once the server holds the request: the transfer is under way by then.
         std::atomic<bool> cancel{false};
+        const int before = server_.requests("/hang");
         std::thread canceller([&] {
-            std::this_thread::sleep_for(300ms);
+            const auto giveUp = Clock::now() + 10s;
+            while (server_.requests("/hang") == before && Clock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
             cancel = true;
         });
         const auto start = Clock::now();

@@ -1,5 +1,7 @@
 // The owner-drawn list window: row bookkeeping, geometry under scrolling, and painting through
 // the parent's DrawItem and CtlColorListBox handling.
+#include "support/Waiting.h"
+
 #include <platform/Colour.h>
 #include <platform/ListBox.h>
 #include <platform/WindowProc.h>
@@ -299,7 +301,7 @@ void TestListBox::repaintRowPaintsExactlyThatRowNow()
     Host host;
     host.setRows({24, 54, 30, 20});
     QVERIFY(host.show());
-    QTest::qWait(0);
+    tvtest::runPendingEvents();   // the paints that showing asked for, out of the way
     host.drawn.clear();
     const int before = host.list->paintedRowCount();
 

@@ -1,41 +1,30 @@
 // The picture table: which files load, greyscale copies, and shared pixels for equal bytes.
 
+#include "support/PictureBytes.h"
+
 #include <platform/Colour.h>
 #include <platform/Pictures.h>
 
-#include <QBuffer>
 #include <QtTest>
 #include <cstring>
 #include <vector>
 
 using namespace platform;
+using tvtest::oneColour;
+using tvtest::pictureFile;
 
 namespace {
-
-QByteArray encode(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // A 40 × 40 24-bit BMP like the channel logo: 54 header bytes and 4800 bytes of pixels.
 QByteArray logoBmp(QColor colour = QColor(10, 20, 30))
 {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(colour);
-    image.setPixelColor(0, 0, Qt::red);
-    return encode(image, "BMP");
+    return tvtest::bmpFile(40, 40, colour, QColor(Qt::red));
 }
 
 QByteArray icon16()
 {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(qRgba(0, 0, 255, 255));
-    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
-    return encode(image, "ICO");
+    return pictureFile(oneColour(QSize(16, 16), QColor(0, 0, 255), QColor(Qt::transparent), QImage::Format_ARGB32),
+                       "ICO");
 }
 
 // Releases every handle a test made, so that counts start from the same place.
@@ -81,7 +70,7 @@ private slots:
         QTest::newRow("bmp magic only") << QByteArray("BM") << 0 << QSize(0, 0);
         QTest::newRow("ico cut short") << ico.left(ico.size() - 10) << 0 << QSize(0, 0);
         QTest::newRow("ico directory only") << ico.left(22) << 0 << QSize(0, 0);
-        QTest::newRow("png") << encode(QImage(8, 8, QImage::Format_RGB32), "PNG") << 0 << QSize(0, 0);
+        QTest::newRow("png") << pictureFile(QImage(8, 8, QImage::Format_RGB32), "PNG") << 0 << QSize(0, 0);
     }
     void load()
     {
@@ -216,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPictures)
+QTEST_GUILESS_MAIN(TestPictures)
 #include "test_pictures.moc"

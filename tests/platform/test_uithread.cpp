@@ -206,6 +206,8 @@ void TestUiThread::quittingReleasesWaitingWorkers()
         });
         while (!asked)
             std::this_thread::yield();
+        // Part of the race being set up, not a wait for a result: the worker is about to ask,
+        // and either outcome is checked below.
         QThread::msleep(50);
         qApp->quit();
     });

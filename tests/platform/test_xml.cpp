@@ -260,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestXml)
+QTEST_GUILESS_MAIN(TestXml)
 #include "test_xml.moc"
