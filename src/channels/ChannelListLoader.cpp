@@ -2,6 +2,7 @@
 // effect on the controls and on the list to the UI thread in order, waiting for each.
 
 #include "channels/ChannelServiceImpl.h"
+#include "channels/Logging.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 #include "platform/ListBox.h"
@@ -47,6 +48,13 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     const std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));
+    if (!download.error.isEmpty())
+        qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
+    else if (download.truncated)
+        qCWarning(lcChannels) << "channel list" << url << "is larger than" << options.maxBodyBytes << "bytes";
+    else if (entries.empty())
+        qCWarning(lcChannels) << "channel list" << url << "holds no group or channel line in"
+                              << body.size() << "bytes";
 
     QString sentinel = texts::noGroup;
     if (!gate.run([&] {

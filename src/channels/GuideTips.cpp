@@ -3,6 +3,7 @@
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/GuideParser.h"
+#include "channels/Logging.h"
 #include "channels/ServiceTexts.h"
 #include "platform/BalloonTip.h"
 
@@ -27,6 +28,8 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
                                       const QString& name, quint64 ticket)
 {
     const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
+    if (!download.error.isEmpty())
+        qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
     const QString text = guideText(download.truncated ? QByteArray() : download.body);
     const QString html = guideTipHtml(name, guideTipBody(text, QDateTime::currentDateTime()));
     gate.run([&] { showTip(ticket, html); });

@@ -2,6 +2,7 @@
 #include "grouplist/GroupListBox.h"
 
 #include "grouplist/ElementRecord.h"
+#include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
 
 namespace grouplist {
@@ -108,8 +109,10 @@ bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> service
         record.serviceIconCount = static_cast<int32_t>(serviceIcons->size());
     }
     record.avatarIcon = platform::loadPicture(info.avatarImage, &record.avatarWidth, &record.avatarHeight);
-    if (record.avatarIcon == 0)
+    if (record.avatarIcon == 0) {
+        qCWarning(lcGrouplist) << "item" << info.name << "not added: its avatar cannot be decoded";
         return false;
+    }
     // Nothing has changed so far and no handle has been used: every failure is above this line.
     if (!record.online)
         record.greyAvatarIcon = platform::makeGreyscale(record.avatarIcon);

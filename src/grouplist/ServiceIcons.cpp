@@ -1,6 +1,7 @@
 // Service icons: small pictures kept side by side in one strip, 16 x 16 pixels each, addressed
 // by ids 1, 2, 3 ... that are never taken back.
 #include "grouplist/GroupListBox.h"
+#include "grouplist/Logging.h"
 #include "grouplist/RowPainter.h"
 
 #include <QImage>
@@ -20,8 +21,10 @@ int GroupListBox::addServiceIcon(const QByteArray& picture, std::optional<Colour
     int width = 0;
     int height = 0;
     const platform::PictureHandle icon = platform::loadPicture(picture, &width, &height);
-    if (icon == 0)
+    if (icon == 0) {
+        qCWarning(lcGrouplist) << "service icon not added: its picture cannot be decoded";
         return 0;
+    }
     ControlState* s = findState();
     if (!s) {
         platform::releasePicture(icon);

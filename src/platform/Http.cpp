@@ -1,5 +1,7 @@
 #include "Http.h"
 
+#include "platform/Logging.h"
+
 #include <cctype>
 #include <curl/curl.h>
 
@@ -30,6 +32,7 @@ struct MultiDeleter {
 };
 
 struct Transfer {
+    char error[CURL_ERROR_SIZE] = {};
     QByteArray body;
     qint64 maxBody = 0;
     bool truncated = false;
@@ -116,6 +119,22 @@ void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t
     curl_easy_setopt(c, CURLOPT_HEADERDATA, t);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onConnected);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, t);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
+}
+
+QString failureReason(CURLcode code, const Transfer& t, long status, bool cancelled, bool stalled)
+{
+    if (cancelled)
+        return QStringLiteral("cancelled");
+    if (stalled)
+        return QStringLiteral("stalled: nothing arrived for too long");
+    if (status >= 400)
+        return QStringLiteral("HTTP status %1").arg(status);
+    if (code != CURLE_OK)
+        return QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code));
+    if (status < 200 || status >= 300)
+        return QStringLiteral("HTTP status %1").arg(status);
+    return QStringLiteral("empty body");
 }
 
 } // namespace
@@ -123,13 +142,17 @@ void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t
 HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel)
 {
     HttpResult result;
-    if (url.isEmpty() || url.contains('\0'))
+    if (url.isEmpty() || url.contains('\0')) {
+        result.error = QStringLiteral("no address");
         return result;
+    }
     initialiseCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi)
+    if (!easy || !multi) {
+        result.error = QStringLiteral("libcurl could not start a transfer");
         return result;
+    }
 
     Transfer t;
     t.maxBody = qMax<qint64>(0, options.maxBodyBytes);
@@ -139,7 +162,7 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
     // The multi interface lets this thread wake every few milliseconds to look at the cancel
     // flag and the stall clock, whatever the peer does.
     StallClock stall(options.stallTimeout, options.lowSpeedBytes);
-    bool abandoned = false;
+    bool abandoned = false, cancelled = false, stalled = false;
     int running = 1;
     while (true) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
@@ -148,7 +171,9 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
         }
         if (running == 0)
             break;
-        if ((cancel && cancel->load(std::memory_order_relaxed)) || stall.stalled(t)) {
+        cancelled = cancel && cancel->load(std::memory_order_relaxed);
+        stalled = !cancelled && stall.stalled(t);
+        if (cancelled || stalled) {
             abandoned = true;
             break;
         }
@@ -167,10 +192,15 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
 
     const bool success = result.status >= 200 && result.status < 300
                          && (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.truncated));
-    if (success) {
+    if (success && !t.body.isEmpty()) {
         result.body = std::move(t.body);
         result.truncated = t.truncated;
+        if (result.truncated)
+            qCWarning(lcHttp) << "body of" << url << "cut at" << result.body.size() << "bytes";
+        return result;
     }
+    result.error = failureReason(code, t, result.status, cancelled, stalled);
+    qCWarning(lcHttp) << "download of" << url << "failed:" << result.error;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Blocking HTTP GET for worker threads. The body bytes, or empty bytes on any failure (no
-// connection, an error status, an empty body, a time-out, cancellation). Only http and https
+// connection, an error status, an empty body, a time-out, cancellation), with the reason beside
+// them; failures are also logged to tv.http. Only http and https
 // are fetched, also after a redirect (at most 5 are followed). A cancel flag is looked at
 // every 50 ms.
 
@@ -23,6 +24,7 @@ struct HttpResult {
     QByteArray body;
     long status = 0;                           // 0 when no response arrived
     bool truncated = false;                    // cut at maxBodyBytes: body holds the first ones
+    QString error;                             // why the body is empty; empty on success
 };
 
 // url is sent as given (callers percent-encode what a request line cannot carry).

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "PictureFiles.h"
+#include "platform/Logging.h"
 
 #include <QHash>
 #include <limits>
@@ -199,7 +200,10 @@ PictureHandle loadPicture(const QByteArray& bytes, int* width, int* height)
         *height = 0;
     if (bytes.isEmpty())
         return 0;
-    return table().load(bytes, width, height);
+    const PictureHandle handle = table().load(bytes, width, height);
+    if (handle == 0)
+        qCWarning(lcPictures) << "cannot decode a picture of" << bytes.size() << "bytes";
+    return handle;
 }
 
 PictureHandle makeGreyscale(PictureHandle source)

@@ -2,6 +2,7 @@
 
 #include "XmlDocumentData.h"
 #include "XmlTree.h"
+#include "platform/Logging.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -241,37 +242,44 @@ void writeDocument(File& file, const pugi::xml_node& root)
     }
 }
 
+// A device or a pipe (/dev/null, /dev/stdout) is written to as it is: renaming a file over it
+// would replace the device. A file is written to a temporary file and renamed over the target,
+// so that a failed write never leaves a half file in place of an earlier good one.
+bool writeFile(const QString& path, const pugi::xml_node& root, QString& error)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+            return false;
+        }
+        writeDocument(file, root);
+        error = file.errorString();
+        return file.error() == QFileDevice::NoError;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    writeDocument(file, root);
+    if (file.commit())
+        return true;
+    error = file.errorString();
+    return false;
+}
+
 } // namespace
 
 bool XmlDocument::save(const QString& path, QString* error) const
 {
-    const QFileInfo target(path);
-    // A device or a pipe (/dev/null, /dev/stdout) is written to as it is: renaming a file over
-    // it would replace the device.
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        writeDocument(file, d_->root);
-        if (error)
-            *error = file.errorString();
-        return file.error() == QFileDevice::NoError;
-    }
-    // Written to a temporary file and renamed over the target, so that a failed write never
-    // leaves a half file in place of an earlier good one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    writeDocument(file, d_->root);
-    const bool saved = file.commit();
-    if (!saved && error)
-        *error = file.errorString();
+    QString reason;
+    const bool saved = writeFile(path, d_->root, reason);
+    if (!saved)
+        qCWarning(lcXml) << "cannot save" << path << ":" << reason;
+    if (error)
+        *error = saved ? QString() : reason;
     return saved;
 }
 

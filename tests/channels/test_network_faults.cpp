@@ -94,6 +94,7 @@ private slots:
     void listLoadEndsCleanly();
     void guideTipEndsCleanly_data();
     void guideTipEndsCleanly();
+    void guideDownloadsAreBounded();
 
 private:
     void addFaultRoutes(const std::string& path, const QByteArray& good, const QByteArray& zeroCut,
@@ -215,6 +216,29 @@ void TestNetworkFaults::guideTipEndsCleanly()
         QVERIFY2(body.contains(QStringLiteral("正在播放：")), qPrintable(body));
     QCOMPARE(shown.first().first().toString(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
     QCOMPARE(rig.tip->html(), channels::guideTipHtml(QStringLiteral("CCTV-1"), body));
+}
+
+// Clicks faster than the guide service answers: only a few downloads run at once, the rest wait
+// their turn and still go out, and the tip ends as the last click's.
+void TestNetworkFaults::guideDownloadsAreBounded()
+{
+    tvtest::LoopbackServer slow;
+    slow.silent("/ext/q_tv.jsp");
+    slow.start();
+    tvtest::ChannelRig rig(slow.base(), {.stall = 10s});
+
+    constexpr int clicks = 10;
+    for (int i = 0; i < clicks; ++i)
+        rig.service->showGuideFor(QStringLiteral("c%1").arg(i), QStringLiteral("频道%1").arg(i));
+    QTRY_COMPARE(slow.requests(), 4);
+    // Nothing announces a download that does not start: a short look proves that none did.
+    QTest::qWait(300);
+    QCOMPARE(slow.requests(), 4);
+
+    // Each answer frees a thread for the next waiting click.
+    QTRY_COMPARE_WITH_TIMEOUT((slow.release(), slow.requests()), clicks, 10000);
+    const QString lastTip = channels::guideTipHtml(QStringLiteral("频道9"), channels::noGuideBody);
+    QTRY_COMPARE_WITH_TIMEOUT((slow.release(), rig.tip->html()), lastTip, 10000);
 }
 
 QTEST_MAIN(TestNetworkFaults)

@@ -47,6 +47,7 @@ private slots:
             r.status = 404;
             r.set_content("nope", "text/plain");
         });
+        server_.route("/empty", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
         server_.route("/big", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(kBig, "text/plain");
         });
@@ -79,20 +80,25 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<long>("status");
-        QTest::newRow("200") << QByteArray("/ok") << QByteArray("hello") << 200L;
-        QTest::newRow("404 gives no body") << QByteArray("/missing") << QByteArray() << 404L;
-        QTest::newRow("redirect followed") << QByteArray("/redirect") << QByteArray("hello") << 200L;
-        QTest::newRow("redirect to a file refused") << QByteArray("/to-file") << QByteArray() << 302L;
-        QTest::newRow("redirect loop ends") << QByteArray("/loop") << QByteArray() << 302L;
+        QTest::addColumn<QString>("reason");   // a word of the failure's reason; empty on success
+        QTest::newRow("200") << QByteArray("/ok") << QByteArray("hello") << 200L << QString();
+        QTest::newRow("404 gives no body") << QByteArray("/missing") << QByteArray() << 404L << "status 404";
+        QTest::newRow("empty body") << QByteArray("/empty") << QByteArray() << 200L << "empty body";
+        QTest::newRow("redirect followed") << QByteArray("/redirect") << QByteArray("hello") << 200L << QString();
+        QTest::newRow("redirect to a file refused") << QByteArray("/to-file") << QByteArray() << 302L << "file";
+        QTest::newRow("redirect loop ends") << QByteArray("/loop") << QByteArray() << 302L << "redirects";
     }
     void answers()
     {
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, body);
         QFETCH(long, status);
+        QFETCH(QString, reason);
         const platform::HttpResult r = httpGetEx(server_.url(path.constData()));
         QCOMPARE(r.body, body);
         QCOMPARE(r.status, status);
+        QCOMPARE(r.error.isEmpty(), reason.isEmpty());
+        QVERIFY2(r.error.contains(reason, Qt::CaseInsensitive), qPrintable(r.error));
         QVERIFY(!r.truncated);
         QCOMPARE(platform::httpGet(server_.url(path.constData())), body);
     }
@@ -103,6 +109,7 @@ private slots:
         const auto r = httpGetEx("http://127.0.0.1:" + QByteArray::number(tvtest::closedPort()) + "/ok");
         QVERIFY(r.body.isEmpty());
         QCOMPARE(r.status, 0L);
+        QVERIFY2(r.error.contains("connect", Qt::CaseInsensitive), qPrintable(r.error));
         QVERIFY2(secondsSince(start) < 3, "a refused connection must not wait for the time-out");
     }
 
@@ -117,7 +124,9 @@ private slots:
     void badAddressesGiveNothing()
     {
         QFETCH(QByteArray, url);
-        QVERIFY(httpGetEx(url).body.isEmpty());
+        const platform::HttpResult r = httpGetEx(url);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!r.error.isEmpty());
     }
 
     void silentPeersAreAbandoned_data()
@@ -134,6 +143,7 @@ private slots:
         const auto start = Clock::now();
         const auto r = httpGetEx(server_.url(path.constData()), options);
         QVERIFY(r.body.isEmpty());
+        QVERIFY2(r.error.startsWith("stalled"), qPrintable(r.error));
         QVERIFY2(secondsSince(start) < 5, "a stalled transfer must end soon after the stall time-out");
     }
 
@@ -167,10 +177,33 @@ private slots:
         const double seconds = secondsSince(start);
         canceller.join();
         QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.error, QStringLiteral("cancelled"));
         QVERIFY2(seconds < 2, qPrintable(QString("cancelled after %1 s").arg(seconds)));
 
         cancel = true;                       // already set: nothing is fetched
         QVERIFY(httpGetEx(server_.url("/ok"), HttpOptions{}, &cancel).body.isEmpty());
+    }
+
+    // Failures are silent by default and logged with their reason under tv.http once asked for.
+    void failuresAreLoggedWhenAsked()
+    {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                if (QByteArray(context.category) == "tv.http")
+                    lines << message;
+            });
+        httpGetEx(server_.url("/missing"));
+        const QStringList byDefault = lines;
+        QLoggingCategory::setFilterRules(QStringLiteral("tv.http.warning=true"));
+        httpGetEx(server_.url("/missing"));
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+
+        QVERIFY(byDefault.isEmpty());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("/missing") && lines[0].contains("HTTP status 404"), qPrintable(lines[0]));
     }
 
     void requestLineEncoding_data()

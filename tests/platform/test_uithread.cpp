@@ -56,6 +56,7 @@ private slots:
     void runsOnTheUiThreadAndWaits();
     void onTheUiThreadItRunsAtOnce();
     void postedCallsRunLaterInOrder();
+    void closingAGateReleasesItsWorkers();
     void workerMessageIsAnsweredOnTheUiThread();
     void realMessageBox_data();
     void realMessageBox();
@@ -102,6 +103,39 @@ void TestUiThread::postedCallsRunLaterInOrder()
     postToUiThread([&] { ran = true; });
     QVERIFY(!ran);                           // queued even on the UI thread
     QTRY_VERIFY(ran);
+}
+
+// An owner closes its own gate (the application goes on): the worker waiting on it is let go at
+// once, the step it queued never runs, later steps are refused, and other gates are untouched.
+void TestUiThread::closingAGateReleasesItsWorkers()
+{
+    UiGate gate;
+    std::atomic<bool> queued{false};
+    bool ran = false;
+    bool result = true;
+    std::thread worker([&] {
+        queued = true;
+        result = gate.run([&] { ran = true; });
+    });
+    // The UI thread takes no events until the gate is closed: the step stays queued. The pause
+    // only gives the worker time to post it and wait (either way the outcome must be the same).
+    while (!queued)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.close();
+    worker.join();
+    QVERIFY(!result);
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+    QVERIFY(gate.isClosed());
+    QVERIFY(!gate.run([&] { ran = true; }));
+    gate.post([&] { ran = true; });
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
+
+    UiGate other;
+    QVERIFY(runWorker([&] { result = other.run([&] { ran = true; }); }));
+    QVERIFY(result && ran);
 }
 
 void TestUiThread::workerMessageIsAnsweredOnTheUiThread()
