@@ -221,16 +221,22 @@ private:
         model_.groups.push_back({h, kept(name), expanded.value_or(false), {}});
     }
 
-    void addItem()
+    // The fields an owner gives an item.
+    void readOwnerFields(ItemInfo& info)
     {
-        ItemInfo info;
-        info.groupHandle = pickHandle();
         info.name = fuzz::text(in_);
         info.number = fuzz::text(in_);
         info.signature = fuzz::text(in_);
         info.remark = fuzz::text(in_);
         info.nameColor = int32_t(in_.ConsumeIntegral<uint32_t>());
         info.online = in_.ConsumeBool();
+    }
+
+    void addItem()
+    {
+        ItemInfo info;
+        info.groupHandle = pickHandle();
+        readOwnerFields(info);
         const bool goodAvatar = in_.ConsumeIntegral<uint8_t>() % 8 != 0;
         info.avatarImage = goodAvatar ? avatarBytes() : fuzz::bytes(in_, 64);
         std::optional<QList<int32_t>> icons;
@@ -261,12 +267,7 @@ private:
         ItemInfo info;
         info.handle = pickHandle();
         info.groupHandle = pickHandle();   // not the item's to change
-        info.name = fuzz::text(in_);
-        info.number = fuzz::text(in_);
-        info.signature = fuzz::text(in_);
-        info.remark = fuzz::text(in_);
-        info.nameColor = int32_t(in_.ConsumeIntegral<uint32_t>());
-        info.online = in_.ConsumeBool();
+        readOwnerFields(info);
         list_.setItemInfo(info);
         auto it = model_.items.find(info.handle);
         if (it == model_.items.end())
