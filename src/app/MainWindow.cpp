@@ -168,10 +168,8 @@ void MainWindow::dressControls()
     标题栏按钮_返回->setToolTip(QStringLiteral("节目列表"));
 
     编辑框1->setText(searchHint);
-    // Only a click gives the search box the focus. Qt hands the focus on by itself (to the first
-    // control that takes it when the window is activated while the list host is disabled by a
-    // load, to the next one when the focused list host is disabled); the box would take that
-    // for the user and drop its hint text.
+    // Only a click gives the search box the focus while a list load runs (the first one starts
+    // at once); the channel service lets Tab reach it again when the load ends.
     编辑框1->setFocusPolicy(Qt::ClickFocus);
     编辑框1->setFrame(false);
     编辑框1->setFont(skinFont(false));

@@ -137,7 +137,7 @@ void ChannelService::Impl::returnFocusToList() const
     if (!host)
         return;
     const QWidget* focus = host->window()->focusWidget();
-    const bool strayed = !focus || !focus->isEnabled() || focus == controls.listButton.data()
+    const bool strayed = !focus || !focus->isEnabled() || focus == host->window() || focus == controls.listButton.data()
         || focus == controls.searchButton.data()
         || (focus == controls.searchBox.data() && !searchBoxChosenDuringLoad);
     if (strayed)

@@ -42,6 +42,18 @@ void ChannelService::Impl::setStatus(const QString& text) const
 
 void ChannelService::Impl::setLoadControlsEnabled(bool enabled) const
 {
+    // While a load runs, Qt hands the focus on by itself (from the list host it disables, and to
+    // the first control that takes it when the window is activated); the search box would take
+    // that for the person and drop its keyword. So the box takes the focus only from a click
+    // meanwhile, and the list's focus waits on the window itself until the load ends.
+    if (controls.searchBox)
+        controls.searchBox->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::ClickFocus);
+    if (!enabled && controls.listHost) {
+        QWidget* window = controls.listHost->window();
+        QWidget* focus = window->focusWidget();
+        if (focus && (focus == controls.listHost || controls.listHost->isAncestorOf(focus)))
+            window->setFocus(Qt::OtherFocusReason);
+    }
     for (QWidget* control : {static_cast<QWidget*>(controls.listButton.data()),
                              static_cast<QWidget*>(controls.searchButton.data()), controls.listHost.data()}) {
         if (control)
@@ -124,11 +136,20 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     d_->setStatus(texts::playingPrefix + channel.name);
 }
 
-void ChannelService::showGuideTip(int32_t handle, int32_t, int32_t)
+void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
 {
     if (d_->down || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
         return;
-    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name);
+    // From the keyboard (no pointer position) the tip points at the channel's row.
+    std::optional<QPoint> at;
+    const platform::ListBox* list = d_->app.channelList.listWindow();
+    const grouplist::ControlState* state = d_->app.channelList.state();
+    if (x < 0 && y < 0 && list && state) {
+        const QRect row = list->itemRect(state->selectedRow);
+        if (!row.isEmpty())
+            at = list->client()->mapToGlobal(row.center());
+    }
+    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name, at);
 }
 
 void ChannelService::showGuideFor(const QString& code, const QString& name)

@@ -7,10 +7,12 @@
 #include "platform/Http.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,10 +47,11 @@ struct ChannelService::Impl {
     void returnFocusToList() const;
 
     // Programme guide (GuideTips.cpp).
-    void startGuide(const QString& code, const QString& name);
+    // The tip points at `at` (screen coordinates), else at the pointer.
+    void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {});
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
-                    quint64 ticket);
-    void showTip(quint64 ticket, const QString& html);
+                    quint64 ticket, std::optional<QPoint> at);
+    void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
 
     ChannelService* q;
     AppState& app;

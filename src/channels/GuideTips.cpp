@@ -13,35 +13,35 @@
 
 namespace channels {
 
-void ChannelService::Impl::startGuide(const QString& code, const QString& name)
+void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at)
 {
     const quint64 ticket = ++tipsRequested;
     if (code.isEmpty()) {
-        showTip(ticket, guideTipHtml(name, noGuideBody));
+        showTip(ticket, guideTipHtml(name, noGuideBody), at);
         return;
     }
     const QByteArray url = requestUrl(app.guideServiceBase, app.guideServiceBase + texts::guidePath + code);
-    guideDownloads.start([this, url, name, ticket, options = http] { fetchGuide(url, options, name, ticket); });
+    guideDownloads.start([this, url, name, ticket, at, options = http] { fetchGuide(url, options, name, ticket, at); });
 }
 
 void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::HttpOptions& options,
-                                      const QString& name, quint64 ticket)
+                                      const QString& name, quint64 ticket, std::optional<QPoint> at)
 {
     const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
     if (!download.error.isEmpty())
         qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
     const QString text = guideText(download.truncated ? QByteArray() : download.body);
     const QString html = guideTipHtml(name, guideTipBody(text, QDateTime::currentDateTime()));
-    gate.run([&] { showTip(ticket, html); });
+    gate.run([&] { showTip(ticket, html, at); });
 }
 
-void ChannelService::Impl::showTip(quint64 ticket, const QString& html)
+void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
 {
     if (ticket < lastTipShown)
         return;
     lastTipShown = ticket;
     if (controls.tip)
-        controls.tip->showTip(QCursor::pos(), html, -1);
+        controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);
     // Announced after this step, so that a receiver may shut the service down.
     QMetaObject::invokeMethod(q, [service = q, html] { emit service->guideTipShown(html); }, Qt::QueuedConnection);
 }

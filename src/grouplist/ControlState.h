@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <QVector>
+#include <chrono>
 #include <memory>
 
 namespace grouplist {
@@ -52,6 +53,9 @@ struct ControlState {
     ItemHandle hoverHandle = 0;
     ItemHandle selectedHandle = 0;
     int32_t hotIcon = 0;
+    // The letters typed so far for the type-ahead search, and when they stop counting.
+    QString typeAhead;
+    std::chrono::steady_clock::time_point typeAheadEnds{};
     int32_t itemRowHeight = LargeRowHeight;
     int32_t sizeMode = LargeRows;             // a RowSize
     int32_t serviceIconLimit = 0;

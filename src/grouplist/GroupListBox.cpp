@@ -67,6 +67,12 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
     list->show();
     list->setFont(platform::makeFont(12, 0, 0, 0, false, false, false, false, QStringLiteral("宋体")));
     list->invalidate(true);
+    // The keys go to the list window, by Tab and by click, also when the host is given the focus:
+    // the host stands for the list in its window's focus chain.
+    list->setFocusPolicy(Qt::StrongFocus);
+    if (host->focusPolicy() == Qt::NoFocus)
+        host->setFocusPolicy(Qt::StrongFocus);
+    host->setFocusProxy(list);
 
     auto s = std::make_unique<ControlState>();
     s->listWindow = list;

@@ -19,14 +19,6 @@ QPointer<QWidget>& trackedWindowRef()
     return window;
 }
 
-// A hook may replace the hooks (or do anything else) while it runs, so it runs from a copy.
-void callHook(const Hook& hook, int32_t a, int32_t b, int32_t c)
-{
-    const Hook copy = hook;
-    if (copy)
-        copy(a, b, c);
-}
-
 intptr_t passOn(const ControlState* s, QWidget* window, uint32_t message, intptr_t wParam, intptr_t lParam)
 {
     if (s && s->listProc)
@@ -190,6 +182,18 @@ intptr_t listWindowProc(QWidget* window, uint32_t message, intptr_t wParam, intp
         if (s->hoverRow != -1)
             leaveHoverRow(*s, platform::lParamX(lParam), platform::lParamY(lParam));
         return passOn(s, window, message, wParam, lParam);
+    }
+    if (message == platform::msg::SetFocus || message == platform::msg::KillFocus) {
+        paintRow(list, focusRow(*s));
+        return passOn(s, window, message, wParam, lParam);
+    }
+    if (message == platform::msg::KeyDown || message == platform::msg::Char) {
+        if (!window->isEnabled())
+            return passOn(s, window, message, wParam, lParam);
+        const intptr_t taken = message == platform::msg::KeyDown
+            ? handleKeyDown(*s, int(wParam), Qt::KeyboardModifiers::fromInt(int(lParam)))
+            : handleChar(*s, char16_t(wParam));
+        return taken ? taken : passOn(s, window, message, wParam, lParam);
     }
     if (isMouseInput(message)) {
         // While the host is disabled (a list load is running) the list takes no mouse input,

@@ -7,6 +7,7 @@
 
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
+#include "grouplist/WindowProcs.h"
 #include "platform/Colour.h"
 #include "platform/Fonts.h"
 
@@ -233,6 +234,8 @@ void paintRow(platform::ListBox* listWindow, int row, std::optional<QRect> rect,
         return;
     const QImage image = composeRow(*s, row, record, target.size(), devicePixelRatio(*painter));
     painter->drawImage(target.topLeft(), image);
+    if (showsFocusFrame(*s, row))
+        drawFocusFrame(*painter, target);
 }
 
 ServiceIconLayout serviceIconRects(int limit, int count, const QList<int32_t>& ids, const QRect& row)

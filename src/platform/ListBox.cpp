@@ -163,6 +163,20 @@ void ListBox::setRows(std::vector<Row> rows)
     rowsChanged(0);
 }
 
+void ListBox::scrollToRow(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = rowTop(row);
+    const int bottom = top + rows_[row].height;
+    const int visible = viewport()->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + visible)
+        bar->setValue(std::min(top, bottom - visible));
+}
+
 void ListBox::repaintRow(int row)
 {
     const QRect rect = itemRect(row).intersected(viewport()->rect());

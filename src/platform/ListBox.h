@@ -51,6 +51,10 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     void setRows(std::vector<Row> rows);
 
+    // Scrolls as little as makes the whole row visible (its top, when it is taller than the
+    // client area).
+    void scrollToRow(int row);
+
     // Paints one row now, through the parent's DrawItem handling.
     void repaintRow(int row);
     // Invalidates the whole client area; the next paint redraws every visible row.

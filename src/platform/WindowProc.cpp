@@ -3,6 +3,7 @@
 #include "platform/ListBox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPointer>
@@ -61,10 +62,24 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == window_ && event->type() == QEvent::Resize) {
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
-            send(msg::Size, 0, makeLParam(size.width(), size.height()));
-            return false;
+        if (watched == window_) {
+            switch (event->type()) {
+            case QEvent::Resize: {
+                const QSize size = static_cast<QResizeEvent*>(event)->size();
+                send(msg::Size, 0, makeLParam(size.width(), size.height()));
+                return false;
+            }
+            case QEvent::KeyPress:
+                return keyEvent(static_cast<QKeyEvent*>(event));
+            case QEvent::FocusIn:
+                send(msg::SetFocus, 0, 0);
+                return false;
+            case QEvent::FocusOut:
+                send(msg::KillFocus, 0, 0);
+                return false;
+            default:
+                break;
+            }
         }
         if (client_ && watched == client_)
             return clientEvent(event);
@@ -101,6 +116,19 @@ private:
         // Buttons the procedures do not know about are swallowed too, as the list's own
         // handling would: they must not travel on to the windows around the list.
         return true;
+    }
+
+    // A key a procedure takes goes no further; typed text follows as Char when its key was not
+    // taken. Keys held with Ctrl or Alt type nothing: they belong to shortcuts.
+    bool keyEvent(QKeyEvent* key)
+    {
+        if (send(msg::KeyDown, key->key(), intptr_t(key->modifiers().toInt())) != 0)
+            return true;
+        const QString text = key->text();
+        if (text.size() != 1 || !text[0].isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        return send(msg::Char, text[0].unicode(), 0) != 0;
     }
 
     static uint32_t mouseMessage(const QMouseEvent* e)

@@ -6,6 +6,13 @@
 // Messages that travel this way:
 //   MouseMove, LButtonDown, LButtonUp, LButtonDblClk, RButtonDown  lParam = x | (y << 16)
 //   MouseLeave                                                     lParam = 0
+//   KeyDown          a key pressed in the focused window            wParam = Qt::Key,
+//                                                                  lParam = Qt::KeyboardModifiers
+//   Char             the text a key typed, when no procedure took   wParam = the character
+//                    its KeyDown                                   (a UTF-16 unit)
+//   SetFocus, KillFocus  the window took or lost the keyboard focus
+//   A procedure that takes KeyDown or Char returns 1; 0 leaves the key to the window's own
+//   handling (a list then scrolls with the arrow keys, as a scroll area does).
 //   Size             the window's size changed                     lParam = w | (h << 16)
 //   DrawItem         sent by a ListBox to its parent for each row   lParam = DrawItemRecord*
 //   CtlColorListBox  sent by a ListBox to its parent when painting the background;
@@ -22,6 +29,10 @@ namespace platform {
 
 namespace msg {
 constexpr uint32_t Size = 0x0005;
+constexpr uint32_t SetFocus = 0x0007;
+constexpr uint32_t KillFocus = 0x0008;
+constexpr uint32_t KeyDown = 0x0100;
+constexpr uint32_t Char = 0x0102;
 constexpr uint32_t DrawItem = 0x002B;
 constexpr uint32_t CtlColorListBox = 0x0134;
 constexpr uint32_t MouseMove = 0x0200;

@@ -60,6 +60,14 @@ bool showsSet(platform::PictureButton* b, const app::skin::ButtonBitmaps& set)
 
 } // namespace
 
+// The window's focus is in the list host, or in the list window it stands for in the focus
+// chain (its focus proxy).
+bool listHostHasFocus(const app::MainWindow& w)
+{
+    const QWidget* focus = w.focusWidget();
+    return focus && (focus == w.图片框1 || focus == w.图片框1->focusProxy());
+}
+
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -160,7 +168,7 @@ void TestMainWindow::createdHandlerPreparesTheList()
     w.show();
     QVERIFY(w.hasRunCreated());
     // The handler's last step, before the first load takes the list host's focus away.
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
+    QVERIFY(listHostHasFocus(w));
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.标题栏2->text(), w.windowTitle());
     QCOMPARE(f.state.serviceBase, apptest::unreachableBase);
@@ -456,7 +464,7 @@ void TestMainWindow::searchBoxKeepsItsKeywordAndLoadsEndInTheList()
     Fixture f;
     f.showActiveAndIdle();
     MainWindow& w = f.window;
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
+    QVERIFY(listHostHasFocus(w));
 
     w.编辑框1->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(w.编辑框1->text(), QString());
@@ -475,7 +483,7 @@ void TestMainWindow::searchBoxKeepsItsKeywordAndLoadsEndInTheList()
     QTest::mouseClick(w.标题栏按钮_返回, Qt::LeftButton);
     QTRY_VERIFY(w.service().isLoading());
     f.waitForIdle();
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.图片框1));
+    QVERIFY(listHostHasFocus(w));
     QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
 }
 

@@ -1,5 +1,5 @@
 // Window procedures on widgets: the chain of procedures, window handles, and the Qt events that
-// become messages (size of any window, mouse input in a list's client area).
+// become messages (size of any window, mouse input in a list's client area, keys and focus).
 #include <platform/ListBox.h>
 #include <platform/WindowProc.h>
 
@@ -26,10 +26,14 @@ char* toString(const Message& m)
 
 // A list inside a host, the list's messages recorded by an installed procedure.
 struct ListFixture {
+    // Before the windows: the procedure records into them until the windows are gone (taking
+    // the focus away from a dying window is a message too).
+    std::vector<Message> messages;   // mouse input
+    std::vector<Message> keys;       // keys, typed text and focus
+    bool takeKeys = false;
     QWidget host;
     ListBox* list = new ListBox(&host);
     QWidget* beside = new QWidget(&host);        // somewhere else to move the mouse to
-    std::vector<Message> messages;
 
     ListFixture()
     {
@@ -39,8 +43,13 @@ struct ListFixture {
         for (int i = 0; i < 5; ++i)
             list->addRow();
         replaceWindowProc(list, [this](QWidget* w, uint32_t m, intptr_t wp, intptr_t lp) -> intptr_t {
-            if (m != msg::Size)
+            const bool keyboard = m == msg::KeyDown || m == msg::Char || m == msg::SetFocus || m == msg::KillFocus;
+            if (keyboard)
+                keys.push_back({m, wp, lp});
+            else if (m != msg::Size)
                 messages.push_back({m, wp, lp});
+            if (m == msg::KeyDown && takeKeys)
+                return 1;
             return defaultWindowProc(w, m, wp, lp);
         });
     }
@@ -72,6 +81,7 @@ private slots:
     void disabledListGetsNoInput();
     void wheelStillScrolls();
     void releaseOutsideTheListIsNoRelease();
+    void keysAndFocusBecomeMessages();
 };
 
 void TestWindowProc::chainHandsOnToThePreviousProcedure()
@@ -270,6 +280,45 @@ void TestWindowProc::releaseOutsideTheListIsNoRelease()
     QTest::mousePress(client, Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(client->width() + 5, 5));
     QCOMPARE(f.kinds(), (std::vector<uint32_t>{msg::LButtonDown, msg::LButtonDown}));
+}
+
+// A focused list hears of its focus and of each key; typed text follows as Char only when no
+// procedure took the key, and a taken key goes no further (the list does not scroll with it).
+void TestWindowProc::keysAndFocusBecomeMessages()
+{
+    ListFixture f;
+    QVERIFY(f.show());
+    for (int i = 0; i < 40; ++i)
+        f.list->addRow();
+    f.list->setFocus();
+    QTRY_VERIFY(f.list->hasFocus());
+    QCOMPARE(f.keys, (std::vector<Message>{{msg::SetFocus, 0, 0}}));
+
+    f.keys.clear();
+    QTest::keyClick(f.list, 'a');
+    QCOMPARE(f.keys, (std::vector<Message>{{msg::KeyDown, Qt::Key_A, 0}, {msg::Char, u'a', 0}}));
+    f.keys.clear();
+    QTest::keyClick(f.list, Qt::Key_A, Qt::ControlModifier);
+    // The Ctrl key itself comes first; with Ctrl held, A types nothing.
+    QCOMPARE(f.keys, (std::vector<Message>{{msg::KeyDown, Qt::Key_Control, intptr_t(Qt::ControlModifier)},
+                                           {msg::KeyDown, Qt::Key_A, intptr_t(Qt::ControlModifier)}}));
+
+    f.keys.clear();
+    QTest::keyClick(f.list, Qt::Key_PageDown);
+    QCOMPARE(f.keys, (std::vector<Message>{{msg::KeyDown, Qt::Key_PageDown, 0}}));
+    const int scrolled = f.list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);                   // left to the list: it scrolls
+
+    f.takeKeys = true;
+    f.keys.clear();
+    QTest::keyClick(f.list, Qt::Key_PageDown);
+    QTest::keyClick(f.list, Qt::Key_B);
+    QCOMPARE(f.keys, (std::vector<Message>{{msg::KeyDown, Qt::Key_PageDown, 0}, {msg::KeyDown, Qt::Key_B, 0}}));
+    QCOMPARE(f.list->verticalScrollBar()->value(), scrolled);
+
+    f.keys.clear();
+    f.beside->setFocus();
+    QTRY_COMPARE(f.keys, (std::vector<Message>{{msg::KillFocus, 0, 0}}));
 }
 
 QTEST_MAIN(TestWindowProc)
