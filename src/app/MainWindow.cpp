@@ -103,6 +103,7 @@ MainWindow::MainWindow(channels::AppState& state, QString serviceBase, QString g
     service_ = std::make_unique<channels::ChannelService>(state_, controls);
 
     bindEvents();
+    bindKeyboard();
     // The design geometry gives way to the layout before the window is first seen.
     layoutWindow();
 }
@@ -295,6 +296,7 @@ void MainWindow::windowCreated()
     hooks.itemClick = [service](int32_t h, int32_t x, int32_t y) { service->showGuideTip(h, x, y); };
     hooks.itemDoubleClick = [service](int32_t h, int32_t x, int32_t y) { service->playChannel(h, x, y); };
     state_.channelList.setHooks(hooks);
+    state_.channelList.listWindow()->setAccessibleName(QStringLiteral("频道列表"));
     // The window's shape is the rounded one that layoutWindow gives it; there is no background
     // picture to shape it after.
 
@@ -365,6 +367,9 @@ void MainWindow::layoutWindow()
 void MainWindow::updateMaximizeButton()
 {
     setPictures(标题栏按钮_最大化, isMaximized() ? restorePictures_ : maximizePictures_);
+    const QString action = isMaximized() ? QStringLiteral("还原") : QStringLiteral("最大化");
+    标题栏按钮_最大化->setToolTip(action);
+    标题栏按钮_最大化->setAccessibleName(action);
 }
 
 void MainWindow::endProgram()

@@ -85,6 +85,7 @@ private:
     void dressControls();
     void stackControls();
     void bindEvents();
+    void bindKeyboard();   // MainWindowKeyboard.cpp
     void showOnFirstPage(platform::BrowserView* browser);
     void endProgram();
     void returnToNormalGeometry();

@@ -41,6 +41,14 @@ void PictureButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(0.45);
     painter.drawPixmap(0, 0, currentPicture());
+    // Reached by Tab, the button shows it with a dotted frame; a click leaves no frame behind.
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        painter.setOpacity(1);
+        QPen pen(QColor(0x33, 0x33, 0x33), 1, Qt::DotLine);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 void PictureButton::enterEvent(QEnterEvent* event)

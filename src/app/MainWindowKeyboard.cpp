@@ -1,0 +1,46 @@
+// The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
+// gives the controls a person acts on.
+#include "app/MainWindow.h"
+
+#include "grouplist/GroupListBox.h"
+#include "platform/BalloonTip.h"
+#include "platform/PictureButton.h"
+#include "platform/PictureLabel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QShortcut>
+
+namespace app {
+
+void MainWindow::bindKeyboard()
+{
+    // Tab walks from the search to the list, then to the window's own buttons.
+    for (QWidget* w : std::initializer_list<QWidget*>{标题栏按钮_搜索, 标题栏按钮_返回, 选择框1, 标题栏按钮_最小化,
+                                                      标题栏按钮_最大化, 标题栏按钮_关闭})
+        w->setFocusPolicy(Qt::TabFocus);
+    const std::initializer_list<QWidget*> order{编辑框1, 标题栏按钮_搜索, 标题栏按钮_返回, 图片框1, 选择框1,
+                                               标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it)
+        setTabOrder(*it, *(it + 1));
+
+    // F5 reloads the list as the list button does (nothing while a load runs: it is disabled).
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, 标题栏按钮_返回,
+            &QAbstractButton::click);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+            [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, 气球提示框1,
+            &QWidget::hide);
+
+    编辑框1->setAccessibleName(QStringLiteral("频道搜索"));
+    标题栏按钮_搜索->setAccessibleName(QStringLiteral("搜索"));
+    标题栏按钮_返回->setAccessibleName(QStringLiteral("节目列表"));
+    标题栏按钮_最小化->setAccessibleName(QStringLiteral("最小化"));
+    标题栏按钮_关闭->setAccessibleName(QStringLiteral("关闭"));
+    选择框1->setToolTip(QStringLiteral("窗口置顶"));
+    图片框1->setAccessibleName(QStringLiteral("频道列表"));
+    标题栏6->setAccessibleName(QStringLiteral("状态"));
+    标题栏2->setAccessibleName(QStringLiteral("标题"));
+}
+
+} // namespace app
