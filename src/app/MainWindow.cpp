@@ -83,7 +83,6 @@ MainWindow::MainWindow(channels::AppState& state, QString serviceBase, QString g
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(programTitle());
-    setWindowIcon(QIcon(QPixmap::fromImage(skin::pictures().logo)));
     move(50, 50);
     resize(designWidth, designHeight);
 

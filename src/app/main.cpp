@@ -9,6 +9,7 @@
 #include "platform/Translations.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
     platform::installQtTranslations();
     QApplication::setApplicationName(app::executableName);
     QApplication::setApplicationVersion(app::programVersion);
+    // The desktop's icon for the app id (TV_APP_ID, data/): the installed one, an icon theme's
+    // own, or else the copy built into the program. Wayland shells take it from the desktop entry
+    // of that id.
+    QApplication::setDesktopFileName(QStringLiteral(TV_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TV_APP_ID)));
 
     app::Application application({
         .serviceBase = options.serviceBase.isEmpty() ? app::builtInServiceBase() : options.serviceBase,
