@@ -2,6 +2,8 @@
 // need nothing but the object and its state.
 #include "grouplist/GroupListBox.h"
 
+#include "grouplist/Accessibility_p.h"
+
 #include "grouplist/ControlTable_p.h"
 #include "grouplist/ElementRecord.h"
 #include "grouplist/WindowProcs.h"
@@ -60,6 +62,7 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
         return false;
     hostWindow_ = host;
 
+    installAccessibility();
     auto* list = new platform::ListBox(host);
     list->setWindowTitle(QStringLiteral("QQ列表框"));
     applyBorder(list, borderStyle.value_or(0));

@@ -1,6 +1,7 @@
 // Showing and hiding the item rows of groups, one group or all of them.
 #include "grouplist/GroupListBox.h"
 
+#include "grouplist/Accessibility_p.h"
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupRows.h"
 #include "grouplist/WindowProcs.h"
@@ -56,6 +57,7 @@ void expandGroupRows(ControlState& s, ItemHandle h)
         s.listWindow->insertRows(p - items + 1, block);
     reindexRows(s, p);
     followTrackedRows(s);
+    announceExpansion(s, h);
 }
 
 void collapseGroupRows(ControlState& s, ItemHandle h)
@@ -82,6 +84,7 @@ void collapseGroupRows(ControlState& s, ItemHandle h)
     }
     reindexRows(s, g);
     followTrackedRows(s);
+    announceExpansion(s, h);
 }
 
 bool GroupListBox::expandGroup(ItemHandle g)

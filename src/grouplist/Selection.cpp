@@ -1,5 +1,6 @@
 // The selected row: changing and clearing it, selecting an item from code, and the item row
 // heights that follow the row size and the enlarged selection.
+#include "grouplist/Accessibility_p.h"
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
 #include "grouplist/RowPainter.h"
@@ -74,6 +75,7 @@ void changeSelection(ControlState& s, int row)
     const int old = s.selectedRow;
     s.selectedRow = row;
     s.selectedHandle = row < 0 ? 0 : list->itemData(row);
+    announceSelection(s, old);
     if (enlargesSelection(s)) {
         if (isItemRow(s, old))
             list->setItemHeight(old, plainItemHeight(s));
@@ -94,6 +96,7 @@ void clearSelection(ControlState& s)
     const int old = s.selectedRow;
     s.selectedRow = -1;
     s.selectedHandle = 0;
+    announceSelection(s, old);
     if (enlargesSelection(s)) {
         if (isItemRow(s, old))
             list->setItemHeight(old, plainItemHeight(s));

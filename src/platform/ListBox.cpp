@@ -2,6 +2,7 @@
 
 #include "platform/Colour.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +11,21 @@
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// Tells assistive technology that rows came or went (first..last), or that all may have changed.
+void announceRows(ListBox* list, QAccessibleTableModelChangeEvent::ModelChangeType change, int first = -1,
+                  int last = -1)
+{
+    // Cheap when nobody listens: Qt hands the event on only to a running bridge or handler.
+    QAccessibleTableModelChangeEvent event(list, change);
+    event.setFirstRow(first);
+    event.setLastRow(last);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
 
 namespace {
 
@@ -102,6 +118,7 @@ int ListBox::insertRow(int at)
     rows_.insert(rows_.begin() + at, Row{0, DefaultRowHeight});
     totalHeight_ += DefaultRowHeight;
     rowsChanged(at);
+    announceRows(this, QAccessibleTableModelChangeEvent::RowsInserted, at, at);
     return at;
 }
 
@@ -112,6 +129,7 @@ bool ListBox::deleteRow(int row)
     totalHeight_ -= rows_[row].height;
     rows_.erase(rows_.begin() + row);
     rowsChanged(row);
+    announceRows(this, QAccessibleTableModelChangeEvent::RowsRemoved, row, row);
     return true;
 }
 
@@ -143,6 +161,7 @@ void ListBox::insertRows(int at, const std::vector<Row>& rows)
     std::transform(first, first + static_cast<ptrdiff_t>(rows.size()), first, cleanRow);
     totalHeight_ += heightOf(rows_, at, at + rows.size());
     rowsChanged(at);
+    announceRows(this, QAccessibleTableModelChangeEvent::RowsInserted, at, at + int(rows.size()) - 1);
 }
 
 void ListBox::removeRows(int at, int n)
@@ -153,6 +172,7 @@ void ListBox::removeRows(int at, int n)
     totalHeight_ -= heightOf(rows_, at, end);
     rows_.erase(rows_.begin() + at, rows_.begin() + end);
     rowsChanged(at);
+    announceRows(this, QAccessibleTableModelChangeEvent::RowsRemoved, at, end - 1);
 }
 
 void ListBox::setRows(std::vector<Row> rows)
@@ -161,6 +181,7 @@ void ListBox::setRows(std::vector<Row> rows)
     rows_ = std::move(rows);
     totalHeight_ = heightOf(rows_, 0, rows_.size());
     rowsChanged(0);
+    announceRows(this, QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 void ListBox::scrollToRow(int row)

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""The player as a screen reader meets it: the real chengyu-tv on an Xvfb display with the
+AT-SPI accessibility bus, read through pyatspi the way Orca reads it, while real keys (xdotool)
+move through the channel list.
+
+Run inside its own session bus: dbus-run-session -- screen_reader.py BUILD_DIR
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+BUILD = os.path.abspath(sys.argv[1])
+failures = []
+processes = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(condition, timeout=30.0, step=0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            value = condition()
+        except Exception:   # the tree may change under a query: ask again
+            value = None
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, **kw)
+    processes.append(p)
+    return p
+
+
+def find(node, predicate, depth=0):
+    if node is None or depth > 12:
+        return None
+    if predicate(node):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), predicate, depth + 1)
+        if found:
+            return found
+    return None
+
+
+def key(name):
+    subprocess.run(["xdotool", "key", name], check=True, env=ENV)
+    time.sleep(0.3)   # the bridge hands the change on asynchronously
+
+
+def selected_names(tree):
+    names = []
+    for i in range(tree.childCount):
+        row = tree.getChildAtIndex(i)
+        if row.getState().contains(pyatspi.STATE_SELECTED):
+            names.append(row.name)
+    return names
+
+
+xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+display = xvfb.stdout.readline().decode().strip()
+os.environ["DISPLAY"] = ":" + display
+ENV = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
+ENV.pop("WAYLAND_DISPLAY", None)
+
+try:
+    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0"],
+                    stdout=subprocess.PIPE)
+    port = int(service.stdout.readline())
+    base = "http://127.0.0.1:%d/" % port
+    start([os.path.join(BUILD, "src/app/chengyu-tv"), "--service-base", base, "--guide-base", base],
+          env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for(lambda: find(desktop, lambda n: n.getRole() == pyatspi.ROLE_APPLICATION
+                                and n.name == "chengyu-tv"))
+    check(app is not None, "the program is on the accessibility bus")
+    if app is None:
+        raise SystemExit(1)
+    tree = wait_for(lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_TREE))
+    check(tree is not None and tree.name == "频道列表", "the channel list is a tree named 频道列表")
+    check(bool(wait_for(lambda: tree.childCount >= 9)), "the loaded groups are its rows")
+    first = tree.getChildAtIndex(0)
+    # Qt presents the rows of a tree as its cells, as it does for its own tree views.
+    check(first.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL) and first.name != "",
+          "a row has a name: %s" % first.name)
+    check(first.getState().contains(pyatspi.STATE_EXPANDABLE)
+          and first.getState().contains(pyatspi.STATE_COLLAPSED), "a group row is expandable and collapsed")
+
+    named = {find(app, lambda n, r=r: n.getRole() == r and n.name != "") is not None
+             for r in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX)}
+    check(named == {True}, "the search box, the buttons and the check box have names")
+
+    # The keyboard is in the list after the load (the window is given the X focus, as a window
+    # manager would): open the first group, walk to its first channel.
+    window = subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV, capture_output=True,
+                            text=True).stdout.split()
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=ENV, check=True)
+    check(bool(wait_for(lambda: tree.getState().contains(pyatspi.STATE_FOCUSED), 10)), "the list has the focus")
+    key("Down")
+    key("Right")
+    check(bool(wait_for(lambda: tree.getChildAtIndex(0).getState().contains(pyatspi.STATE_EXPANDED), 5)),
+          "Right opens the group, and the reader hears it expanded")
+    key("Down")
+    channel = tree.getChildAtIndex(1)
+    check(bool(wait_for(lambda: selected_names(tree) == [channel.name], 5)),
+          "the selected row is the channel the keys moved to: %s" % channel.name)
+    check(channel.getState().contains(pyatspi.STATE_FOCUSED), "and it has the focus")
+    check(channel.description != "", "its description is its group: %s" % channel.description)
+finally:
+    for p in reversed(processes):
+        p.terminate()
+    for p in processes:
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+
+print("%d failure(s)" % len(failures))
+sys.exit(1 if failures else 0)
