@@ -39,8 +39,10 @@ void MainWindow::bindKeyboard()
     标题栏按钮_关闭->setAccessibleName(QStringLiteral("关闭"));
     选择框1->setToolTip(QStringLiteral("窗口置顶"));
     图片框1->setAccessibleName(QStringLiteral("频道列表"));
-    标题栏6->setAccessibleName(QStringLiteral("状态"));
-    标题栏2->setAccessibleName(QStringLiteral("标题"));
+    // The status line and the title keep their text as their name: a reader then hears each new
+    // status (a label announces a change of its name as long as no fixed name replaces it).
+    标题栏6->setAccessibleDescription(QStringLiteral("状态"));
+    标题栏2->setAccessibleDescription(QStringLiteral("标题"));
 }
 
 } // namespace app

@@ -120,6 +120,12 @@ try:
           "the selected row is the channel the keys moved to: %s" % channel.name)
     check(channel.getState().contains(pyatspi.STATE_FOCUSED), "and it has the focus")
     check(channel.description != "", "its description is its group: %s" % channel.description)
+
+    # Enter plays it: the status line says so, and a reader finds the new text as the label's name.
+    key("Return")
+    status = wait_for(lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_LABEL
+                                   and n.name.startswith("正在播放：")), 10)
+    check(status is not None and channel.name in status.name, "Enter plays it: %s" % (status.name if status else None))
 finally:
     for p in reversed(processes):
         p.terminate()
