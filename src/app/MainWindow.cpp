@@ -296,6 +296,7 @@ void MainWindow::windowCreated()
     hooks.itemDoubleClick = [service](int32_t h, int32_t x, int32_t y) { service->playChannel(h, x, y); };
     state_.channelList.setHooks(hooks);
     state_.channelList.listWindow()->setAccessibleName(QStringLiteral("频道列表"));
+    orderTabs();
     // The window's shape is the rounded one that layoutWindow gives it; there is no background
     // picture to shape it after.
 

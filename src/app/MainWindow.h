@@ -86,6 +86,7 @@ private:
     void stackControls();
     void bindEvents();
     void bindKeyboard();   // MainWindowKeyboard.cpp
+    void orderTabs();
     void showOnFirstPage(platform::BrowserView* browser);
     void endProgram();
     void returnToNormalGeometry();

@@ -19,10 +19,7 @@ void MainWindow::bindKeyboard()
     for (QWidget* w : std::initializer_list<QWidget*>{标题栏按钮_搜索, 标题栏按钮_返回, 选择框1, 标题栏按钮_最小化,
                                                       标题栏按钮_最大化, 标题栏按钮_关闭})
         w->setFocusPolicy(Qt::TabFocus);
-    const std::initializer_list<QWidget*> order{编辑框1, 标题栏按钮_搜索, 标题栏按钮_返回, 图片框1, 选择框1,
-                                               标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭};
-    for (auto it = order.begin(); it + 1 != order.end(); ++it)
-        setTabOrder(*it, *(it + 1));
+    orderTabs();
 
     // F5 reloads the list as the list button does (nothing while a load runs: it is disabled).
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, 标题栏按钮_返回,
@@ -43,6 +40,18 @@ void MainWindow::bindKeyboard()
     // status (a label announces a change of its name as long as no fixed name replaces it).
     标题栏6->setAccessibleDescription(QStringLiteral("状态"));
     标题栏2->setAccessibleDescription(QStringLiteral("标题"));
+}
+
+void MainWindow::orderTabs()
+{
+    // The list window, once it exists, takes the focus for its host: both stand together in the
+    // chain, so that Tab goes on from the list wherever the focus entered it.
+    QWidget* list = 图片框1->focusProxy() ? 图片框1->focusProxy() : 图片框1;
+    const std::initializer_list<QWidget*> order{编辑框1, 标题栏按钮_搜索, 标题栏按钮_返回, 图片框1, list, 选择框1,
+                                               标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it)
+        if (*it != *(it + 1))
+            setTabOrder(*it, *(it + 1));
 }
 
 } // namespace app

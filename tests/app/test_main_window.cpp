@@ -86,6 +86,7 @@ private slots:
     void browsersShowFromTheirFirstLoadedPage();
     void controlsReachTheChannelService();
     void searchBoxKeepsItsKeywordAndLoadsEndInTheList();
+    void keyboardReachesEveryControl();
 };
 
 void TestMainWindow::controlsFollowTheDesign_data()
@@ -485,6 +486,43 @@ void TestMainWindow::searchBoxKeepsItsKeywordAndLoadsEndInTheList()
     f.waitForIdle();
     QVERIFY(listHostHasFocus(w));
     QCOMPARE(w.编辑框1->text(), QStringLiteral("CCTV"));
+}
+
+// Tab walks search box, search button, list button, list, then the window's own buttons and
+// round again; F5 reloads, Ctrl+F goes to the search box, Escape hides the tip; every picture
+// button has a tool tip and an accessible name.
+void TestMainWindow::keyboardReachesEveryControl()
+{
+    Fixture f;
+    f.showActiveAndIdle();
+    MainWindow& w = f.window;
+    QStringList walk;
+    w.编辑框1->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 9; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        walk << (focus == w.图片框1->focusProxy() ? w.图片框1->objectName() : focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(walk, (QStringList{"编辑框1", "标题栏按钮_搜索", "标题栏按钮_返回", "图片框1", "选择框1",
+                                "标题栏按钮_最小化", "标题栏按钮_最大化", "标题栏按钮_关闭", "编辑框1"}));
+
+    for (platform::PictureButton* b : {w.标题栏按钮_搜索, w.标题栏按钮_返回, w.标题栏按钮_最小化, w.标题栏按钮_最大化,
+                                       w.标题栏按钮_关闭}) {
+        QVERIFY2(!b->toolTip().isEmpty() && !b->accessibleName().isEmpty(), qPrintable(b->objectName()));
+    }
+
+    w.图片框1->setFocus();
+    QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.编辑框1));
+    w.气球提示框1->showTip(w.mapToGlobal(QPoint(600, 100)), QStringLiteral("提示"), -1);
+    QTest::keyClick(w.编辑框1, Qt::Key_Escape);
+    QVERIFY(!w.气球提示框1->isVisible());
+
+    QSignalSpy loads(&w.service(), &channels::ChannelService::listLoadFinished);
+    QTest::keyClick(&w, Qt::Key_F5);
+    QVERIFY(loads.wait(15000));
+    f.waitForIdle();
+    QVERIFY(listHostHasFocus(w));
 }
 
 TV_APP_TEST_MAIN(TestMainWindow)
