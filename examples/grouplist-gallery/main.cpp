@@ -166,6 +166,10 @@ public:
         layout->addLayout(buttons);
     }
 
+    // The keyboard starts in the medium list: its selected row shows the focus frame, and the
+    // arrow keys, Enter, Space and typed letters work there at once.
+    void focusMediumList() { medium_->box().hostWindow()->setFocus(Qt::OtherFocusReason); }
+
     // Puts the mouse over the second service icon of the first item of the large list, as
     // a user pointing at it would, so the hover row and the hot icon show without a user.
     void pointAtServiceIcon()
@@ -246,6 +250,7 @@ int main(int argc, char** argv)
 
     GalleryWindow window;
     window.show();
+    window.focusMediumList();
 
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
