@@ -11,12 +11,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 # The helper is imported from the source tree, which stays free of compiled copies.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from pngfile import read_png  # noqa: E402
+from xsession import processes, stop_all, wait_for  # noqa: E402
 
 BUILD, APP_ID = sys.argv[1:3]
 CMAKE = os.environ.get("CMAKE", "cmake")
@@ -27,16 +28,6 @@ missing = [tool for tool in ("Xvfb", "xdotool", "xprop") if not shutil.which(too
 if missing:
     print("SKIP: %s not installed (scripts/setup installs xvfb, xdotool and x11-utils)" % ", ".join(missing))
     sys.exit(77)
-
-
-def wait_for(condition, timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    return condition()
 
 
 def window_icons(env, wid):
@@ -55,7 +46,6 @@ def window_icons(env, wid):
     return icons
 
 
-processes = []
 with tempfile.TemporaryDirectory(prefix="tv-window-icon-") as tmp:
     try:
         prefix = os.path.join(tmp, "prefix")
@@ -117,10 +107,4 @@ with tempfile.TemporaryDirectory(prefix="tv-window-icon-") as tmp:
             print("ok    the window carries the installed icon at every size")
         sys.exit(1 if failures else 0)
     finally:
-        for p in reversed(processes):
-            p.terminate()
-        for p in processes:
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        stop_all()

@@ -13,6 +13,10 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="real-input-")
 os.makedirs(SHOTS, exist_ok=True)
@@ -25,32 +29,6 @@ PLAYER = (3, 52, 569, 507)
 GROUP_ROW = 24
 SELECTED_FILL = (0xFF, 0xE7, 0xA9)    # the list's selected-row fill, 0x00A9E7FF
 TIP_GROUND = (18, 40, 86)
-
-failures = []
-processes = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(condition, timeout=20.0, step=0.05):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
-def start(args, env=None, **kw):
-    p = subprocess.Popen(args, env=env, **kw)
-    processes.append(p)
-    return p
-
 
 def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
@@ -223,13 +201,7 @@ try:
     check(not guide and after == before, "a press released outside the list does nothing")
     save("6-released-outside")
 finally:
-    for p in reversed(processes):
-        p.terminate()
-    for p in reversed(processes):
-        try:
-            p.wait(5)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    stop_all()
 
 print("screenshots in", SHOTS)
 if failures:

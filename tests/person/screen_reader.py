@@ -12,36 +12,11 @@ import time
 
 import pyatspi
 
+sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1])
-failures = []
-processes = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(condition, timeout=30.0, step=0.1):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            value = condition()
-        except Exception:   # the tree may change under a query: ask again
-            value = None
-        if value:
-            return value
-        time.sleep(step)
-    return None
-
-
-def start(args, env=None, **kw):
-    p = subprocess.Popen(args, env=env, **kw)
-    processes.append(p)
-    return p
-
-
 def find(node, predicate, depth=0):
     if node is None or depth > 12:
         return None
@@ -86,13 +61,13 @@ try:
 
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for(lambda: find(desktop, lambda n: n.getRole() == pyatspi.ROLE_APPLICATION
-                                and n.name == "chengyu-tv"))
+                                and n.name == "chengyu-tv"), 30)
     check(app is not None, "the program is on the accessibility bus")
     if app is None:
         raise SystemExit(1)
-    tree = wait_for(lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_TREE))
+    tree = wait_for(lambda: find(app, lambda n: n.getRole() == pyatspi.ROLE_TREE), 30)
     check(tree is not None and tree.name == "频道列表", "the channel list is a tree named 频道列表")
-    check(bool(wait_for(lambda: tree.childCount >= 9)), "the loaded groups are its rows")
+    check(bool(wait_for(lambda: tree.childCount >= 9, 30)), "the loaded groups are its rows")
     first = tree.getChildAtIndex(0)
     # Qt presents the rows of a tree as its cells, as it does for its own tree views.
     check(first.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL) and first.name != "",
@@ -127,13 +102,7 @@ try:
                                    and n.name.startswith("正在播放：")), 10)
     check(status is not None and channel.name in status.name, "Enter plays it: %s" % (status.name if status else None))
 finally:
-    for p in reversed(processes):
-        p.terminate()
-    for p in processes:
-        try:
-            p.wait(5)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    stop_all()
 
 print("%d failure(s)" % len(failures))
 sys.exit(1 if failures else 0)

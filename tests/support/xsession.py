@@ -1,0 +1,47 @@
+"""What the tests that run the real program share: the checks they report, waiting for a
+condition, and the processes they start, stopped again however the test ends."""
+import subprocess
+import time
+
+failures = []
+processes = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(condition, timeout=20.0, step=0.05):
+    """The condition's first true value within timeout seconds, else its last value. A condition
+    that raises (a tree changing under a query) is asked again."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            value = condition()
+        except Exception:
+            value = None
+        if value:
+            return value
+        time.sleep(step)
+    try:
+        return condition()
+    except Exception:
+        return None
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, **kw)
+    processes.append(p)
+    return p
+
+
+def stop_all():
+    for p in reversed(processes):
+        p.terminate()
+    for p in reversed(processes):
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
