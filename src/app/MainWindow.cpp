@@ -34,11 +34,13 @@ QFont skinFont(bool bold)
     return platform::makeFont(12, 0, 0, 0, bold, false, false, false, QStringLiteral("宋体"));
 }
 
-std::array<QPixmap, 3> decode(const skin::ButtonBitmaps& bitmaps)
+std::array<QPixmap, 3> decode(const skin::ButtonBitmaps& bitmaps, qreal ratio)
 {
     std::array<QPixmap, 3> pixmaps;
-    for (size_t i = 0; i < bitmaps.size(); ++i)
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
         pixmaps[i].loadFromData(bitmaps[i], "BMP");
+        pixmaps[i].setDevicePixelRatio(ratio);
+    }
     return pixmaps;
 }
 
@@ -150,7 +152,8 @@ void MainWindow::createControls()
 
 void MainWindow::dressControls()
 {
-    const skin::Pictures& pics = skin::pictures();
+    // Drawn for the screen's density: nothing of the skin is scaled up from a 1x picture.
+    const skin::Pictures& pics = skin::picturesAt(devicePixelRatioF());
     using platform::PictureFit;
     auto px = [](const QImage& image) { return QPixmap::fromImage(image); };
 
@@ -194,11 +197,11 @@ void MainWindow::dressControls()
     边框右->setPicture(px(pics.borderRight), PictureFit::Stretch);
     边框左->setPicture(px(pics.borderLeft), PictureFit::Stretch);
 
-    maximizePictures_ = decode(pics.maximizeButton);
-    restorePictures_ = decode(pics.restoreButton);
-    setPictures(标题栏按钮_关闭, decode(pics.closeButton));
+    maximizePictures_ = decode(pics.maximizeButton, pics.ratio);
+    restorePictures_ = decode(pics.restoreButton, pics.ratio);
+    setPictures(标题栏按钮_关闭, decode(pics.closeButton, pics.ratio));
     setPictures(标题栏按钮_最大化, maximizePictures_);
-    setPictures(标题栏按钮_最小化, decode(pics.minimizeButton));
+    setPictures(标题栏按钮_最小化, decode(pics.minimizeButton, pics.ratio));
     标题栏按钮_最大化->setProperty("tag", falseTag);
     标题栏按钮_关闭->setToolTip(QStringLiteral("关闭"));
     标题栏按钮_最小化->setToolTip(QStringLiteral("最小化"));
