@@ -12,6 +12,7 @@
 #include "platform/PictureBox.h"
 #include "platform/PictureButton.h"
 #include "platform/PictureLabel.h"
+#include "platform/WindowShape.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -363,7 +364,8 @@ void MainWindow::layoutWindow()
         if (QWindow* handle = windowHandle(); handle && handle->geometry() != workArea)
             handle->setGeometry(workArea);
     }
-    setMask(roundedWindowRegion(width(), height()));
+    platform::shapeWindow(this, roundedWindowOutline(width(), height()),
+                          roundedWindowRegion(width(), height()));
     updateMaximizeButton();
 }
 
