@@ -5,6 +5,7 @@
 #include "app/Skin.h"
 #include "app/TitleBar.h"
 #include "app/WindowLayout.h"
+#include "app/WindowPlacement.h"
 #include "channels/ChannelControls.h"
 #include "platform/BalloonTip.h"
 #include "platform/web/BrowserView.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWindowStateChangeEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -87,8 +89,13 @@ MainWindow::MainWindow(channels::AppState& state, QString serviceBase, QString g
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(programTitle());
     setWindowIcon(QIcon(QPixmap::fromImage(skin::pictures().logo)));
-    move(50, 50);
-    resize(designWidth, designHeight);
+    // A screen with less room than the design gets a window that fits it, laid out for that size.
+    const QScreen* where = QGuiApplication::screenAt(QPoint(50, 50));
+    where = where ? where : QGuiApplication::primaryScreen();
+    const QRect opening = openingGeometry(QRect(50, 50, designWidth, designHeight),
+                                          where ? where->availableGeometry() : QRect());
+    move(opening.topLeft());
+    resize(opening.size());
 
     createControls();
     dressControls();
