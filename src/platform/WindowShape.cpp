@@ -62,7 +62,7 @@ protected:
             break;
         case QEvent::Expose:
         case QEvent::PlatformSurface:
-            if (watched == followed_ && active_ && platformWindow() != shapedWindow_)
+            if (watched == followed_ && active_ && inDevicePixels_ && platformWindow() != shapedWindow_)
                 apply();
             break;
         default:
@@ -91,7 +91,8 @@ private:
     bool apply()
     {
         const qreal ratio = window_->devicePixelRatioF();
-        if (ratio == 1.0 || !x11::shapesAvailable()) {
+        inDevicePixels_ = ratio != 1.0 && x11::shapesAvailable();
+        if (!inDevicePixels_) {
             shapedWindow_ = 0;
             window_->setMask(logical_);
             return false;
@@ -118,11 +119,13 @@ private:
     qreal regionRatio_ = 0;
     WId shapedWindow_ = 0;      // the X window that has the shape
     bool active_ = false;
+    bool inDevicePixels_ = false;
 };
 
 ShapeKeeper* keeperOf(QWidget* window)
 {
-    auto* keeper = dynamic_cast<ShapeKeeper*>(window->findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly));
+    QObject* child = window->findChild<QObject*>(keeperName, Qt::FindDirectChildrenOnly);
+    auto* keeper = dynamic_cast<ShapeKeeper*>(child);
     return keeper ? keeper : new ShapeKeeper(window);
 }
 

@@ -69,7 +69,7 @@ void TestSmallDenseScreen::skinIsDrawnForTheDensity()
 
     const QImage shown = w.grab(w.标题栏图标->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(44, 44));
-    QCOMPARE(shown.copy(), dense.logo.convertToFormat(QImage::Format_RGB32).copy());
+    QCOMPARE(shown, dense.logo.convertToFormat(QImage::Format_RGB32));
     QTRY_VERIFY_WITH_TIMEOUT(!w.service().isLoading(), 15000);
 }
 
