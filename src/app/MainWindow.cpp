@@ -5,6 +5,7 @@
 #include "app/Skin.h"
 #include "app/TitleBar.h"
 #include "app/WindowLayout.h"
+#include "app/WindowPlacement.h"
 #include "channels/ChannelControls.h"
 #include "platform/BalloonTip.h"
 #include "platform/web/BrowserView.h"
@@ -12,10 +13,12 @@
 #include "platform/PictureBox.h"
 #include "platform/PictureButton.h"
 #include "platform/PictureLabel.h"
+#include "platform/WindowShape.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWindowStateChangeEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -34,11 +37,13 @@ QFont skinFont(bool bold)
     return platform::makeFont(12, 0, 0, 0, bold, false, false, false, QStringLiteral("宋体"));
 }
 
-std::array<QPixmap, 3> decode(const skin::ButtonBitmaps& bitmaps)
+std::array<QPixmap, 3> decode(const skin::ButtonBitmaps& bitmaps, qreal ratio)
 {
     std::array<QPixmap, 3> pixmaps;
-    for (size_t i = 0; i < bitmaps.size(); ++i)
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
         pixmaps[i].loadFromData(bitmaps[i], "BMP");
+        pixmaps[i].setDevicePixelRatio(ratio);
+    }
     return pixmaps;
 }
 
@@ -83,8 +88,13 @@ MainWindow::MainWindow(channels::AppState& state, QString serviceBase, QString g
 {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(programTitle());
-    move(50, 50);
-    resize(designWidth, designHeight);
+    // A screen with less room than the design gets a window that fits it, laid out for that size.
+    const QScreen* where = QGuiApplication::screenAt(QPoint(50, 50));
+    where = where ? where : QGuiApplication::primaryScreen();
+    const QRect opening = openingGeometry(QRect(50, 50, designWidth, designHeight),
+                                          where ? where->availableGeometry() : QRect());
+    move(opening.topLeft());
+    resize(opening.size());
 
     createControls();
     dressControls();
@@ -150,7 +160,8 @@ void MainWindow::createControls()
 
 void MainWindow::dressControls()
 {
-    const skin::Pictures& pics = skin::pictures();
+    // Drawn for the screen's density: nothing of the skin is scaled up from a 1x picture.
+    const skin::Pictures& pics = skin::picturesAt(devicePixelRatioF());
     using platform::PictureFit;
     auto px = [](const QImage& image) { return QPixmap::fromImage(image); };
 
@@ -192,11 +203,11 @@ void MainWindow::dressControls()
     边框右->setPicture(px(pics.borderRight), PictureFit::Stretch);
     边框左->setPicture(px(pics.borderLeft), PictureFit::Stretch);
 
-    maximizePictures_ = decode(pics.maximizeButton);
-    restorePictures_ = decode(pics.restoreButton);
-    setPictures(标题栏按钮_关闭, decode(pics.closeButton));
+    maximizePictures_ = decode(pics.maximizeButton, pics.ratio);
+    restorePictures_ = decode(pics.restoreButton, pics.ratio);
+    setPictures(标题栏按钮_关闭, decode(pics.closeButton, pics.ratio));
     setPictures(标题栏按钮_最大化, maximizePictures_);
-    setPictures(标题栏按钮_最小化, decode(pics.minimizeButton));
+    setPictures(标题栏按钮_最小化, decode(pics.minimizeButton, pics.ratio));
     标题栏按钮_最大化->setProperty("tag", falseTag);
     标题栏按钮_关闭->setToolTip(QStringLiteral("关闭"));
     标题栏按钮_最小化->setToolTip(QStringLiteral("最小化"));
@@ -360,7 +371,8 @@ void MainWindow::layoutWindow()
         if (QWindow* handle = windowHandle(); handle && handle->geometry() != workArea)
             handle->setGeometry(workArea);
     }
-    setMask(roundedWindowRegion(width(), height()));
+    platform::shapeWindow(this, roundedWindowOutline(width(), height()),
+                          roundedWindowRegion(width(), height()));
     updateMaximizeButton();
 }
 

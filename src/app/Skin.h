@@ -2,6 +2,9 @@
 // The window's skin: every picture of the title band, the borders, the status bar and the tool
 // and caption buttons, drawn in code so the program carries no image files. The pieces that the
 // window stretches are uniform along their stretch direction, so stretching equals repeating.
+// Each set is drawn for one device pixel ratio: the sizes below are logical pixels, and a set
+// for ratio r holds pictures of r times as many pixels, drawn at that density rather than
+// scaled up from the 1x set.
 
 #include <QByteArray>
 #include <QColor>
@@ -28,10 +31,12 @@ constexpr int statusHeight = 24;
 
 // Three pictures of a button: normal, mouse over, pressed.
 using ButtonImages = std::array<QImage, 3>;
-// The same as 24-bit BMP file images (19 x 17 pixels: 1074 bytes each).
+// The same as 24-bit BMP file images (19 x 17 pixels: 1074 bytes each, in the 1x set; a BMP file
+// carries no pixel ratio, so the set's ratio tells the decoder).
 using ButtonBitmaps = std::array<QByteArray, 3>;
 
 struct Pictures {
+    qreal ratio = 1;         // device pixels per logical pixel; every QImage below carries it
     QImage titleLeft;        // 5 x 52, at its size: left end of the title band
     QImage titleMiddle;      // 5 x 22, stretched: middle of the title bar
     QImage titleJoint;       // 5 x 22, at its size: from the title bar into the button panel
@@ -50,8 +55,10 @@ struct Pictures {
     ButtonBitmaps minimizeButton, maximizeButton, restoreButton, closeButton;
 };
 
-// Drawn once, on first use.
+// The 1x set, drawn once, on first use.
 const Pictures& pictures();
+// The set for a device pixel ratio (1 gives the 1x set), drawn once for each ratio asked for.
+const Pictures& picturesAt(qreal ratio);
 
 // The colour of row y (0 .. bandHeight-1) of the title band left of the button panel, and of
 // the button panel (rows 0 .. titleHeight-1); row y (0 .. statusHeight-1) of the status bar.

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace app::skin::draw {
 
@@ -11,9 +12,10 @@ namespace {
 
 enum State { Normal = 0, MouseOver = 1, Pressed = 2 };
 
-QImage clearImage(int w, int h)
+QImage clearImage(int w, int h, qreal ratio)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qCeil(w * ratio), qCeil(h * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
 }
@@ -93,13 +95,16 @@ void drawCaptionGlyph(QPainter& p, CaptionGlyph glyph, const QColor& ground, con
     }
 }
 
-QImage captionImage(CaptionGlyph glyph, State state)
+QImage captionImage(CaptionGlyph glyph, State state, qreal ratio)
 {
     // Opaque pictures: the button sits two rows down on the flat button panel.
-    QImage image(19, 17, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
+    QImage image(qCeil(19 * ratio), qCeil(17 * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb ground = panelColourAt((y + 0.5) / ratio + 2).rgb();
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, panelColour(y + 2).rgb());
+            image.setPixel(x, y, ground);
+    }
 
     QPainter p(&image);
     QColor ground = panel;
@@ -123,11 +128,11 @@ QImage captionImage(CaptionGlyph glyph, State state)
 
 } // namespace
 
-ButtonImages listButton()
+ButtonImages listButton(qreal ratio)
 {
     ButtonImages images;
     for (State state : {Normal, MouseOver, Pressed}) {
-        QImage image = clearImage(20, 20);
+        QImage image = clearImage(20, 20, ratio);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawListSymbol(p, state);
@@ -137,11 +142,11 @@ ButtonImages listButton()
     return images;
 }
 
-ButtonImages searchButton()
+ButtonImages searchButton(qreal ratio)
 {
     ButtonImages images;
     for (State state : {Normal, MouseOver, Pressed}) {
-        QImage image = clearImage(state == Normal ? 26 : 25, 20);
+        QImage image = clearImage(state == Normal ? 26 : 25, 20, ratio);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         drawMagnifier(p, state);
@@ -151,9 +156,10 @@ ButtonImages searchButton()
     return images;
 }
 
-ButtonImages captionButton(CaptionGlyph glyph)
+ButtonImages captionButton(CaptionGlyph glyph, qreal ratio)
 {
-    return {captionImage(glyph, Normal), captionImage(glyph, MouseOver), captionImage(glyph, Pressed)};
+    return {captionImage(glyph, Normal, ratio), captionImage(glyph, MouseOver, ratio),
+            captionImage(glyph, Pressed, ratio)};
 }
 
 } // namespace app::skin::draw

@@ -49,4 +49,11 @@ QRegion roundedWindowRegion(int w, int h)
     return region;
 }
 
+QPainterPath roundedWindowOutline(int w, int h)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, w + 1, h + 1), 2.5, 2.5);
+    return path;
+}
+
 } // namespace app

@@ -3,6 +3,7 @@
 // present geometry and move them one after another, each rule seeing the results of the rules
 // before it, so the result depends on the geometry the controls had before.
 
+#include <QPainterPath>
 #include <QRect>
 #include <QRegion>
 
@@ -36,5 +37,7 @@ void applyLayoutRules(LayoutGeometry& g, int w, int h);
 // The window's shape: a rectangle from (0, 0) to (w + 1, h + 1), one pixel beyond the window on
 // the right and at the bottom, with each corner rounded by a 5 x 5 ellipse.
 QRegion roundedWindowRegion(int w, int h);
+// The same shape as an outline, for screens denser than one device pixel a pixel.
+QPainterPath roundedWindowOutline(int w, int h);
 
 } // namespace app

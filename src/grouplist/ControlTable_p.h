@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace grouplist {
 
 // A fresh id for a control about to be created.
@@ -28,5 +30,8 @@ int32_t& handleCounter();
 platform::PictureHandle groupArrowPicture();
 // The built-in 846-byte BMP file the arrow picture is made from.
 QByteArray groupArrowBitmapBytes();
+// The arrow of a cell (1 right, 2 down) drawn as a shape into the 11 x 11 logical pixels at
+// (x, y), in the picture's shades, at the painter's density.
+void drawGroupArrowShape(QPainter& p, int x, int y, int cell);
 
 } // namespace grouplist

@@ -3,11 +3,15 @@
 // (expanded group), on magenta, the colour the painter leaves out.
 //
 // The file is composed here from the arrows' shapes rather than stored as a byte dump, so the
-// shapes can be read and checked; the bytes are the same on every call.
-#include "grouplist/ControlState.h"
+// shapes can be read and checked; the bytes are the same on every call. Denser screens get the
+// same arrows drawn as shapes, with the same shade on each of the cell's rows.
+#include "grouplist/ControlTable_p.h"
 #include "platform/BitmapFile.h"
 
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -46,8 +50,35 @@ Rgb shade(double darkness)
     return {mix(Lightest.r, Darkest.r), mix(Lightest.g, Darkest.g), mix(Lightest.b, Darkest.b)};
 }
 
+// The rows an arrow covers, and the last one wider than one pixel.
+struct RowRange {
+    int top = -1, bottom = -1, lastWide = -1;
+};
+
+RowRange rowRange(const CellShape& shape)
+{
+    RowRange r;
+    for (int y = 0; y < CellHeight; ++y) {
+        if (shape[y].first < 0)
+            continue;
+        if (r.top < 0)
+            r.top = y;
+        r.bottom = y;
+        if (shape[y].last > shape[y].first)
+            r.lastWide = y;
+    }
+    return r;
+}
+
 // The blue darkens row by row down the arrow and reaches the darkest shade on the last row
-// wider than one pixel; the arrow's outermost pixels (tip and both ends of the base) are set
+// wider than one pixel.
+double rowDarkness(const RowRange& r, int y)
+{
+    const int span = std::max(1, r.lastWide - r.top);
+    return 0.2 + 0.8 * std::min(1.0, double(y - r.top) / span);
+}
+
+// Each row in its shade; the arrow's outermost pixels (tip and both ends of the base) are set
 // half a step lighter than their row so the edges do not look jagged.
 std::array<std::array<Rgb, Width>, CellHeight> paintCell(const CellShape& shape)
 {
@@ -55,17 +86,8 @@ std::array<std::array<Rgb, Width>, CellHeight> paintCell(const CellShape& shape)
     for (auto& row : cell)
         row.fill(Magenta);
 
-    int top = -1, bottom = -1, lastWide = -1;
-    for (int y = 0; y < CellHeight; ++y) {
-        if (shape[y].first < 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        if (shape[y].last > shape[y].first)
-            lastWide = y;
-    }
-    const int span = std::max(1, lastWide - top);
+    const RowRange rows = rowRange(shape);
+    const int top = rows.top, bottom = rows.bottom;
 
     auto isOutermost = [&](int x, int y) {
         const Span& s = shape[y];
@@ -79,14 +101,51 @@ std::array<std::array<Rgb, Width>, CellHeight> paintCell(const CellShape& shape)
     };
 
     for (int y = top; y <= bottom; ++y) {
-        const double darkness = 0.2 + 0.8 * std::min(1.0, double(y - top) / span);
+        const double darkness = rowDarkness(rows, y);
         for (int x = shape[y].first; x <= shape[y].last; ++x)
             cell[y][x] = shade(isOutermost(x, y) ? darkness - 0.5 : darkness);
     }
     return cell;
 }
 
+// The outline of an arrow through the middle of its staircase of pixels: both arrows' edges run
+// at 45 degrees, one pixel across for each row down.
+QPainterPath arrowOutline(int cell)
+{
+    QPainterPath path;
+    if (cell == 2)
+        path.addPolygon(QPolygonF({QPointF(-0.5, 2), QPointF(11.5, 2), QPointF(5.5, 8)}));
+    else
+        path.addPolygon(QPolygonF({QPointF(3, -0.5), QPointF(9, 5.5), QPointF(3, 11.5)}));
+    path.closeSubpath();
+    QPainterPath box;
+    box.addRect(0, 0, Width, CellHeight);
+    return path.intersected(box);
+}
+
+QColor toColour(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+
 } // namespace
+
+void drawGroupArrowShape(QPainter& p, int x, int y, int cell)
+{
+    const CellShape& shape = cell == 2 ? DownArrow : RightArrow;
+    const RowRange rows = rowRange(shape);
+    // One shade per row of the cell, changing only at the rows' edges.
+    QLinearGradient shades(0, 0, 0, CellHeight);
+    for (int row = rows.top; row <= rows.bottom; ++row) {
+        const QColor c = toColour(shade(rowDarkness(rows, row)));
+        shades.setColorAt(double(row) / CellHeight, c);
+        shades.setColorAt(std::nextafter(double(row + 1) / CellHeight, 0.0), c);
+    }
+    p.save();
+    p.translate(x, y);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shades);
+    p.drawPath(arrowOutline(cell));
+    p.restore();
+}
 
 QByteArray groupArrowBitmapBytes()
 {

@@ -57,22 +57,27 @@ void squareBox(QPainter& p, const QRect& r, Colour outline, Colour fill)
     frameRect(p, r, outline);
 }
 
-// One cell of a picture drawn pixel for pixel (scaled without smoothing on dense screens),
-// leaving out the key colour.
+qreal devicePixelRatio(const QPainter& p)
+{
+    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
+// One cell of a picture, leaving out the key colour: pixel for pixel at 1x, smoothly scaled to
+// the device pixels it covers on denser screens (the key goes first, so it never tints an edge).
 void drawKeyedCell(QPainter& p, const QImage& picture, const QRect& cell, QPoint at, Colour key)
 {
     if (picture.isNull() || !picture.rect().contains(cell))
         return;
     const QImage image = withoutKey(picture.copy(cell), key);
+    if (devicePixelRatio(p) != 1.0) {
+        drawStretchedImage(p, image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                           QRect(at, cell.size()));
+        return;
+    }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(at, cell.size()), image);
     p.restore();
-}
-
-qreal devicePixelRatio(const QPainter& p)
-{
-    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
 // Text clipped to its box. Top-aligned text starts its line so that a full-height CJK glyph
@@ -279,6 +284,11 @@ int serviceIconAt(const ControlState& s, const QRect& row, int count, const QLis
 
 void drawGroupArrow(QPainter& p, int x, int y, int cell)
 {
+    // The cells hold the arrows one pixel a pixel; denser screens get the shapes themselves.
+    if (devicePixelRatio(p) != 1.0) {
+        drawGroupArrowShape(p, x, y, cell);
+        return;
+    }
     const QImage arrows = platform::pictureImage(groupArrowPicture());
     drawKeyedCell(p, arrows, QRect(0, 11 * (cell - 1), 11, 11), QPoint(x, y), ArrowKey);
 }

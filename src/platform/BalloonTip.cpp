@@ -1,9 +1,12 @@
 #include "platform/BalloonTip.h"
 
+#include "platform/WindowShape.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -172,6 +175,14 @@ QPainterPath BalloonTip::outline() const
 
 void BalloonTip::clipToOutline()
 {
+    // On a denser screen where translucent windows are blended, the balloon's own antialiased
+    // edge is its outline: no shape with steps is needed.
+    const bool dense = devicePixelRatioF() != 1.0;
+    if (dense && translucentWindowsBlend()) {
+        opaqueEdge_ = false;
+        unshapeWindow(this);
+        return;
+    }
     // Without a compositing manager (a bare X server, Xvfb) the transparent corners and the
     // strip beside the arrow would come out opaque black and hide what lies under them; the
     // window's own shape keeps them see-through everywhere. The shape has no soft edges, so
@@ -183,12 +194,20 @@ void BalloonTip::clipToOutline()
     painter.setBrush(Qt::color1);
     painter.drawPath(outline());
     painter.end();
-    setMask(shape);
+    // On a denser screen the shape follows the balloon's painted area device pixel by device
+    // pixel where the window system allows; every pixel inside it is painted opaque, so the
+    // steps show the frame's colour, never black.
+    QPainterPathStroker frame;
+    frame.setWidth(1);
+    shapeWindow(this, outline().united(frame.createStroke(outline())), QRegion(shape));
+    opaqueEdge_ = dense;
 }
 
 void BalloonTip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (opaqueEdge_)
+        painter.fillRect(rect(), Frame);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Frame, 1));
     painter.setBrush(Ground);

@@ -55,6 +55,7 @@ private:
     QTimer* hideTimer_ = nullptr;
     int icon_ = 0;                        // 1 information, 2 warning, 3 error; 0 none
     BalloonPlacement placement_;
+    bool opaqueEdge_ = false;             // the window is shaped and not blended: paint it all
 };
 
 } // namespace platform

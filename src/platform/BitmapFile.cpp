@@ -13,8 +13,11 @@ QByteArray encodeBmp24(const QImage& image)
     QImage rgb(image.size(), QImage::Format_RGB32);
     rgb.fill(Qt::black);
     {
+        // A BMP file knows no pixel ratio: the pixels go in one for one, whatever the image's.
+        QImage pixels = image;
+        pixels.setDevicePixelRatio(1);
         QPainter painter(&rgb);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, 0, pixels);
     }
     constexpr int dotsPerMetreAt72Dpi = 2835;
     rgb.setDotsPerMeterX(dotsPerMetreAt72Dpi);

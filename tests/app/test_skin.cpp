@@ -1,10 +1,12 @@
 // The skin's pictures: their sizes, the pieces that are stretched, the BMP forms the caption
-// buttons and the channel avatar are kept in.
+// buttons and the channel avatar are kept in, and the sets drawn for denser screens.
 #include "app/Skin.h"
+#include "app/SkinDrawing.h"
 #include "channels/AvatarLogo.h"
 #include "platform/BitmapFile.h"
 
 #include <QTest>
+#include <QtMath>
 #include <QtEndian>
 
 using app::skin::pictures;
@@ -58,6 +60,11 @@ private slots:
     void maximiseAndRestoreLookDifferent();
     void avatarLogoIsA40x40Bmp();
     void bmpEncodingRoundTrips();
+    void denseSetsAreTheSamePicturesAtTheirRatio_data();
+    void denseSetsAreTheSamePicturesAtTheirRatio();
+    void denseLogoIsDrawnNotEnlarged_data();
+    void denseLogoIsDrawnNotEnlarged();
+    void denseGradientsRunOnBetweenLogicalRows();
 };
 
 void TestSkin::picturesHaveTheirDesignSizes_data()
@@ -172,6 +179,117 @@ void TestSkin::bmpEncodingRoundTrips()
     QCOMPARE(bmp.size(), 54 + 16 * 3);
     QCOMPARE(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32), image);
     QVERIFY(platform::encodeBmp24(QImage()).isEmpty());
+}
+
+namespace {
+
+// Every picture of a set with its logical size.
+QList<std::pair<QImage, QSize>> withDesignSizes(const app::skin::Pictures& p)
+{
+    QList<std::pair<QImage, QSize>> all = {
+        {p.titleLeft, {5, 52}},   {p.titleMiddle, {5, 22}},  {p.titleJoint, {5, 22}},
+        {p.titlePanel, {7, 22}},  {p.titleRight, {6, 52}},   {p.toolBand, {5, 30}},
+        {p.searchFrame, {173, 20}}, {p.logo, {22, 22}},      {p.statusLeft, {3, 24}},
+        {p.statusMiddle, {6, 24}}, {p.statusRight, {3, 24}}, {p.borderLeft, {3, 15}},
+        {p.borderRight, {3, 14}},  {p.searchButton[0], {26, 20}}, {p.searchButton[1], {25, 20}},
+        {p.searchButton[2], {25, 20}}};
+    for (const QImage& i : p.listButton)
+        all.append({i, {20, 20}});
+    for (const auto* set : {&p.minimizeButton, &p.maximizeButton, &p.restoreButton, &p.closeButton})
+        for (const QByteArray& bmp : *set) {
+            QImage i = QImage::fromData(bmp, "BMP");
+            i.setDevicePixelRatio(p.ratio);
+            all.append({i, {19, 17}});
+        }
+    return all;
+}
+
+// Mean difference per colour channel of two images of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+void TestSkin::denseSetsAreTheSamePicturesAtTheirRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+    QTest::newRow("3") << 3.0;
+}
+
+void TestSkin::denseSetsAreTheSamePicturesAtTheirRatio()
+{
+    QFETCH(qreal, ratio);
+    const app::skin::Pictures& dense = app::skin::picturesAt(ratio);
+    QCOMPARE(dense.ratio, ratio);
+    QCOMPARE(&app::skin::picturesAt(ratio), &dense);     // drawn once
+    const auto flat = withDesignSizes(pictures());
+    const auto all = withDesignSizes(dense);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const auto& [image, size] = all[i];
+        QCOMPARE(image.size(), QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)));
+        QCOMPARE(image.devicePixelRatio(), ratio);
+        // The same picture, only sharper: taken at the centres of the 1x pixels it is close to
+        // the 1x one.
+        QImage sampled(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                sampled.setPixel(x, y, image.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio)));
+        const double difference = meanDifference(sampled, flat[i].first);
+        QVERIFY2(difference < 20, qPrintable(QStringLiteral("picture %1 differs by %2").arg(i).arg(difference)));
+    }
+    QCOMPARE(&app::skin::picturesAt(1), &pictures());
+}
+
+void TestSkin::denseLogoIsDrawnNotEnlarged_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// The title-bar logo at a denser ratio against the same logo drawn four times as dense and
+// smoothly reduced: close to it, and much closer than the 1x logo smoothly enlarged.
+void TestSkin::denseLogoIsDrawnNotEnlarged()
+{
+    QFETCH(qreal, ratio);
+    const QImage dense = app::skin::picturesAt(ratio).logo;
+    const QImage reference = app::skin::draw::logo(4 * ratio)
+                                 .scaled(dense.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage enlarged = pictures().logo.scaled(dense.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double drawn = meanDifference(dense, reference);
+    const double upscaled = meanDifference(enlarged, reference);
+    QVERIFY2(drawn < 4.0, qPrintable(QString::number(drawn)));
+    QVERIFY2(drawn < upscaled / 2, qPrintable(QStringLiteral("%1 vs %2").arg(drawn).arg(upscaled)));
+}
+
+// At 2x the gradients take a shade of their own on each device row, where an enlarged 1x picture
+// would repeat every row; the one-pixel lines stay exactly two device rows.
+void TestSkin::denseGradientsRunOnBetweenLogicalRows()
+{
+    const QImage band = app::skin::picturesAt(2).toolBand;    // rows 22 .. 51 of the band
+    const QImage flat = pictures().toolBand;
+    int split = 0;
+    for (int y = 2; y + 1 < flat.height(); ++y) {         // below the light line at the top
+        QVERIFY(QColor(band.pixel(0, 2 * y)).blue() <= QColor(band.pixel(0, 2 * y + 1)).blue());
+        split += band.pixel(0, 2 * y) != band.pixel(0, 2 * y + 1);
+    }
+    QVERIFY2(split > flat.height() / 2, qPrintable(QString::number(split)));
+    // The light line on top of the band: two device rows, both well above the row under them.
+    const int under = QColor(band.pixel(0, 2)).lightness();
+    QVERIFY(QColor(band.pixel(0, 0)).lightness() > under + 10);
+    QVERIFY(QColor(band.pixel(0, 1)).lightness() > under + 10);
 }
 
 QTEST_GUILESS_MAIN(TestSkin)

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""The player on a small, dense screen, as a person sees it: the real chengyu-tv at a display
+scale of 2 (QT_SCALE_FACTOR=2) on a 1024 x 768 Xvfb display without a compositing manager,
+whose root window is white. The 512 x 384 logical pixels are less than the window's design
+size, so the window must open fitted to the screen; its rounded corners and the guide tip's
+outline must show what lies beneath, never black; a double click must still go through the tip.
+
+usage: dense_screen.py BUILD_DIR [SCREENSHOT_DIR]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BUILD = os.path.abspath(sys.argv[1])
+SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="dense-screen-")
+os.makedirs(SHOTS, exist_ok=True)
+
+SCALE = 2
+SCREEN = (1024, 768)
+# The layout rules at 512 x 384 logical pixels: the list host keeps 170 against the right border.
+LIST = (512 - 3 - 170, 52, 170, 384 - 78)    # x, y, w, h, logical
+TIP_GROUND = (18, 40, 86)
+WHITE = (255, 255, 255)
+
+failures = []
+processes = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+def wait_for(condition, timeout=20.0, step=0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return condition()
+
+
+def start(args, env=None, **kw):
+    p = subprocess.Popen(args, env=env, **kw)
+    processes.append(p)
+    return p
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
+
+
+def screen():
+    """The whole screen as (width, height, rgb bytes)."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=ENV,
+                          check=True, capture_output=True).stdout
+    parts = data.split(maxsplit=4)
+    w, h = int(parts[1]), int(parts[2])
+    return w, h, parts[4][: w * h * 3]
+
+
+def save(name):
+    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], env=ENV, check=True)
+
+
+def pixel(shot, x, y):
+    w, _, px = shot
+    i = (y * w + x) * 3
+    return tuple(px[i: i + 3])
+
+
+def black(c):
+    return sum(c) < 24
+
+
+def device(x, y):
+    return int(x * SCALE), int(y * SCALE)
+
+
+def bounding_box(shot, colour, area):
+    """The smallest (left, top, right, bottom) holding every pixel of colour within area."""
+    x0, y0, x1, y1 = area
+    box = None
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            if pixel(shot, x, y) == colour:
+                box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return box
+
+
+def black_pixels(shot, area):
+    x0, y0, x1, y1 = area
+    return [(x, y) for y in range(max(0, y0), y1) for x in range(max(0, x0), x1) if black(pixel(shot, x, y))]
+
+
+# --- the display, the service and the program --------------------------------------------------
+xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-wr", "-nolisten", "tcp"],
+             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+display = xvfb.stdout.readline().decode().strip()
+ENV = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(SCALE),
+           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
+ENV.pop("WAYLAND_DISPLAY", None)
+
+try:
+    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
+                    stdout=subprocess.PIPE)
+    port = int(service.stdout.readline())
+    service.stdout.readline()
+    base = "http://127.0.0.1:%d/" % port
+    requests = []
+
+    def read_requests():
+        for raw in service.stdout:
+            requests.append(raw.decode("latin-1").strip())
+
+    threading.Thread(target=read_requests, daemon=True).start()
+
+    start([os.path.join(BUILD, "src/app/chengyu-tv"), "--service-base", base, "--guide-base", base],
+          env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wid = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
+                                          capture_output=True, text=True).stdout.split(), 30)
+    check(bool(wid), "the window appears")
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid[0]], env=ENV, check=True,
+                              capture_output=True, text=True).stdout
+    g = dict(line.split("=") for line in geometry.split())
+    check((int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])) == (0, 0) + SCREEN,
+          "the window opens fitted to the %dx%d screen (%sx%s+%s+%s)" % (SCREEN + (g["WIDTH"], g["HEIGHT"], g["X"], g["Y"])))
+
+    check(bool(wait_for(lambda: "/tv/qq.html" in requests, 30)), "the channel list loads")
+    time.sleep(0.5)
+    shot = screen()
+    save("1-loaded")
+    # The corners are cut one device pixel a step and show the white root; nothing inside them
+    # is left black.
+    w, h = SCREEN
+    corners = [(0, 0, 8, 8), (w - 8, 0, w, 8), (0, h - 8, 8, h)]
+    check(all(pixel(shot, x, y) == WHITE for x, y in [(0, 0), (w - 1, 0), (0, h - 1)]),
+          "the window's corners are cut round")
+    check(not any(black_pixels(shot, c) for c in corners), "no black pixel in the window's corners")
+    starts = [next((x for x in range(8) if pixel(shot, x, y) != WHITE), None) for y in range(4)]
+    check(starts[0] != starts[1], "the top-left corner steps one device pixel at a time (rows start at %s)" % starts)
+
+    # Open the first group, click its first channel: the guide tip shows above it.
+    xdo("mousemove", *device(LIST[0] + 60, LIST[1] + 12))
+    xdo("click", 1)
+    time.sleep(0.6)
+    xdo("mousemove", *device(LIST[0] + 80, LIST[1] + 24 + 15))
+    xdo("click", 1)
+    tip = wait_for(lambda: bounding_box(screen(), TIP_GROUND, (device(LIST[0], 0)[0] - 80, 0, w, h)), 10)
+    check(bool(tip), "a click shows the guide tip")
+    save("2-tip")
+    if tip:
+        shot = screen()
+        left, top, right, bottom = tip
+        # The balloon's body: the rows its ground fills across (the arrow's rows do not).
+        rows = [y for y in range(top, bottom + 1)
+                if sum(pixel(shot, x, y) == TIP_GROUND for x in range(left, right + 1)) > (right - left) // 2]
+        body_top, body_bottom = rows[0], rows[-1]
+        # Its four rounded corners, frame and all, with what shows beside them.
+        found = []
+        for x0, y0 in [(left - 4, body_top - 4), (right - 11, body_top - 4), (left - 4, body_bottom - 11),
+                       (right - 11, body_bottom - 11)]:
+            found += black_pixels(shot, (x0, y0, x0 + 16, y0 + 16))
+        check(not found, "no black pixel at the tip's corners (%d found, first %s)" % (len(found), found[:3]))
+
+    # There is no room above the first channel, so the tip hangs below it over the next one: a
+    # double click there goes through the tip and plays that channel.
+    mark = len(requests)
+    xdo("mousemove", *device(LIST[0] + 80, LIST[1] + 24 + 54 + 15))
+    xdo("click", "--repeat", 2, "--delay", 120, 1)
+    played = wait_for(lambda: [t for t in requests[mark:] if t.startswith("/tv/play/")], 20)
+    check(bool(played), "a double click through the tip plays the channel under it (%s)" % (played[:1] or "nothing"))
+finally:
+    for p in reversed(processes):
+        p.terminate()
+    for p in reversed(processes):
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+
+print("screenshots in", SHOTS)
+if failures:
+    print("%d check(s) failed" % len(failures))
+    sys.exit(1)
