@@ -14,6 +14,11 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="dense-screen-")
 os.makedirs(SHOTS, exist_ok=True)
@@ -25,47 +30,16 @@ LIST = (512 - 3 - 170, 52, 170, 384 - 78)    # x, y, w, h, logical
 TIP_GROUND = (18, 40, 86)
 WHITE = (255, 255, 255)
 
-failures = []
-processes = []
-
-
-def check(condition, what):
-    print(("ok    " if condition else "FAIL  ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def wait_for(condition, timeout=20.0, step=0.1):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
-
-
-def start(args, env=None, **kw):
-    p = subprocess.Popen(args, env=env, **kw)
-    processes.append(p)
-    return p
-
-
 def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
 
 
 def screen():
-    """The whole screen as (width, height, rgb bytes)."""
-    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=ENV,
-                          check=True, capture_output=True).stdout
-    parts = data.split(maxsplit=4)
-    w, h = int(parts[1]), int(parts[2])
-    return w, h, parts[4][: w * h * 3]
+    return xsession.screen(ENV)
 
 
 def save(name):
-    subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], env=ENV, check=True)
+    return xsession.save_screen(ENV, os.path.join(SHOTS, name + ".png"))
 
 
 def pixel(shot, x, y):
@@ -176,13 +150,7 @@ try:
     played = wait_for(lambda: [t for t in requests[mark:] if t.startswith("/tv/play/")], 20)
     check(bool(played), "a double click through the tip plays the channel under it (%s)" % (played[:1] or "nothing"))
 finally:
-    for p in reversed(processes):
-        p.terminate()
-    for p in reversed(processes):
-        try:
-            p.wait(5)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    stop_all()
 
 print("screenshots in", SHOTS)
 if failures:

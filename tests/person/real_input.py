@@ -15,6 +15,7 @@ import time
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
 from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -60,18 +61,11 @@ class Requests:
 
 
 def screen():
-    """The whole screen as (width, height, rgb bytes)."""
-    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=ENV,
-                          check=True, capture_output=True).stdout
-    parts = data.split(maxsplit=4)
-    w, h = int(parts[1]), int(parts[2])
-    return w, h, parts[4][: w * h * 3]
+    return xsession.screen(ENV)
 
 
 def save(name):
-    path = os.path.join(SHOTS, name + ".png")
-    subprocess.run(["import", "-window", "root", path], env=ENV, check=True)
-    return path
+    return xsession.save_screen(ENV, os.path.join(SHOTS, name + ".png"))
 
 
 def count_colour(shot, rect, colour, tolerance=0):

@@ -45,3 +45,18 @@ def stop_all():
             p.wait(5)
         except subprocess.TimeoutExpired:
             p.kill()
+
+
+def screen(env):
+    """The whole screen of env's display as (width, height, rgb bytes)."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env,
+                          check=True, capture_output=True).stdout
+    parts = data.split(maxsplit=4)
+    w, h = int(parts[1]), int(parts[2])
+    return w, h, parts[4][: w * h * 3]
+
+
+def save_screen(env, path):
+    """The screen of env's display as a PNG at path, for a person to look at."""
+    subprocess.run(["import", "-window", "root", path], env=env, check=True)
+    return path
