@@ -1,0 +1,42 @@
+#pragma once
+// Extended M3U playlists, the form IPTV channel lists are shared in: an optional "#EXTM3U" header
+// with the guide's address, then for each channel an "#EXTINF:<duration> <attributes>,<name>"
+// line and the stream's address. Pure functions, free of widgets and of the network.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <vector>
+
+namespace channels {
+
+struct PlaylistChannel {
+    QString name;       // the display name; the address when the entry has none
+    QString tvgId;      // tvg-id, empty when none
+    QString tvgName;    // tvg-name
+    QString logo;       // tvg-logo, resolved like the address
+    QString group;      // group-title, else #EXTGRP, else empty
+    QString address;    // the stream, absolute
+};
+
+struct Playlist {
+    QStringList guideAddresses;   // url-tvg / x-tvg-url of the header, in order
+    std::vector<PlaylistChannel> channels;
+};
+
+// The group a channel without one is listed under.
+inline const QString ungroupedName = QStringLiteral("未分组");
+
+// Text: UTF-8 (a BOM is dropped), or GBK when the bytes are not valid UTF-8; CRLF, LF and lone
+// CR end lines. Relative addresses are resolved against base (the playlist's own address).
+Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base = {});
+
+struct PlaylistGroup {
+    QString name;
+    std::vector<size_t> channels;   // indexes into Playlist::channels, in playlist order
+};
+// Groups in the order of their first channel; channels without a group under ungroupedName.
+std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
+
+} // namespace channels

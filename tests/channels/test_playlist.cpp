@@ -1,0 +1,106 @@
+// Extended M3U playlists read as a pure function: encodings and line ends, the #EXTINF
+// attributes and name, groups, directives to skip, bare addresses and relative ones.
+#include "channels/M3uPlaylist.h"
+#include "platform/Gbk.h"
+
+#include <QtTest>
+
+using channels::parsePlaylist;
+
+namespace {
+
+// name|tvg-id|logo|group|address of every channel, one line each.
+QStringList summary(const channels::Playlist& p)
+{
+    QStringList out;
+    for (const auto& c : p.channels)
+        out << QStringList{c.name, c.tvgId, c.logo, c.group, c.address}.join(u'|');
+    return out;
+}
+
+} // namespace
+
+class TestPlaylist : public QObject {
+    Q_OBJECT
+private slots:
+    void channels_data();
+    void channels();
+    void textIsUtf8OrGbk();
+    void guideAddressesComeFromTheHeader();
+    void groupsKeepTheirFirstOrder();
+};
+
+void TestPlaylist::channels_data()
+{
+    QTest::addColumn<QByteArray>("playlist");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("attributes and name") << QByteArray(
+        "#EXTM3U\n#EXTINF:-1 tvg-id=\"cctv1.cn\" tvg-name=\"CCTV1\" tvg-logo=\"http://l/1.png\" group-title=\"央视\",CCTV-1 综合\n"
+        "http://s/1.m3u8\n")
+        << QStringList{"CCTV-1 综合|cctv1.cn|http://l/1.png|央视|http://s/1.m3u8"};
+    QTest::newRow("quoted values hold commas and spaces; the name follows the first comma outside")
+        << QByteArray("#EXTINF:0 group-title=\"News, World\" tvg-id=\"a b\",Name, with comma\nhttp://s/a\n")
+        << QStringList{"Name, with comma|a b||News, World|http://s/a"};
+    QTest::newRow("CRLF and lone CR") << QByteArray("#EXTM3U\r\n#EXTINF:-1,One\r\nhttp://s/1\r#EXTINF:-1,Two\rhttp://s/2")
+        << QStringList{"One||||http://s/1", "Two||||http://s/2"};
+    QTest::newRow("EXTGRP when there is no group-title") << QByteArray(
+        "#EXTINF:-1,A\n#EXTGRP:Sport\nhttp://s/a\n#EXTINF:-1 group-title=\"Kids\",B\n#EXTGRP:Sport\nhttp://s/b\n")
+        << QStringList{"A|||Sport|http://s/a", "B|||Kids|http://s/b"};
+    QTest::newRow("directives and comments skipped") << QByteArray(
+        "#EXTM3U\n# a comment\n#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=x\n#KODIPROP:k=v\nhttp://s/a\n")
+        << QStringList{"A||||http://s/a"};
+    QTest::newRow("a bare address is a channel named by it") << QByteArray("http://s/x.ts\n\n  \nhttp://s/y.mp4\n")
+        << QStringList{"http://s/x.ts||||http://s/x.ts", "http://s/y.mp4||||http://s/y.mp4"};
+    QTest::newRow("relative addresses resolve against the playlist")
+        << QByteArray("#EXTINF:-1 tvg-logo=\"../logos/a.png\",A\nstreams/a.m3u8\n")
+        << QStringList{"A||http://example.org/logos/a.png||http://example.org/lists/streams/a.m3u8"};
+    QTest::newRow("an entry without an address is dropped") << QByteArray("#EXTINF:-1,Lost\n#EXTINF:-1,Kept\nhttp://s/k\n")
+        << QStringList{"Kept||||http://s/k"};
+    QTest::newRow("unquoted values and no duration") << QByteArray("#EXTINF:tvg-id=x1 group-title=G,X\nhttp://s/x\n")
+        << QStringList{"X|x1||G|http://s/x"};
+    QTest::newRow("unclosed quote takes the rest, no name") << QByteArray("#EXTINF:-1 tvg-id=\"broken,Name\nhttp://s/b\n")
+        << QStringList{"http://s/b|broken,Name|||http://s/b"};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+}
+
+void TestPlaylist::channels()
+{
+    QFETCH(QByteArray, playlist);
+    QFETCH(QStringList, expected);
+    QCOMPARE(summary(parsePlaylist(playlist, QUrl("http://example.org/lists/all.m3u"))), expected);
+}
+
+void TestPlaylist::textIsUtf8OrGbk()
+{
+    const QString name = QStringLiteral("凤凰卫视中文台");
+    const QByteArray utf8 = "\xEF\xBB\xBF#EXTM3U\n#EXTINF:-1," + name.toUtf8() + "\nhttp://s/p\n";
+    const QByteArray gbk = "#EXTINF:-1," + platform::encodeGbk(name) + "\nhttp://s/p\n";
+    QCOMPARE(parsePlaylist(utf8).channels.at(0).name, name);
+    QCOMPARE(parsePlaylist(gbk).channels.at(0).name, name);
+}
+
+void TestPlaylist::guideAddressesComeFromTheHeader()
+{
+    const auto p = parsePlaylist("#EXTM3U url-tvg=\"http://g/a.xml.gz,http://g/b.xml\" x-tvg-url=\"http://g/a.xml.gz\"\n");
+    QCOMPARE(p.guideAddresses, (QStringList{"http://g/a.xml.gz", "http://g/b.xml"}));
+    QVERIFY(p.channels.empty());
+}
+
+void TestPlaylist::groupsKeepTheirFirstOrder()
+{
+    const auto p = parsePlaylist("#EXTINF:-1 group-title=\"B\",b1\nhttp://s/1\n#EXTINF:-1,none\nhttp://s/2\n"
+                                 "#EXTINF:-1 group-title=\"A\",a1\nhttp://s/3\n#EXTINF:-1 group-title=\"B\",b2\nhttp://s/4\n");
+    const auto groups = channels::groupPlaylist(p);
+    QStringList shape;
+    for (const auto& g : groups) {
+        QStringList names;
+        for (size_t i : g.channels)
+            names << p.channels[i].name;
+        shape << g.name + ":" + names.join(u',');
+    }
+    QCOMPARE(shape, (QStringList{"B:b1,b2", "未分组:none", "A:a1"}));
+}
+
+QTEST_GUILESS_MAIN(TestPlaylist)
+#include "test_playlist.moc"
