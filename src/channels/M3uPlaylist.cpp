@@ -172,4 +172,26 @@ std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist)
     return groups;
 }
 
+std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword)
+{
+    std::vector<PlaylistGroup> found;
+    for (PlaylistGroup& group : groupPlaylist(playlist)) {
+        std::erase_if(group.channels, [&](size_t i) {
+            return !playlist.channels[i].name.contains(keyword, Qt::CaseInsensitive);
+        });
+        if (!group.channels.empty())
+            found.push_back(std::move(group));
+    }
+    return found;
+}
+
+std::optional<QUrl> playableStreamAddress(const QString& address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return std::nullopt;
+    return url;
+}
+
 } // namespace channels

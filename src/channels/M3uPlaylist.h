@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 #include <vector>
 
 namespace channels {
@@ -38,5 +39,13 @@ struct PlaylistGroup {
 };
 // Groups in the order of their first channel; channels without a group under ungroupedName.
 std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
+
+// The channels whose names contain keyword (case-insensitive), under their groups as
+// groupPlaylist has them; an empty keyword keeps every channel.
+std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword);
+
+// A stream address the player may load: absolute http or https with a host. Anything else (a
+// javascript:, file: or data: address, a relative one) gives nothing.
+std::optional<QUrl> playableStreamAddress(const QString& address);
 
 } // namespace channels

@@ -18,6 +18,19 @@ QStringList summary(const channels::Playlist& p)
     return out;
 }
 
+// "group:name,name" for each group, in order.
+QStringList groupShape(const channels::Playlist& p, const std::vector<channels::PlaylistGroup>& groups)
+{
+    QStringList out;
+    for (const auto& g : groups) {
+        QStringList names;
+        for (size_t i : g.channels)
+            names << p.channels[i].name;
+        out << g.name + ":" + names.join(u',');
+    }
+    return out;
+}
+
 } // namespace
 
 class TestPlaylist : public QObject {
@@ -28,6 +41,9 @@ private slots:
     void textIsUtf8OrGbk();
     void guideAddressesComeFromTheHeader();
     void groupsKeepTheirFirstOrder();
+    void searchKeepsMatchesUnderTheirGroups();
+    void onlyWebStreamsArePlayable_data();
+    void onlyWebStreamsArePlayable();
 };
 
 void TestPlaylist::channels_data()
@@ -91,15 +107,43 @@ void TestPlaylist::groupsKeepTheirFirstOrder()
 {
     const auto p = parsePlaylist("#EXTINF:-1 group-title=\"B\",b1\nhttp://s/1\n#EXTINF:-1,none\nhttp://s/2\n"
                                  "#EXTINF:-1 group-title=\"A\",a1\nhttp://s/3\n#EXTINF:-1 group-title=\"B\",b2\nhttp://s/4\n");
-    const auto groups = channels::groupPlaylist(p);
-    QStringList shape;
-    for (const auto& g : groups) {
-        QStringList names;
-        for (size_t i : g.channels)
-            names << p.channels[i].name;
-        shape << g.name + ":" + names.join(u',');
-    }
-    QCOMPARE(shape, (QStringList{"B:b1,b2", "未分组:none", "A:a1"}));
+    QCOMPARE(groupShape(p, channels::groupPlaylist(p)), (QStringList{"B:b1,b2", "未分组:none", "A:a1"}));
+}
+
+void TestPlaylist::searchKeepsMatchesUnderTheirGroups()
+{
+    const auto p = parsePlaylist("#EXTINF:-1 group-title=\"新闻\",CCTV-13 新闻\nhttp://s/1\n"
+                                 "#EXTINF:-1 group-title=\"体育\",cctv-5 体育\nhttp://s/2\n"
+                                 "#EXTINF:-1 group-title=\"体育\",Eurosport\nhttp://s/3\n"
+                                 "#EXTINF:-1,cctv-news\nhttp://s/4\n");
+    auto shape = [&](const std::vector<channels::PlaylistGroup>& groups) { return groupShape(p, groups); };
+    QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("CcTv"))),
+             (QStringList{"新闻:CCTV-13 新闻", "体育:cctv-5 体育", "未分组:cctv-news"}));
+    QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("体育"))), (QStringList{"体育:cctv-5 体育"}));
+    QVERIFY(channels::searchPlaylist(p, QStringLiteral("无此频道")).empty());
+    QCOMPARE(shape(channels::searchPlaylist(p, QString())), shape(channels::groupPlaylist(p)));
+}
+
+void TestPlaylist::onlyWebStreamsArePlayable_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("playable");
+    QTest::newRow("http") << "http://s.example/live/1.m3u8" << true;
+    QTest::newRow("https, upper-case scheme") << "HTTPS://s.example/a.mp4" << true;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("data") << "data:text/html,<script>1</script>" << false;
+    QTest::newRow("rtmp") << "rtmp://s.example/live" << false;
+    QTest::newRow("relative") << "live/1.m3u8" << false;
+    QTest::newRow("no host") << "http:///x" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestPlaylist::onlyWebStreamsArePlayable()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, playable);
+    QCOMPARE(channels::playableStreamAddress(address).has_value(), playable);
 }
 
 QTEST_GUILESS_MAIN(TestPlaylist)
