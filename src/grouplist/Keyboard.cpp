@@ -9,8 +9,6 @@
 #include "grouplist/RowPainter.h"
 #include "grouplist/WindowProcs.h"
 
-#include <QPointer>
-
 namespace grouplist {
 
 namespace {
@@ -147,14 +145,6 @@ void typeAhead(ControlState& s, QChar typed)
 }
 
 } // namespace
-
-void callHook(const Hook& hook, int32_t a, int32_t b, int32_t c)
-{
-    // A hook may replace the hooks (or do anything else) while it runs, so it runs from a copy.
-    const Hook copy = hook;
-    if (copy)
-        copy(a, b, c);
-}
 
 int focusRow(const ControlState& s)
 {

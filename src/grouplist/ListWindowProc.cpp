@@ -159,6 +159,14 @@ intptr_t handleMouse(ControlState& s, QWidget* window, uint32_t message, intptr_
 
 } // namespace
 
+void callHook(const Hook& hook, int32_t a, int32_t b, int32_t c)
+{
+    // A hook may replace the hooks (or do anything else) while it runs, so it runs from a copy.
+    const Hook copy = hook;
+    if (copy)
+        copy(a, b, c);
+}
+
 QWidget* trackedWindow()
 {
     return trackedWindowRef();
