@@ -22,6 +22,8 @@ int Application::run(const BeforeShow& beforeShow)
 {
     // The list object (no window yet) and the current item record, empty.
     state_ = std::make_unique<channels::AppState>();
+    state_->playlistSource = settings_.playlistSource;
+    state_->guideSource = settings_.guideSource;
     // A request to end from outside (logout, kill, Ctrl+C) leaves the loop like the close
     // button does, so the shutdown below still runs.
     QuitSignals quitSignals;

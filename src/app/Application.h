@@ -18,6 +18,8 @@ class MainWindow;
 struct StartSettings {
     QString serviceBase;     // absolute, ends in "/"
     QString guideBase;       // absolute, ends in "/"
+    QString playlistSource{};  // an M3U playlist (address or file) instead of the service's list
+    QString guideSource{};     // its XMLTV guide (address or file); empty: the playlist names it
 };
 
 // The addresses built into the program, used when the command line gives none.

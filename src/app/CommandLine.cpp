@@ -22,6 +22,7 @@ struct ValueOption {
 
 const ValueOption valueOptions[] = {
     {"--service-base", &Options::serviceBase}, {"--guide-base", &Options::guideBase},
+    {"--playlist", &Options::playlist},        {"--epg", &Options::epg},
     {"--search", &Options::search},            {"--export-list", &Options::exportList},
     {"--print-guide", &Options::printGuide},   {"--screenshot", &Options::screenshot},
 };
@@ -36,6 +37,10 @@ QString helpText(const QString& program)
                "  --service-base URL   base address of the channel service (absolute http(s),\n"
                "                       ending in \"/\"; default %2)\n"
                "  --guide-base URL     base address of the programme guide service (default %3)\n"
+               "  --playlist SOURCE    take the channels from an extended-M3U playlist (an http(s)\n"
+               "                       address or a file) instead of the channel service\n"
+               "  --epg SOURCE         the XMLTV guide of the playlist's channels (address or file,\n"
+               "                       gzip or plain; default: the playlist's url-tvg header)\n"
                "  --search KEYWORD     search for KEYWORD once the channel list has loaded\n"
                "  --export-list FILE   save the loaded channel list as XML to FILE and exit\n"
                "  --print-guide CODE   print the programme guide tip of the channel with code CODE\n"
@@ -62,6 +67,22 @@ QString baseAddressProblem(const QString& text)
     if (!text.endsWith(u'/'))
         return QStringLiteral("must end in \"/\"");
     return QString();
+}
+
+// Empty when the text names a download (http or https) or a file, else why it does not. A
+// missing file is not refused here: the load reports it like any list that cannot be read.
+QString sourceProblem(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QUrl url(text);
+    const QString scheme = url.scheme().toLower();
+    const bool looksLikeAddress = text.contains(QLatin1String("://"));
+    if (!looksLikeAddress || scheme == QLatin1String("file"))
+        return {};
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.isValid() && !url.host().isEmpty())
+        return {};
+    return QStringLiteral("is neither an http:// or https:// address nor a file");
 }
 
 } // namespace
@@ -123,6 +144,17 @@ ParseResult parseCommandLine(const QStringList& arguments)
             result.error = QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(name), value, problem);
             return result;
         }
+    }
+    for (const auto& [name, value] : {std::pair{"--playlist", options.playlist}, std::pair{"--epg", options.epg}}) {
+        const QString problem = sourceProblem(value);
+        if (!problem.isEmpty()) {
+            result.error = QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(name), value, problem);
+            return result;
+        }
+    }
+    if (!options.epg.isEmpty() && options.playlist.isEmpty()) {
+        result.error = QStringLiteral("--epg needs --playlist: the guide is for a playlist's channels");
+        return result;
     }
     const int exitModes = int(!options.exportList.isEmpty()) + int(!options.printGuide.isEmpty())
         + int(!options.screenshot.isEmpty());

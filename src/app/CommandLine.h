@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: the two base addresses and the unattended modes.
-//   chengyu-tv [--service-base URL] [--guide-base URL] [--search KEYWORD]
+//   chengyu-tv [--service-base URL] [--guide-base URL] [--playlist SOURCE] [--epg SOURCE] [--search KEYWORD]
 //              [--export-list FILE] [--print-guide CODE] [--screenshot FILE] [--help]
 
 #include <QString>
@@ -10,7 +10,7 @@
 namespace app {
 
 struct Options {
-    QString serviceBase, guideBase, search, exportList, printGuide, screenshot;
+    QString serviceBase, guideBase, playlist, epg, search, exportList, printGuide, screenshot;
     bool help = false;
 };
 

@@ -42,6 +42,8 @@ int main(int argc, char** argv)
     app::Application application({
         .serviceBase = options.serviceBase.isEmpty() ? app::builtInServiceBase() : options.serviceBase,
         .guideBase = options.guideBase.isEmpty() ? app::builtInGuideBase() : options.guideBase,
+        .playlistSource = options.playlist,
+        .guideSource = options.epg,
     });
     return application.run([&options](app::MainWindow& window, channels::ChannelService& service,
                                       channels::AppState& state) {

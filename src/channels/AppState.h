@@ -10,6 +10,10 @@ namespace channels {
 struct AppState {
     QString serviceBase;                 // absolute, ends in "/"
     QString guideServiceBase;            // absolute, ends in "/"
+    QString playlistSource;              // an M3U playlist (address or file): the channels come
+                                         // from it instead of the service's list when set
+    QString guideSource;                 // the XMLTV guide of the playlist; empty: the one its
+                                         // header names
     grouplist::GroupListBox channelList; // its list window is created by the main window
     QString listUrl;                     // the next channel-list download
     grouplist::ItemInfo currentItem;     // filled by the loader and by the click handler

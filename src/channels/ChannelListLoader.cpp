@@ -3,6 +3,8 @@
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/Logging.h"
+#include "channels/PlaylistLogos.h"
+#include "channels/PlaylistSource.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 #include "platform/ListBox.h"
@@ -35,32 +37,27 @@ void ChannelService::Impl::startLoader()
 
 void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
 {
-    QString url, base;
+    ListRequest request;
     if (!gate.run([&] {
             setLoadControlsEnabled(false);
             app.channelList.collapseAllGroups();
-            url = app.listUrl;
-            base = app.serviceBase;
+            request = {app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
         }))
         return;
 
-    const platform::HttpResult download = platform::httpGetEx(requestUrl(base, url), options, &cancel);
-    // A list cut at the size cap is not the list: it counts as a failed download.
-    const QByteArray body = download.truncated ? QByteArray() : download.body;
-    const std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));
-    if (!download.error.isEmpty())
-        qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
-    else if (download.truncated)
-        qCWarning(lcChannels) << "channel list" << url << "is larger than" << options.maxBodyBytes << "bytes";
-    else if (entries.empty())
-        qCWarning(lcChannels) << "channel list" << url << "holds no group or channel line in"
-                              << body.size() << "bytes";
+    std::shared_ptr<const Playlist> read = request.playlist;
+    const std::vector<ChannelListEntry> entries = request.playlistSource.isEmpty()
+        ? serviceEntries(request.url, request.base, options)
+        : playlistEntriesFor(request, options, read);
 
     QString sentinel = texts::noGroup;
     if (!gate.run([&] {
             setTag(controls.listHost, sentinel);
+            if (logos)
+                logos->forgetItems();
             app.channelList.clearItems();
             app.channelList.removeGroups();
+            playlist = read;
         }))
         return;
 
@@ -98,6 +95,47 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
     });
 }
 
+std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
+                                                                 const platform::HttpOptions& options)
+{
+    const platform::HttpResult download = platform::httpGetEx(requestUrl(base, url), options, &cancel);
+    // A list cut at the size cap is not the list: it counts as a failed download.
+    const QByteArray body = download.truncated ? QByteArray() : download.body;
+    std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));
+    if (!download.error.isEmpty())
+        qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
+    else if (download.truncated)
+        qCWarning(lcChannels) << "channel list" << url << "is larger than" << options.maxBodyBytes << "bytes";
+    else if (entries.empty())
+        qCWarning(lcChannels) << "channel list" << url << "holds no group or channel line in"
+                              << body.size() << "bytes";
+    return entries;
+}
+
+// A search filters the playlist the last load read; a load reads it again from its source.
+std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const ListRequest& request,
+                                                                       const platform::HttpOptions& options,
+                                                                       std::shared_ptr<const Playlist>& read)
+{
+    if (request.keyword) {
+        if (!request.playlist)
+            return {};
+        return playlistEntries(*request.playlist, searchPlaylist(*request.playlist, *request.keyword));
+    }
+
+    platform::HttpOptions playlistOptions = options;
+    playlistOptions.maxBodyBytes = playlistMaxBytes;
+    const SourceBytes source = readSource(request.playlistSource, playlistOptions, &cancel);
+    auto parsed = std::make_shared<Playlist>(parsePlaylist(source.bytes, sourceAddress(request.playlistSource)));
+    if (!source.error.isEmpty())
+        qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
+    else if (parsed->channels.empty())
+        qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()
+                              << "bytes";
+    read = parsed;
+    return playlistEntries(*parsed, groupPlaylist(*parsed));
+}
+
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                                           grouplist::ItemHandle& group, QString& sentinel)
 {
@@ -120,7 +158,8 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.avatarImage = avatar;
             item.signature = sentinel;
             item.online = true;
-            app.channelList.addItem(item);
+            if (app.channelList.addItem(item) && logos && !entry.logo.isEmpty())
+                logos->remember(item.handle, entry.logo);
         }
         if (batch.elapsed() >= batchMilliseconds)
             break;

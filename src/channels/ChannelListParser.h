@@ -17,6 +17,7 @@ struct ChannelListEntry {
     QString name;
     QString path;   // channels: the player page, relative to the service's base address
     QString code;   // channels: the code at the programme guide service
+    QString logo;   // channels of a playlist: the address of their logo picture
 };
 
 // The downloaded bytes as text: everything before the first zero byte, decoded from GBK.

@@ -24,7 +24,8 @@ QByteArray requestUrl(const QString& base, const QString& address)
 }
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
-    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo())
+    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo()),
+      logos(std::make_unique<PlaylistLogos>(state.channelList, owner))
 {
     guideDownloads.setMaxThreadCount(maxGuideDownloads);
 }
@@ -97,7 +98,9 @@ void ChannelService::startListLoad()
 {
     if (d_->down || d_->loading)
         return;
-    d_->app.listUrl = d_->app.serviceBase + texts::listPath;
+    d_->app.listUrl = d_->app.playlistSource.isEmpty() ? d_->app.serviceBase + texts::listPath
+                                                       : d_->app.playlistSource;
+    d_->playlistKeyword.reset();
     d_->setStatus(texts::loadingList);
     Impl::setTag(d_->controls.searchButton, texts::no);
     d_->startLoader();
@@ -114,7 +117,13 @@ void ChannelService::startSearch()
                                platform::MessageIcon::None, platform::MessageAnswer::Ok});
         return;
     }
-    d_->app.listUrl = d_->app.serviceBase + texts::searchPath + keyword;
+    if (d_->app.playlistSource.isEmpty()) {
+        d_->app.listUrl = d_->app.serviceBase + texts::searchPath + keyword;
+        d_->playlistKeyword.reset();
+    } else {
+        d_->app.listUrl = d_->app.playlistSource;
+        d_->playlistKeyword = keyword;
+    }
     d_->setStatus(texts::searching(keyword));
     Impl::setTag(d_->controls.searchButton, texts::yes);
     d_->startLoader();
@@ -201,6 +210,7 @@ void ChannelService::shutdown()
         d_->loader.join();
     d_->guideDownloads.clear();
     d_->guideDownloads.waitForDone();
+    d_->logos->shutdown();
 }
 
 } // namespace channels

@@ -2,6 +2,8 @@
 // The channel service's inner state, shared by the files that implement its parts.
 
 #include "channels/ChannelListParser.h"
+#include "channels/M3uPlaylist.h"
+#include "channels/PlaylistLogos.h"
 #include "channels/ChannelService.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
@@ -38,8 +40,18 @@ struct ChannelService::Impl {
     bool bannerShown() const;
 
     // Channel list loading (ChannelListLoader.cpp).
+    struct ListRequest {
+        QString url, base;                         // the service's list
+        QString playlistSource;                    // else the playlist,
+        std::optional<QString> keyword;            // filtered by this keyword
+        std::shared_ptr<const Playlist> playlist;  // as the last load read it
+    };
     void startLoader();
     void loadChannelList(const platform::HttpOptions& options);
+    std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
+                                                 const platform::HttpOptions& options);
+    std::vector<ChannelListEntry> playlistEntriesFor(const ListRequest& request, const platform::HttpOptions& options,
+                                                     std::shared_ptr<const Playlist>& read);
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                         grouplist::ItemHandle& group, QString& sentinel);
     bool askRetry() const;
@@ -67,6 +79,13 @@ struct ChannelService::Impl {
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     std::thread loader;
+
+    // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
+    // running search, the logos of the rows on screen.
+    static constexpr qint64 playlistMaxBytes = 256 * 1024 * 1024;
+    std::shared_ptr<const Playlist> playlist;
+    std::optional<QString> playlistKeyword;
+    std::unique_ptr<PlaylistLogos> logos;
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;

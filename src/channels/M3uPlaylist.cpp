@@ -18,12 +18,23 @@ QString decodeText(QByteArray bytes)
     return utf8.hasError() ? platform::decodeGbk(bytes) : text;
 }
 
-QStringList splitLines(const QString& text)
+// Calls line(view) for every line of text; CRLF, LF and a lone CR each end one. The views
+// point into text: a big playlist is walked without copying it line by line.
+template <typename Line>
+void forEachLine(QStringView text, Line&& line)
 {
-    QString unified = text;
-    unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    unified.replace(u'\r', u'\n');
-    return unified.split(u'\n');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        line(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        line(text.mid(start));
 }
 
 struct Attributes {
@@ -82,9 +93,30 @@ Attributes readAttributes(QStringView text, QString* rest)
     }
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// "scheme:" in front: absolute, and taken as it stands without the cost of parsing an address
+// (a big playlist holds hundreds of thousands of them).
+bool hasScheme(const QString& address)
+{
+    if (address.isEmpty() || !isAsciiLetter(address[0]))
+        return false;
+    for (qsizetype i = 1; i < address.size(); ++i) {
+        const QChar c = address[i];
+        if (c == u':')
+            return true;
+        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
 QString resolved(const QString& address, const QUrl& base)
 {
-    if (address.isEmpty())
+    if (address.isEmpty() || hasScheme(address))
         return address;
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isRelative() || base.isEmpty())
@@ -113,19 +145,20 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     bool hasInfo = false;
     QString groupLine;                       // #EXTGRP, for the next channel only
 
-    for (const QString& raw : splitLines(decodeText(bytes))) {
-        const QString line = raw.trimmed();
+    const QString text = decodeText(bytes);
+    forEachLine(text, [&](QStringView raw) {
+        const QStringView line = raw.trimmed();
         if (line.isEmpty())
-            continue;
-        if (line.startsWith(QStringLiteral("#EXTM3U"), Qt::CaseInsensitive)) {
+            return;
+        if (line.startsWith(u"#EXTM3U", Qt::CaseInsensitive)) {
             QString ignored;
-            playlist.guideAddresses << guideAddressesOf(readAttributes(QStringView(line).mid(7), &ignored));
+            playlist.guideAddresses << guideAddressesOf(readAttributes(line.mid(7), &ignored));
             playlist.guideAddresses.removeDuplicates();
-            continue;
+            return;
         }
-        if (line.startsWith(QStringLiteral("#EXTINF:"), Qt::CaseInsensitive)) {
+        if (line.startsWith(u"#EXTINF:", Qt::CaseInsensitive)) {
             QString name;
-            const Attributes a = readAttributes(QStringView(line).mid(8), &name);
+            const Attributes a = readAttributes(line.mid(8), &name);
             pending = {};
             pending.name = name;
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
@@ -133,17 +166,19 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
             pending.group = a.value(QStringLiteral("group-title"));
             hasInfo = true;
-            continue;
+            return;
         }
-        if (line.startsWith(QStringLiteral("#EXTGRP:"), Qt::CaseInsensitive)) {
-            groupLine = line.mid(8).trimmed();
-            continue;
+        if (line.startsWith(u"#EXTGRP:", Qt::CaseInsensitive)) {
+            groupLine = line.mid(8).trimmed().toString();
+            return;
         }
         if (line.startsWith(u'#'))
-            continue;                        // #EXTVLCOPT and every other directive or comment
+            return;                          // #EXTVLCOPT and every other directive or comment
+        if (line.startsWith(u'<'))
+            return;                          // markup: a web page served in place of a playlist
 
-        PlaylistChannel channel = hasInfo ? pending : PlaylistChannel{};
-        channel.address = resolved(line, base);
+        PlaylistChannel channel = hasInfo ? std::move(pending) : PlaylistChannel{};
+        channel.address = resolved(line.toString(), base);
         if (channel.name.isEmpty())
             channel.name = channel.address;
         if (channel.group.isEmpty())
@@ -152,7 +187,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
         pending = {};
         hasInfo = false;
         groupLine.clear();
-    }
+    });
     return playlist;
 }
 

@@ -36,6 +36,9 @@ public:
     int  addServiceIcon(const QByteArray& picture, std::optional<Colour> transparent = {});
     bool getItemInfo(ItemHandle h, ItemInfo& info, QList<int32_t>* icons = nullptr) const;
     void setItemInfo(const ItemInfo& info);
+    // Gives an item a new avatar (bytes of a picture file); false, changing nothing, when the
+    // item does not exist or the picture cannot be decoded.
+    bool setItemAvatar(ItemHandle h, const QByteArray& picture);
     bool getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons = nullptr) const;
     ItemHandle findItemByNumber(const QString& v) const;
     ItemHandle findItemByName(const QString& v) const;

@@ -186,6 +186,33 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
         platform::sendMessage(s->listWindow, repaintRowMessage, record.rowIndex);
 }
 
+bool GroupListBox::setItemAvatar(ItemHandle h, const QByteArray& picture)
+{
+    ControlState* s = findState();
+    if (!s || h < 1)
+        return false;
+    platform::XmlElement item = findElement(*s, h);
+    if (item.isNull() || item.attributeText(attr8::Kind) != attr::KindItem)
+        return false;
+    int width = 0, height = 0;
+    const platform::PictureHandle avatar = platform::loadPicture(picture, &width, &height);
+    if (avatar == 0)
+        return false;
+    const bool hadGrey = readInt(item, attr8::GreyAvatar) != 0;
+    releaseItemPictures(item);
+    item.setAttribute(attr8::Avatar, avatar);
+    item.setAttribute(attr8::GreyAvatar, 0);
+    item.setAttribute(attr8::AvatarWidth, width);
+    item.setAttribute(attr8::AvatarHeight, height);
+    // The grey form is made again wherever the old avatar had one.
+    if (hadGrey || readInt(item, attr8::Online) == 0)
+        ensureGreyAvatar(item);
+    const int row = readInt(item, attr8::RowIndex);
+    if (row != -1)
+        platform::sendMessage(s->listWindow, repaintRowMessage, row);
+    return true;
+}
+
 bool GroupListBox::getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons) const
 {
     const ControlState* s = findState();

@@ -31,7 +31,7 @@ private slots:
 
 void TestAppLifecycle::closeButtonEndsTheProgramAndShutsDownOnce()
 {
-    Application application({apptest::unreachableBase, apptest::unreachableBase});
+    Application application({.serviceBase = apptest::unreachableBase, .guideBase = apptest::unreachableBase});
     bool listExistedAtClose = false;
     const int code = application.run([&](MainWindow& window, channels::ChannelService&,
                                          channels::AppState& state) {
@@ -57,7 +57,7 @@ void TestAppLifecycle::closeDuringADownloadStillEndsTheProgram()
     tvtest::LoopbackServer service;
     service.silent("/tv/qqlb.html");
     service.start();
-    Application application({service.base(), service.base()});
+    Application application({.serviceBase = service.base(), .guideBase = service.base()});
     bool loadingAtClose = false;
     QElapsedTimer sinceClose;
     const int code = application.run([&](MainWindow& window, channels::ChannelService& channels,
@@ -78,7 +78,7 @@ void TestAppLifecycle::closeDuringADownloadStillEndsTheProgram()
 
 void TestAppLifecycle::terminationSignalShutsDownInOrder()
 {
-    Application application({apptest::unreachableBase, apptest::unreachableBase});
+    Application application({.serviceBase = apptest::unreachableBase, .guideBase = apptest::unreachableBase});
     const int code = application.run([&](MainWindow& window, channels::ChannelService&,
                                          channels::AppState&) {
         whenReady(&window, [&window] { return window.isVisible(); }, [] { std::raise(SIGTERM); });

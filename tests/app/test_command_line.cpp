@@ -11,6 +11,8 @@ private slots:
     void goodArguments();
     void badArguments_data();
     void badArguments();
+    void playlistSources_data();
+    void playlistSources();
 };
 
 void TestCommandLine::goodArguments_data()
@@ -63,6 +65,11 @@ void TestCommandLine::badArguments_data()
     QTest::newRow("no host") << QStringList{"--service-base", "http:///tv/"} << "not an absolute";
     QTest::newRow("no final slash") << QStringList{"--service-base", "http://x/tv"} << "must end in \"/\"";
     QTest::newRow("query") << QStringList{"--service-base", "http://x/?a=/"} << "query or a fragment";
+    QTest::newRow("guide without playlist") << QStringList{"--epg", "guide.xml"} << "--epg needs --playlist";
+    QTest::newRow("playlist by another protocol")
+        << QStringList{"--playlist", "ftp://x/tv.m3u"} << "neither an http:// or https:// address nor a file";
+    QTest::newRow("guide by another protocol") << QStringList{"--playlist", "a.m3u", "--epg", "smb://x/g.xml"}
+                                               << "--epg \"smb://x/g.xml\" is neither";
     QTest::newRow("two ways to end")
         << QStringList{"--export-list", "a.xml", "--screenshot", "b.png"} << "cannot be combined";
 }
@@ -74,6 +81,26 @@ void TestCommandLine::badArguments()
     const app::ParseResult result = app::parseCommandLine(QStringList{"chengyu-tv"} + arguments);
     QVERIFY(!result.options.has_value());
     QVERIFY2(result.error.contains(error), qPrintable(result.error));
+}
+
+void TestCommandLine::playlistSources_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("playlist");
+    QTest::addColumn<QString>("epg");
+    QTest::newRow("an address and a file") << QStringList{"--playlist", "https://x.example/tv.m3u", "--epg=/tmp/g.xml.gz"}
+                                           << "https://x.example/tv.m3u" << "/tmp/g.xml.gz";
+    QTest::newRow("a relative file, no guide") << QStringList{"--playlist", "我的频道.m3u"} << "我的频道.m3u" << "";
+    QTest::newRow("a file: address") << QStringList{"--playlist", "file:///home/a/tv.m3u8"} << "file:///home/a/tv.m3u8" << "";
+}
+
+void TestCommandLine::playlistSources()
+{
+    QFETCH(QStringList, arguments);
+    const app::ParseResult result = app::parseCommandLine(QStringList{"chengyu-tv"} + arguments);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QTEST(result.options->playlist, "playlist");
+    QTEST(result.options->epg, "epg");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

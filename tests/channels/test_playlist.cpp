@@ -77,6 +77,8 @@ void TestPlaylist::channels_data()
         << QStringList{"X|x1||G|http://s/x"};
     QTest::newRow("unclosed quote takes the rest, no name") << QByteArray("#EXTINF:-1 tvg-id=\"broken,Name\nhttp://s/b\n")
         << QStringList{"http://s/b|broken,Name|||http://s/b"};
+    QTest::newRow("a web page in place of the playlist holds no channel")
+        << QByteArray("<!DOCTYPE html>\n<html><body>\n<h1>404 Not Found</h1>\n</body></html>\n") << QStringList{};
     QTest::newRow("empty") << QByteArray() << QStringList{};
 }
 

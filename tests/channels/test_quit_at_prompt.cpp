@@ -43,7 +43,7 @@ void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
     server.start();
 
     platform::setMessageAnswerer({});   // the real box
-    app::Application application({server.base("empty"), server.base("empty")});
+    app::Application application({.serviceBase = server.base("empty"), .guideBase = server.base("empty")});
     QElapsedTimer sinceSignal;
     QString prompt;
     int guideRequests = 0;

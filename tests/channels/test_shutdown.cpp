@@ -191,7 +191,7 @@ void TestShutdown::programEndsPromptlyDuringDownloads()
 {
     const std::string list = "/silent/tv/qqlb.html", guide = "/silent/ext/q_tv.jsp";
     const int listBefore = server_.requests(list), guideBefore = server_.requests(guide);
-    app::Application application({server_.base("silent"), server_.base("silent")});
+    app::Application application({.serviceBase = server_.base("silent"), .guideBase = server_.base("silent")});
     QElapsedTimer sinceClose;
     bool loadingAtClose = false;
     const int code = application.run([&](app::MainWindow& window, ChannelService& service, channels::AppState&) {

@@ -1,0 +1,192 @@
+#include "channels/PlaylistLogos.h"
+
+#include "channels/Logging.h"
+#include "platform/ListBox.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+
+namespace channels {
+
+namespace {
+
+// A logo server gets little patience: a row waits for nothing, but a download slot does.
+platform::HttpOptions logoDownloadOptions()
+{
+    platform::HttpOptions options;
+    options.connectTimeout = std::chrono::milliseconds(3000);
+    options.stallTimeout = std::chrono::milliseconds(5000);
+    options.maxBodyBytes = 2 * 1024 * 1024;
+    return options;
+}
+
+// The picture is read at most this large, whatever size its header claims.
+constexpr int largestLogoSide = 4096;
+
+// Coalesces the paints of one scroll into one look at the screen.
+constexpr int lookDelayMs = 40;
+
+QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return {};
+    const platform::HttpResult download = platform::httpGetEx(url.toEncoded(), logoDownloadOptions(), cancel);
+    if (!download.error.isEmpty() || download.truncated) {
+        qCDebug(lcChannels) << "logo" << address << "not downloaded:"
+                            << (download.truncated ? QStringLiteral("too large") : download.error);
+        return {};
+    }
+    return logoPicture(download.body);
+}
+
+} // namespace
+
+QByteArray logoPicture(const QByteArray& bytes, int side)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "bmp" && format != "ico")
+        return {};
+    const QSize size = reader.size();
+    if (size.isEmpty() || size.width() > largestLogoSide || size.height() > largestLogoSide)
+        return {};
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+
+    QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    const QImage fitted = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&square);
+    painter.drawImage((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted);
+    painter.end();
+
+    // An icon file: the list's avatars are icons or bitmaps, and an icon keeps the clear edges.
+    QByteArray icon;
+    QBuffer out(&icon);
+    out.open(QIODevice::WriteOnly);
+    square.save(&out, "ICO");
+    return icon;
+}
+
+PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, QObject* parent) : QObject(parent), list_(list)
+{
+    downloads_.setMaxThreadCount(maxDownloads);
+}
+
+PlaylistLogos::~PlaylistLogos()
+{
+    shutdown();
+}
+
+void PlaylistLogos::shutdown()
+{
+    down_ = true;
+    cancel_ = true;
+    downloads_.clear();
+    downloads_.waitForDone();
+}
+
+void PlaylistLogos::remember(grouplist::ItemHandle item, const QString& address)
+{
+    logoOf_.insert(item, address);
+    watchList();
+    lookSoon();
+}
+
+void PlaylistLogos::forgetItems()
+{
+    logoOf_.clear();
+    shown_.clear();
+    wanted_.clear();
+}
+
+void PlaylistLogos::watchList()
+{
+    platform::ListBox* list = list_.listWindow();
+    if (!list || watched_ == list->client())
+        return;
+    watched_ = list->client();
+    watched_->installEventFilter(this);
+}
+
+bool PlaylistLogos::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every scroll, expansion, resize and load repaints the rows: the moment to see which
+    // rows are on screen now.
+    if (watched == watched_ && event->type() == QEvent::Paint)
+        lookSoon();
+    return QObject::eventFilter(watched, event);
+}
+
+void PlaylistLogos::lookSoon()
+{
+    if (lookPending_ || down_ || logoOf_.isEmpty())
+        return;
+    lookPending_ = true;
+    QTimer::singleShot(lookDelayMs, this, [this] {
+        lookPending_ = false;
+        lookAtScreen();
+    });
+}
+
+void PlaylistLogos::lookAtScreen()
+{
+    const platform::ListBox* list = list_.listWindow();
+    if (down_ || !list || list->count() == 0)
+        return;
+    const int first = list->itemFromPoint(QPoint(0, 0));
+    const int last = list->itemFromPoint(QPoint(0, list->client()->height() - 1));
+
+    wanted_.clear();
+    for (int row = first; row >= 0 && row <= last; ++row) {
+        const grouplist::ItemHandle item = list_.getRowHandle(row);
+        const auto logo = logoOf_.constFind(item);
+        if (logo == logoOf_.cend() || shown_.contains(item))
+            continue;
+        const auto picture = pictures_.constFind(*logo);
+        if (picture == pictures_.cend()) {
+            if (!downloading_.contains(*logo) && !wanted_.contains(*logo))
+                wanted_.append(*logo);
+            continue;
+        }
+        shown_.insert(item);   // also when there is no logo to be had: nothing more to do
+        if (!picture->isEmpty() && list_.setItemAvatar(item, *picture))
+            emit logoShown(item);
+    }
+    startDownloads();
+}
+
+void PlaylistLogos::startDownloads()
+{
+    while (!wanted_.isEmpty() && downloading_.size() < maxDownloads) {
+        const QString address = wanted_.takeFirst();
+        downloading_.insert(address);
+        ++started_;
+        downloads_.start([this, address] {
+            const QByteArray picture = downloadLogo(address, &cancel_);
+            QMetaObject::invokeMethod(this, [this, address, picture] { downloaded(address, picture); },
+                                      Qt::QueuedConnection);
+        });
+    }
+}
+
+void PlaylistLogos::downloaded(const QString& address, const QByteArray& picture)
+{
+    downloading_.remove(address);
+    if (down_)
+        return;
+    pictures_.insert(address, picture);
+    lookAtScreen();
+}
+
+} // namespace channels

@@ -1,0 +1,66 @@
+#pragma once
+// The logos of playlist channels. A playlist may name a hundred thousand logos on as many
+// servers, some slow, some hostile: only the rows on screen ask for theirs, a few downloads run
+// at once under short limits, and every logo is kept for the run. Until its logo has come (or
+// when it cannot be had) a channel keeps the built-in avatar.
+
+#include "grouplist/GroupListBox.h"
+#include "platform/Http.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QThreadPool>
+#include <atomic>
+
+namespace channels {
+
+// A logo as the list shows it: an icon file of side × side pixels, the picture centred on a
+// clear square. Empty when the bytes are not a PNG, JPEG, BMP or ICO picture.
+QByteArray logoPicture(const QByteArray& bytes, int side = 80);
+
+class PlaylistLogos : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int maxDownloads = 4;
+
+    explicit PlaylistLogos(grouplist::GroupListBox& list, QObject* parent = nullptr);
+    ~PlaylistLogos() override;   // cancels the downloads and waits for them
+
+    void remember(grouplist::ItemHandle item, const QString& address);
+    void forgetItems();          // before the list is emptied; the logos themselves stay
+    void shutdown();
+
+    int downloadsStarted() const { return started_; }
+
+signals:
+    void logoShown(grouplist::ItemHandle item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchList();
+    void lookSoon();
+    void lookAtScreen();
+    void startDownloads();
+    void downloaded(const QString& address, const QByteArray& picture);
+
+    grouplist::GroupListBox& list_;
+    QPointer<QWidget> watched_;
+    QHash<grouplist::ItemHandle, QString> logoOf_;
+    QSet<grouplist::ItemHandle> shown_;
+    QHash<QString, QByteArray> pictures_;   // by address; empty bytes: not to be had
+    QSet<QString> downloading_;
+    QStringList wanted_;                    // logos of rows on screen, not asked for yet
+    QThreadPool downloads_;
+    std::atomic<bool> cancel_{false};
+    bool lookPending_ = false;
+    bool down_ = false;
+    int started_ = 0;
+};
+
+} // namespace channels

@@ -1,0 +1,291 @@
+// The channel service with a playlist as its channel source: loading it from an address or a
+// file, its failures, the search that filters it without asking anyone, and the logos of the
+// rows on screen.
+
+#include "support/ChannelRig.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageAnswerer.h"
+#include "support/PictureBytes.h"
+
+#include "channels/PlaylistLogos.h"
+#include "channels/ServiceTexts.h"
+#include "platform/ListBox.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace texts = channels::texts;
+using tvtest::Answerer;
+
+namespace {
+
+constexpr int loadTimeoutMs = 20000;
+
+// Two groups, one channel without a group, one with a relative address and its group in #EXTGRP.
+const QByteArray smallPlaylist = QByteArrayLiteral(
+    "#EXTM3U url-tvg=\"guide.xml.gz\"\r\n"
+    "#EXTINF:-1 tvg-id=\"news.cn\" tvg-logo=\"logo/news.png\" group-title=\"新闻\",新闻频道\r\n"
+    "live/news.m3u8\r\n"
+    "#EXTINF:-1 tvg-id=\"sport.cn\" group-title=\"体育\",体育 HD\r\n"
+    "http://streams.example/sport.m3u8\r\n"
+    "#EXTINF:-1,Music Hd\r\n"
+    "#EXTGRP:音乐\r\n"
+    "https://streams.example/music.m3u8\r\n"
+    "#EXTINF:-1 group-title=\"新闻\",新闻 HD\r\n"
+    "http://streams.example/news-hd.m3u8\r\n"
+    "#EXTINF:-1,无组频道\r\n"
+    "http://streams.example/other.m3u8\r\n");
+
+QByteArray manyChannels(int count, const QString& logoBase)
+{
+    QByteArray text = "#EXTM3U\n";
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("#EXTINF:-1 tvg-logo=\"%1%2.png\" group-title=\"全部\",频道 %2\nhttp://s.example/%2.m3u8\n")
+                    .arg(logoBase)
+                    .arg(i)
+                    .toUtf8();
+    return text;
+}
+
+void serve(tvtest::LoopbackServer& server, const std::string& path, QByteArray body, const char* type = "audio/x-mpegurl")
+{
+    server.route(path, [body, type](const httplib::Request&, httplib::Response& r) {
+        r.set_content(body.constData(), size_t(body.size()), type);
+    });
+}
+
+struct PlaylistRig : tvtest::ChannelRig {
+    explicit PlaylistRig(const QString& source) : ChannelRig(QStringLiteral("http://127.0.0.1:9/"))
+    {
+        app.playlistSource = source;
+    }
+    bool loadList() { return load([this] { service->startListLoad(); }, loadTimeoutMs); }
+    bool search(const QString& keyword)
+    {
+        searchBox->setText(keyword);
+        return load([this] { service->startSearch(); }, loadTimeoutMs);
+    }
+    grouplist::ItemInfo item(const QString& name) const
+    {
+        grouplist::ItemInfo info;
+        app.channelList.getItemInfo(app.channelList.findItemByName(name), info);
+        return info;
+    }
+    bool groupExpanded(const QString& name) const
+    {
+        const platform::XmlElement root = app.channelList.document()->root();
+        for (int g = 0; g < root.childCount(); ++g)
+            if (root.child(g).attributeText("分组名称") == name)
+                return root.child(g).attributeNumber("已扩展") != 0;
+        return false;
+    }
+    // The width of an item's avatar picture: 40 for the built-in one, 80 for a fetched logo.
+    int avatarWidth(grouplist::ItemHandle item) const
+    {
+        const platform::XmlElement root = app.channelList.document()->root();
+        for (int g = 0; g < root.childCount(); ++g)
+            for (int i = 0; i < root.child(g).childCount(); ++i)
+                if (root.child(g).child(i).attributeNumber("项目句柄") == item)
+                    return int(root.child(g).child(i).attributeNumber("头像宽度"));
+        return 0;
+    }
+};
+
+} // namespace
+
+class TestPlaylistMode : public QObject {
+    Q_OBJECT
+
+private slots:
+    void playlistFillsTheList()
+    {
+        tvtest::LoopbackServer server;
+        serve(server, "/lists/tv.m3u", smallPlaylist);
+        server.start();
+        Answerer answerer;
+        PlaylistRig rig(server.base() + QStringLiteral("lists/tv.m3u"));
+
+        QVERIFY(rig.loadList());
+        QVERIFY(answerer.asked.isEmpty());
+        QCOMPARE(rig.channelNames(), QStringList({QStringLiteral("新闻/新闻频道"), QStringLiteral("新闻/新闻 HD"),
+                                                  QStringLiteral("体育/体育 HD"), QStringLiteral("音乐/Music Hd"),
+                                                  QStringLiteral("未分组/无组频道")}));
+        const grouplist::ItemInfo news = rig.item(QStringLiteral("新闻频道"));
+        QCOMPARE(news.number, QStringLiteral("news.cn"));
+        QCOMPARE(news.remark, server.base() + QStringLiteral("lists/live/news.m3u8"));
+        QCOMPARE(news.signature, QStringLiteral("新闻"));
+        QCOMPARE(rig.item(QStringLiteral("体育 HD")).remark, QStringLiteral("http://streams.example/sport.m3u8"));
+        QCOMPARE(rig.status->text(), texts::listLoaded);
+        QVERIFY(rig.controlsEnabled());
+        QVERIFY(!rig.groupExpanded(QStringLiteral("新闻")));
+        QVERIFY(rig.service->lastLoadHadGroups());
+    }
+
+    // A playlist on this computer; its relative addresses resolve next to it.
+    void playlistFromAFile()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("我的频道.m3u")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(smallPlaylist);
+        file.close();
+        Answerer answerer;
+        PlaylistRig rig(file.fileName());
+
+        QVERIFY(rig.loadList());
+        QVERIFY(answerer.asked.isEmpty());
+        QCOMPARE(rig.channelNames().size(), 5);
+        QCOMPARE(rig.item(QStringLiteral("新闻频道")).remark,
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("live/news.m3u8"))).toString());
+    }
+
+    void unreadablePlaylistOffersAnotherTry_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("not found") << QStringLiteral("missing.m3u");
+        QTest::newRow("empty answer") << QStringLiteral("empty.m3u");
+        QTest::newRow("a web page") << QStringLiteral("page.m3u");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u");
+    }
+    void unreadablePlaylistOffersAnotherTry()
+    {
+        QFETCH(QString, path);
+        tvtest::LoopbackServer server;
+        server.route("/empty.m3u", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+        serve(server, "/page.m3u", "<html><body>Not a playlist</body></html>", "text/html");
+        server.start();
+        Answerer answerer;
+        PlaylistRig rig(path.startsWith(u'/') ? path : server.base() + path);
+
+        QVERIFY(rig.loadList());
+        QCOMPARE(answerer.asked.size(), 1);
+        QCOMPARE(answerer.asked.first().text, texts::retryText);
+        QCOMPARE(rig.rowCount(), 0);
+        QVERIFY(!rig.service->lastLoadHadGroups());
+        QVERIFY(rig.controlsEnabled());
+    }
+
+    // The search filters the playlist read last, asking no server; the list button brings the
+    // whole playlist back.
+    void searchFiltersThePlaylistHere()
+    {
+        tvtest::LoopbackServer server;
+        serve(server, "/tv.m3u", smallPlaylist);
+        server.start();
+        Answerer answerer;
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QVERIFY(rig.loadList());
+        const int requests = server.requests();
+
+        QVERIFY(rig.search(QStringLiteral("hd")));
+        QCOMPARE(rig.channelNames(), QStringList({QStringLiteral("新闻/新闻 HD"), QStringLiteral("体育/体育 HD"),
+                                                  QStringLiteral("音乐/Music Hd")}));
+        QVERIFY(rig.groupExpanded(QStringLiteral("体育")));
+        QCOMPARE(rig.status->text(), texts::listLoaded);
+        QCOMPARE(server.requests(), requests);
+
+        QVERIFY(rig.search(QStringLiteral("没有这个")));
+        QCOMPARE(answerer.asked.size(), 1);   // nothing found: offered the whole list again
+        QCOMPARE(rig.rowCount(), 0);
+
+        QVERIFY(rig.loadList());
+        QCOMPARE(rig.channelNames().size(), 5);
+        QVERIFY(!rig.groupExpanded(QStringLiteral("体育")));
+        QCOMPARE(server.requests(), requests + 1);
+    }
+
+    // Of three hundred channels with logos, only the rows on screen fetch theirs, and a row
+    // scrolled to later fetches its own.
+    void logosComeForTheRowsOnScreen()
+    {
+        tvtest::LoopbackServer server;
+        const QByteArray logo = tvtest::pictureFile(tvtest::oneColour(QSize(64, 32), Qt::red), "PNG");
+        serve(server, "/logo/.*", logo, "image/png");
+        serve(server, "/tv.m3u", manyChannels(300, server.base() + QStringLiteral("logo/")));
+        server.start();
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QSignalSpy shown(rig.service->findChild<channels::PlaylistLogos*>(), &channels::PlaylistLogos::logoShown);
+        rig.window.resize(200, 520);
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QVERIFY(rig.loadList());
+        rig.app.channelList.expandAllGroups();
+
+        platform::ListBox* list = rig.app.channelList.listWindow();
+        const int onScreen = list->itemFromPoint(QPoint(0, list->client()->height() - 1)) + 1;
+        QVERIFY(onScreen > 3 && onScreen < 40);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), onScreen - 1, 10000);   // every row but the group's
+        QCOMPARE(rig.avatarWidth(rig.app.channelList.getRowHandle(1)), 80);
+        QCOMPARE(server.requests("/logo/.*"), onScreen - 1);
+
+        list->scrollToRow(list->count() - 1);
+        const grouplist::ItemHandle last = rig.app.channelList.getRowHandle(list->count() - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.avatarWidth(last), 80, 10000);
+        QVERIFY(server.requests("/logo/.*") < 2 * onScreen + 2);
+    }
+
+    // Logo servers that never answer hold nothing up: the list loads, searches and loads again
+    // at once, a few downloads wait at a time, and shutting down does not wait for them.
+    void silentLogoServerHoldsNothingUp()
+    {
+        tvtest::LoopbackServer server;
+        server.silent("/logo/.*");
+        serve(server, "/tv.m3u", manyChannels(50, server.base() + QStringLiteral("logo/")));
+        server.start();
+        Answerer answerer;
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        rig.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        QVERIFY(rig.loadList());
+        rig.app.channelList.expandAllGroups();
+        QTRY_COMPARE(server.requests("/logo/.*"), channels::PlaylistLogos::maxDownloads);
+
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(rig.search(QStringLiteral("频道 1")));
+        QVERIFY(rig.loadList());
+        QVERIFY(took.elapsed() < 3000);
+        QCOMPARE(server.requests("/logo/.*"), channels::PlaylistLogos::maxDownloads);
+
+        took.restart();
+        rig.service->shutdown();
+        QVERIFY(took.elapsed() < 3000);
+        QVERIFY(answerer.asked.isEmpty());
+    }
+
+    void logoPictures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("taken");
+        const QImage wide = tvtest::oneColour(QSize(200, 100), Qt::blue);
+        QTest::newRow("png") << tvtest::pictureFile(wide, "PNG") << true;
+        QTest::newRow("jpeg") << tvtest::pictureFile(wide, "JPEG") << true;
+        QTest::newRow("bmp") << tvtest::pictureFile(wide, "BMP") << true;
+        QTest::newRow("ico") << tvtest::pictureFile(tvtest::oneColour(QSize(32, 16), Qt::blue), "ICO") << true;
+        QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13) << false;
+        QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << false;
+        QTest::newRow("html") << QByteArray("<html>404</html>") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QByteArray giant = tvtest::pictureFile(tvtest::oneColour(QSize(1, 1), Qt::blue), "PNG");
+        giant.replace(16, 8, QByteArray::fromHex("00010000" "00010000"));   // claims 65536 x 65536
+        QTest::newRow("claims to be giant") << giant << false;
+    }
+    // A logo is shown whole on a clear square, whatever its shape.
+    void logoPictures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, taken);
+        const QImage logo = QImage::fromData(channels::logoPicture(bytes));
+        QCOMPARE(!logo.isNull(), taken);
+        if (!taken)
+            return;
+        QCOMPARE(logo.size(), QSize(80, 80));
+        QCOMPARE(qAlpha(logo.pixel(40, 2)), 0);
+        const QColor middle(logo.pixel(40, 40));   // JPEG comes back close, not exact
+        QVERIFY2(middle.blue() > 240 && middle.red() < 16 && middle.green() < 16, qPrintable(middle.name()));
+    }
+};
+
+QTEST_MAIN(TestPlaylistMode)
+#include "test_playlist_mode.moc"
