@@ -35,7 +35,7 @@ constexpr int kWantedEvery = 10;    // one playlist channel for every tenth guid
 // A guide channel's id and names, as aggregators write them.
 QByteArray channelId(int i)
 {
-    return QByteArray("ch") + QByteArray::number(i).rightJustified(5, '0') + ".example.tv";
+    return QByteArray("ch") + QByteArray::number(i).rightJustified(5, '0');
 }
 QByteArray channelName(int i)
 {
@@ -67,15 +67,25 @@ bool writeGuide(const QString& path, int channels, qint64 now, qint64* xmlBytes)
     QByteArrayList times;
     for (int h = 0; h <= kDays * kPerDay; ++h)
         times << QDateTime::fromSecsSinceEpoch(first + h * 3600, china).toString(u"yyyyMMddHHmmss").toLatin1() + " +0800";
+    // Descriptions of varied characters, so that the file compresses about as real guides do.
+    quint32 random = 1;
+    auto description = [&] {
+        QString d;
+        for (int i = 0; i < 5; ++i) {
+            random = random * 1664525u + 1013904223u;
+            d += QChar(char16_t(0x4E00 + (random >> 16) % 3000));
+        }
+        return d.toUtf8();
+    };
     QByteArray block;
     for (int c = 0; c < channels; ++c) {
         const QByteArray id = channelId(c);
         block.clear();
         for (int h = 0; h < kDays * kPerDay; ++h) {
             const QByteArray n = QByteArray::number(h);
-            block += "  <programme start=\"" + times[h] + "\" stop=\"" + times[h + 1] + "\" channel=\"" + id
-                     + "\">\n    <title lang=\"zh\">节目 " + n + "</title>\n    <title lang=\"en\">Show " + n
-                     + "</title>\n    <desc lang=\"zh\">第 " + n + " 集。</desc>\n  </programme>\n";
+            block += "<programme start=\"" + times[h] + "\" stop=\"" + times[h + 1] + "\" channel=\"" + id
+                     + "\"><title lang=\"zh\">节目 " + n + "</title><title lang=\"en\">Show " + n
+                     + "</title><desc>" + description() + "</desc></programme>\n";
         }
         put(block);
     }

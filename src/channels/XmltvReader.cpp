@@ -1,5 +1,6 @@
 #include "channels/XmltvReader.h"
 
+#include "channels/ExpatGbk.h"
 #include "channels/GzipInflater.h"
 #include "channels/Logging.h"
 #include "channels/XmltvCollector.h"
@@ -40,6 +41,7 @@ public:
         XML_SetEntityDeclHandler(parser_, onEntityDeclaration);
         // No external DTD or parameter entity is ever fetched: expat reads only what it is fed.
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+        acceptGbk(parser_);
         collector_.currentLine = [this] { return qint64(XML_GetCurrentLineNumber(parser_)); };
     }
     ~Impl()

@@ -5,6 +5,7 @@
 
 #include "channels/XmltvGuideLoader.h"
 #include "channels/XmltvReader.h"
+#include "platform/Gbk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -142,6 +143,8 @@ private slots:
     void anyPieceSizeGivesTheSameGuide();
     void faultsKeepWhatCameBefore_data();
     void faultsKeepWhatCameBefore();
+    void gbkGuides_data();
+    void gbkGuides();
     void hostileDocumentsRefused_data();
     void hostileDocumentsRefused();
     void externalDtdNeverRead();
@@ -312,6 +315,30 @@ void TestXmltvGuide::faultsKeepWhatCameBefore()
         QCOMPARE(r.error.isEmpty(), error.isEmpty());
         QVERIFY2(r.error.contains(error, Qt::CaseInsensitive), qPrintable(r.error));
     }
+}
+
+// Chinese guides written in GBK: names match and titles read as in a UTF-8 guide.
+void TestXmltvGuide::gbkGuides_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("GBK") << QByteArray("GBK");
+    QTest::newRow("gb2312") << QByteArray("gb2312");
+    QTest::newRow("GB18030") << QByteArray("GB18030");
+}
+
+void TestXmltvGuide::gbkGuides()
+{
+    QFETCH(QByteArray, encoding);
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><tv>"
+                             + platform::encodeGbk(QStringLiteral("<channel id=\"h\"><display-name>湖南卫视</display-name></channel>"))
+                             + programme("h", platform::encodeGbk(QStringLiteral("快乐大本营·€")).constData(), 0, 1) + "</tv>";
+    for (const size_t piece : {size_t(1), size_t(4096)}) {
+        const Read r = readAll(bytes, {{"", "湖南卫视"}}, piece);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(titlesOf(*r.guide, "", "湖南卫视"), QStringList{"快乐大本营·€"});
+    }
+    // An encoding expat does not know is refused, not guessed at.
+    QVERIFY(readAll("<?xml version=\"1.0\" encoding=\"x-unknown\"?><tv/>", {}).error.contains("encoding"));
 }
 
 void TestXmltvGuide::hostileDocumentsRefused_data()
