@@ -105,7 +105,8 @@ void download(const QString& address, const platform::HttpOptions& options, Xmlt
 
 LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> wanted, qint64 now,
                            const platform::HttpOptions& options, const std::atomic<bool>* cancel,
-                           std::function<void(qint64 done, qint64 total)> progress, const XmltvLimits& limits)
+                           std::function<void(qint64 done, qint64 total)> progress, GuideSources sources,
+                           const XmltvLimits& limits)
 {
     XmltvReader reader(std::move(wanted), GuideWindow::around(now), limits);
     ProgressReports reports(std::move(progress));
@@ -119,11 +120,12 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
         reader.abandon(QStringLiteral("cancelled"));
     else if (scheme == u"http" || scheme == u"https")
         download(trimmed, options, reader, cancel, reports);
-    else if (scheme == u"file")
-        readFile(url.toLocalFile(), reader, cancel, reports);
-    else if (scheme.isEmpty() || trimmed.startsWith(u'/'))
-        readFile(trimmed, reader, cancel, reports);
-    else
+    else if (scheme == u"file" || scheme.isEmpty() || trimmed.startsWith(u'/')) {
+        if (sources == GuideSources::WebOnly)
+            reader.abandon(QStringLiteral("this guide address may not name a local file: %1").arg(trimmed));
+        else
+            readFile(scheme == u"file" ? url.toLocalFile() : trimmed, reader, cancel, reports);
+    } else
         reader.abandon(QStringLiteral("a guide is read from http, https or a local file, not %1:").arg(scheme));
     reports.last();
 

@@ -21,6 +21,10 @@ struct LoadedGuide {
     QString error;              // empty when the whole guide was read
 };
 
+// Where a guide may be read from. An address that came with downloaded content (a playlist's
+// url-tvg fetched from the web) must not reach the user's files: WebOnly refuses local paths.
+enum class GuideSources { WebAndFiles, WebOnly };
+
 // source: "http://…" or "https://…" (downloaded with options; other schemes are refused), a
 // "file:" address or a local path (only a regular file: not a device or a pipe). progress gets the
 // bytes of the source read so far and its size (-1 when unknown), a few times a second at most
@@ -28,6 +32,6 @@ struct LoadedGuide {
 LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> wanted, qint64 now,
                            const platform::HttpOptions& options = {}, const std::atomic<bool>* cancel = nullptr,
                            std::function<void(qint64 done, qint64 total)> progress = {},
-                           const XmltvLimits& limits = {});
+                           GuideSources sources = GuideSources::WebAndFiles, const XmltvLimits& limits = {});
 
 } // namespace channels

@@ -411,20 +411,26 @@ void TestXmltvGuide::externalDtdNeverRead()
 void TestXmltvGuide::sourcesRefused_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("webOnly");
     QTest::addColumn<QString>("error");
-    QTest::newRow("empty") << "  " << "no guide address";
-    QTest::newRow("missing file") << "/nonexistent/guide.xml" << "no such file";
-    QTest::newRow("a device") << "/dev/zero" << "not a regular file";
-    QTest::newRow("a directory") << "/tmp" << "not a regular file";
-    QTest::newRow("another scheme") << "ftp://127.0.0.1/guide.xml" << "not ftp";
-    QTest::newRow("javascript") << "javascript:alert(1)" << "not javascript";
+    const QString guide = write("local.xml", kGuide);
+    QTest::newRow("a path where only the web may be") << guide << true << "may not name a local file";
+    QTest::newRow("a file: address there") << QUrl::fromLocalFile(guide).toString() << true << "may not name a local file";
+    QTest::newRow("empty") << "  " << false << "no guide address";
+    QTest::newRow("missing file") << "/nonexistent/guide.xml" << false << "no such file";
+    QTest::newRow("a device") << "/dev/zero" << false << "not a regular file";
+    QTest::newRow("a directory") << "/tmp" << false << "not a regular file";
+    QTest::newRow("another scheme") << "ftp://127.0.0.1/guide.xml" << false << "not ftp";
+    QTest::newRow("javascript") << "javascript:alert(1)" << true << "not javascript";
 }
 
 void TestXmltvGuide::sourcesRefused()
 {
     QFETCH(QString, source);
+    QFETCH(bool, webOnly);
     QFETCH(QString, error);
-    const auto loaded = channels::loadXmltvGuide(source, kPlaylist, kNow);
+    const auto loaded = channels::loadXmltvGuide(source, kPlaylist, kNow, {}, nullptr, {},
+                                                 webOnly ? channels::GuideSources::WebOnly : channels::GuideSources::WebAndFiles);
     QVERIFY2(loaded.error.contains(error), qPrintable(loaded.error));
     QVERIFY(loaded.guide);
     QCOMPARE(loaded.guide->programmeCount(), size_t(0));
@@ -486,7 +492,7 @@ void TestXmltvGuide::loadOverHttp()
     QList<QPair<qint64, qint64>> reports;
     const auto loaded = channels::loadXmltvGuide(
         QString::fromLatin1(server.url(path.constData())), {{"c", ""}}, kNow, {}, path == "/slow.xml.gz" ? &cancel : nullptr,
-        [&](qint64 done, qint64 total) { reports << qMakePair(done, total); });
+        [&](qint64 done, qint64 total) { reports << qMakePair(done, total); }, channels::GuideSources::WebOnly);
     canceller.join();
     server.release();
     QVERIFY2(loaded.error.contains(error), qPrintable(loaded.error));
