@@ -2,6 +2,7 @@
 
 #include "channels/Logging.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace channels {
@@ -64,7 +65,7 @@ XmltvCollector::XmltvCollector(const std::vector<GuideChannel>& wanted, GuideWin
 {
     for (const GuideChannel& c : wanted) {
         if (!c.tvgId.isEmpty())
-            wantedIds_.insert(c.tvgId.toStdString());
+            channels_.emplace(c.tvgId.toStdString(), kNotYetSeen);
         const QString name = foldedChannelName(c.name);
         if (!name.isEmpty())
             wantedNames_.insert(name);
@@ -96,8 +97,10 @@ void XmltvCollector::endElement(int depth)
             endTitle();
         else if (open_ == Element::Channel) {
             cutUtf8(text_, kMaxTextBytes);
+            // Only names the playlist asks for are kept, each once: a channel element may
+            // repeat names without end.
             const QString name = foldedChannelName(QString::fromUtf8(text_.data(), qsizetype(text_.size())));
-            if (!name.isEmpty())
+            if (wantedNames_.contains(name) && std::find(channelNames_.begin(), channelNames_.end(), name) == channelNames_.end())
                 channelNames_.push_back(name);
         }
     } else if (depth == 2) {
@@ -134,37 +137,31 @@ void XmltvCollector::endChannel()
 {
     if (channelId_.empty())
         return;
-    const bool byId = wantedIds_.contains(channelId_);
-    std::vector<QString> matched;
-    for (const QString& name : channelNames_)
-        if (wantedNames_.contains(name))
-            matched.push_back(name);
-    if (!byId && matched.empty()) {
-        decided_.try_emplace(channelId_, -1);
+    const auto known = channels_.find(channelId_);
+    if (known == channels_.end() && channelNames_.empty())
         return;
-    }
-    int& channel = decided_.try_emplace(channelId_, -1).first->second;
-    if (channel < 0) {
-        channel = builder_.addChannel(channelId_);
-        before_.emplace_back();
-    }
-    for (const QString& name : matched)
+    int channel = known != channels_.end() ? known->second : kNotYetSeen;
+    if (channel == kNotYetSeen)
+        channel = newChannel(channelId_);
+    for (const QString& name : channelNames_)
         builder_.claimName(name, channel);
+}
+
+int XmltvCollector::newChannel(std::string_view id)
+{
+    const int channel = builder_.addChannel(std::string(id));
+    before_.emplace_back();
+    channels_.insert_or_assign(std::string(id), channel);
+    return channel;
 }
 
 int XmltvCollector::channelFor(std::string_view id)
 {
-    const auto known = decided_.find(id);
-    if (known != decided_.end())
-        return known->second;
-    // No <channel> element (yet): only a tvg-id can name it.
-    int channel = -1;
-    if (wantedIds_.contains(id)) {
-        channel = builder_.addChannel(std::string(id));
-        before_.emplace_back();
-    }
-    decided_.emplace(std::string(id), channel);
-    return channel;
+    // Unknown ids are not remembered: a hostile file may name millions of them.
+    const auto known = channels_.find(id);
+    if (known == channels_.end())
+        return -1;
+    return known->second == kNotYetSeen ? newChannel(id) : known->second;
 }
 
 void XmltvCollector::startProgramme(const char** attributes)
@@ -251,8 +248,8 @@ std::vector<bool> XmltvCollector::channelsInUse() const
     std::vector<bool> used(before_.size(), false);
     for (const GuideChannel& c : wanted_) {
         if (!c.tvgId.isEmpty()) {
-            const auto byId = decided_.find(c.tvgId.toStdString());
-            if (byId != decided_.end() && byId->second >= 0) {
+            const auto byId = channels_.find(c.tvgId.toStdString());
+            if (byId != channels_.end() && byId->second >= 0) {
                 used[size_t(byId->second)] = true;
                 continue;
             }

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace channels {
 
@@ -37,7 +36,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using IdMap = std::unordered_map<std::string, int, StringHash, std::equal_to<>>;
-    using IdSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+    static constexpr int kNotYetSeen = -2;   // a wanted tvg-id the file has not named yet
 
     // The last programme of a channel that starts before the window: with no stop it runs until
     // the next one starts, possibly into the window.
@@ -54,14 +53,15 @@ private:
     void startText(const char** attributes);
     void endTitle();
     int channelFor(std::string_view id);
+    int newChannel(std::string_view id);
     void skipProgramme(const char* why, std::string_view channel);
     std::vector<bool> channelsInUse() const;
 
     GuideWindow window_;
     std::vector<GuideChannel> wanted_;
-    IdSet wantedIds_;
     QSet<QString> wantedNames_;           // folded
-    IdMap decided_;                       // XMLTV channel id -> guide channel, or -1
+    // XMLTV channel id -> guide channel, for the wanted ids and the channels found by name.
+    IdMap channels_;
     std::vector<Before> before_;          // by guide channel
     XmltvGuideBuilder builder_;
 
@@ -73,7 +73,7 @@ private:
     bool textIsPreferred_ = false;
 
     std::string channelId_;
-    std::vector<QString> channelNames_;   // folded
+    std::vector<QString> channelNames_;   // folded, wanted ones only
 
     int programmeChannel_ = -1;
     qint64 start_ = 0;
