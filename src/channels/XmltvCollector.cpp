@@ -199,12 +199,16 @@ void XmltvCollector::startProgramme(const char** attributes)
     titleIsPreferred_ = false;
 }
 
+// The first title, unless a later one is in the preferred language; an empty one is none.
 void XmltvCollector::endTitle()
 {
     if (hasTitle_ && (titleIsPreferred_ || !textIsPreferred_))
         return;
     cutUtf8(text_, kMaxTextBytes);
-    title_ = trimmed(text_);
+    const std::string_view text = trimmed(text_);
+    if (text.empty())
+        return;
+    title_ = text;
     hasTitle_ = true;
     titleIsPreferred_ = textIsPreferred_;
 }

@@ -58,6 +58,8 @@ const QByteArray kGuide = document(
     "<programme start=\"" + at(-1) + "\" stop=\"" + at(1) + "\" channel=\"cctv1.cn\">"
     "<title lang=\"en\">News</title><title lang=\"zh\"> 新闻联播 </title><desc>&lt;b&gt; &amp; more</desc></programme>\n"
     + programme("cctv1.cn", "焦点访谈", 1, 2) + programme("hunan.cn", "快乐大本营", 0, 2)
+    + "<programme start=\"" + at(3) + "\" channel=\"hunan.cn\"><title lang=\"zh-CN\"> </title><title>Day Day Up</title>"
+      "<title lang=\"en\">Ignored</title></programme>\n"
     + programme("twin.a", "A", 0, 1) + programme("twin.b", "B", 0, 1) + programme("other.cn", "Other show", 0, 1)
     + programme("orphan.cn", "无名", 0, 1) + programme("orphan.cn", "再无名", 1, 2));
 
@@ -161,10 +163,11 @@ void TestXmltvGuide::matching_data()
     QTest::addColumn<QStringList>("titles");   // empty: the guide does not know the channel
     const QStringList cctv1{"新闻联播", "焦点访谈"};
     QTest::newRow("tvg-id, Chinese title preferred") << "cctv1.cn" << "ignored" << cctv1;
-    QTest::newRow("no tvg-id: display name") << "" << "湖南卫视" << QStringList{"快乐大本营"};
-    QTest::newRow("tvg-id naming nothing: display name") << "gone.cn" << "湖南卫视" << QStringList{"快乐大本营"};
+    const QStringList hunan{"快乐大本营", "Day Day Up"};   // an empty Chinese title is no title
+    QTest::newRow("no tvg-id: display name") << "" << "湖南卫视" << hunan;
+    QTest::newRow("tvg-id naming nothing: display name") << "gone.cn" << "湖南卫视" << hunan;
     QTest::newRow("second display name, case and spaces") << "" << "  cctv1 " << cctv1;
-    QTest::newRow("tvg-id before the name") << "hunan.cn" << "CCTV1" << QStringList{"快乐大本营"};
+    QTest::newRow("tvg-id before the name") << "hunan.cn" << "CCTV1" << hunan;
     QTest::newRow("a shared name: the first channel") << "" << "twin" << QStringList{"A"};
     QTest::newRow("no <channel>: by tvg-id") << "orphan.cn" << "" << QStringList{"无名", "再无名"};
     QTest::newRow("no <channel>: never by name") << "" << "orphan.cn" << QStringList{};
@@ -241,7 +244,7 @@ void TestXmltvGuide::gzipKnownByItsBytes()
                                                  [&](qint64 done, qint64 total) { reports << qMakePair(done, total); });
     QVERIFY2(loaded.error.isEmpty(), qPrintable(loaded.error));
     QCOMPARE(summary(*loaded.guide), summary(*readAll(kGuide, kPlaylist).guide));
-    QCOMPARE(titlesOf(*loaded.guide, "", "湖南卫视"), QStringList{"快乐大本营"});
+    QCOMPARE(titlesOf(*loaded.guide, "", "湖南卫视"), (QStringList{"快乐大本营", "Day Day Up"}));
     QVERIFY(!reports.isEmpty());
     QCOMPARE(reports.last(), qMakePair(qint64(bytes.size()), qint64(bytes.size())));
     // A plain path reads the same.
@@ -265,7 +268,7 @@ void TestXmltvGuide::anyPieceSizeGivesTheSameGuide()
     QFETCH(int, piece);
     const Read r = readAll(compressed ? gzip(kGuide) : kGuide, kPlaylist, size_t(piece));
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-    QCOMPARE(r.guide->programmeCount(), size_t(5));
+    QCOMPARE(r.guide->programmeCount(), size_t(6));
     QCOMPARE(summary(*r.guide), summary(*readAll(kGuide, kPlaylist, 1 << 20).guide));
 }
 
