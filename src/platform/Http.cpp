@@ -5,6 +5,7 @@
 #include <cctype>
 #include <curl/curl.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -33,9 +34,12 @@ struct MultiDeleter {
 
 struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
-    QByteArray body;
-    qint64 maxBody = 0;
-    bool truncated = false;
+    CURL* easy = nullptr;
+    // Where the body goes as it arrives; false ends the transfer.
+    std::function<bool(const char* data, size_t size)> sink;
+    bool sinkStopped = false;
+    std::function<void(CURL*)> finished;  // called with the handle once the transfer has ended
+    qint64 bodyBytes = 0;
     qint64 bytesSeen = 0;                 // headers and body, for the stall clock
     bool connected = false;
 };
@@ -45,13 +49,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
     t->bytesSeen += qint64(length);
-    const qint64 room = t->maxBody - t->body.size();
-    if (qint64(length) > room) {
-        t->body.append(data, room);
-        t->truncated = true;
+    if (!t->sink(data, length)) {
+        t->sinkStopped = true;
         return 0;                          // anything but length ends the transfer
     }
-    t->body.append(data, qsizetype(length));
+    t->bodyBytes += qint64(length);
     return length;
 }
 
@@ -122,47 +124,37 @@ void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
 }
 
-QString failureReason(CURLcode code, const Transfer& t, long status, bool cancelled, bool stalled)
-{
-    if (cancelled)
-        return QStringLiteral("cancelled");
-    if (stalled)
-        return QStringLiteral("stalled: nothing arrived for too long");
-    if (status >= 400)
-        return QStringLiteral("HTTP status %1").arg(status);
-    if (code != CURLE_OK)
-        return QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(code));
-    if (status < 200 || status >= 300)
-        return QStringLiteral("HTTP status %1").arg(status);
-    return QStringLiteral("empty body");
-}
+// How a transfer ended, before anyone decides whether that is a success.
+struct Outcome {
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    long status = 0;                       // 0 when no response arrived
+    bool cancelled = false;
+    bool stalled = false;
+    QString setupError;                    // the transfer never started
+};
 
-} // namespace
-
-HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel)
+// Runs one GET to its end, feeding the body to t.sink. The multi interface lets this thread wake
+// every few milliseconds to look at the cancel flag and the stall clock, whatever the peer does.
+Outcome perform(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel, Transfer& t)
 {
-    HttpResult result;
+    Outcome out;
     if (url.isEmpty() || url.contains('\0')) {
-        result.error = QStringLiteral("no address");
-        return result;
+        out.setupError = QStringLiteral("no address");
+        return out;
     }
     initialiseCurlOnce();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!easy || !multi) {
-        result.error = QStringLiteral("libcurl could not start a transfer");
-        return result;
+        out.setupError = QStringLiteral("libcurl could not start a transfer");
+        return out;
     }
-
-    Transfer t;
-    t.maxBody = qMax<qint64>(0, options.maxBodyBytes);
+    t.easy = easy.get();
     configure(easy.get(), url, options, &t);
     curl_multi_add_handle(multi.get(), easy.get());
 
-    // The multi interface lets this thread wake every few milliseconds to look at the cancel
-    // flag and the stall clock, whatever the peer does.
     StallClock stall(options.stallTimeout, options.lowSpeedBytes);
-    bool abandoned = false, cancelled = false, stalled = false;
+    bool abandoned = false;
     int running = 1;
     while (true) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
@@ -171,36 +163,121 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
         }
         if (running == 0)
             break;
-        cancelled = cancel && cancel->load(std::memory_order_relaxed);
-        stalled = !cancelled && stall.stalled(t);
-        if (cancelled || stalled) {
+        out.cancelled = cancel && cancel->load(std::memory_order_relaxed);
+        out.stalled = !out.cancelled && stall.stalled(t);
+        if (out.cancelled || out.stalled) {
             abandoned = true;
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
 
-    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
     if (!abandoned) {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE)
-                code = msg->data.result;
+                out.code = msg->data.result;
     }
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &out.status);
+    if (t.finished)
+        t.finished(easy.get());
     curl_multi_remove_handle(multi.get(), easy.get());
+    t.easy = nullptr;
+    return out;
+}
 
-    const bool success = result.status >= 200 && result.status < 300
-                         && (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.truncated));
-    if (success && !t.body.isEmpty()) {
-        result.body = std::move(t.body);
-        result.truncated = t.truncated;
+QString failureReason(const Outcome& o, const Transfer& t)
+{
+    if (!o.setupError.isEmpty())
+        return o.setupError;
+    if (o.cancelled)
+        return QStringLiteral("cancelled");
+    if (o.stalled)
+        return QStringLiteral("stalled: nothing arrived for too long");
+    if (o.status >= 400)
+        return QStringLiteral("HTTP status %1").arg(o.status);
+    if (t.sinkStopped)
+        return QStringLiteral("stopped by the receiver after %1 bytes").arg(t.bodyBytes);
+    if (o.code != CURLE_OK)
+        return QString::fromUtf8(t.error[0] ? t.error : curl_easy_strerror(o.code));
+    if (o.status < 200 || o.status >= 300)
+        return QStringLiteral("HTTP status %1").arg(o.status);
+    return QStringLiteral("empty body");
+}
+
+bool isSuccess(const Outcome& o)
+{
+    return o.setupError.isEmpty() && o.status >= 200 && o.status < 300 && o.code == CURLE_OK;
+}
+
+} // namespace
+
+HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel)
+{
+    HttpResult result;
+    const qint64 maxBody = qMax<qint64>(0, options.maxBodyBytes);
+    Transfer t;
+    t.sink = [&](const char* data, size_t size) {
+        const qint64 room = maxBody - result.body.size();
+        if (qint64(size) > room) {
+            result.body.append(data, room);
+            result.truncated = true;
+            return false;
+        }
+        result.body.append(data, qsizetype(size));
+        return true;
+    };
+    const Outcome o = perform(url, options, cancel, t);
+    result.status = o.status;
+
+    // A body cut at the cap is still a body: the transfer was stopped on purpose.
+    const bool cut = result.truncated && o.setupError.isEmpty() && o.status >= 200 && o.status < 300
+                     && o.code == CURLE_WRITE_ERROR;
+    if ((isSuccess(o) || cut) && !result.body.isEmpty()) {
         if (result.truncated)
             qCWarning(lcHttp) << "body of" << url << "cut at" << result.body.size() << "bytes";
         return result;
     }
-    result.error = failureReason(code, t, result.status, cancelled, stalled);
+    result.body.clear();
+    result.truncated = false;
+    t.sinkStopped = false;                 // the cap is not a reason of its own
+    result.error = failureReason(o, t);
     qCWarning(lcHttp) << "download of" << url << "failed:" << result.error;
+    return result;
+}
+
+HttpResult httpGetStream(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel,
+                         const std::function<bool(const char* data, size_t size)>& onBytes,
+                         const std::function<void(qint64 received, qint64 total)>& onProgress)
+{
+    // Progress counts the bytes on the wire, as the announced length does: a body sent with a
+    // content encoding reaches onBytes larger than that.
+    auto reportProgress = [&](CURL* easy) {
+        curl_off_t received = 0, total = -1;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total) != CURLE_OK)
+            total = -1;
+        onProgress(qint64(received), qint64(total));
+    };
+    Transfer t;
+    t.sink = [&](const char* data, size_t size) {
+        if (!onBytes(data, size))
+            return false;
+        if (onProgress)
+            reportProgress(t.easy);
+        return true;
+    };
+    t.finished = [&](CURL* easy) {
+        if (onProgress && t.bodyBytes > 0)
+            reportProgress(easy);
+    };
+    HttpResult result;
+    const Outcome o = perform(url, options, cancel, t);
+    result.status = o.status;
+    if (isSuccess(o) && t.bodyBytes > 0)
+        return result;
+    result.error = failureReason(o, t);
+    qCWarning(lcHttp) << "streamed download of" << url << "failed:" << result.error;
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace platform {
 
@@ -17,7 +18,7 @@ struct HttpOptions {
     // The transfer is abandoned when fewer than lowSpeedBytes arrive for stallTimeout.
     std::chrono::milliseconds stallTimeout{15000};
     long lowSpeedBytes = 1;
-    qint64 maxBodyBytes = 16 * 1024 * 1024;   // the body is cut at this size
+    qint64 maxBodyBytes = 16 * 1024 * 1024;   // the body is cut at this size (not for streams)
 };
 
 struct HttpResult {
@@ -30,6 +31,16 @@ struct HttpResult {
 // url is sent as given (callers percent-encode what a request line cannot carry).
 HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options = {},
                      const std::atomic<bool>* cancel = nullptr);
+// The same GET for bodies too large to hold: each piece goes to onBytes as it arrives and none is
+// kept (result.body stays empty, maxBodyBytes does not apply: the receiver decides how much it
+// takes). onBytes returning false ends the transfer with an error. onProgress, when given,
+// follows each piece with the body bytes received so far and the announced length (-1 when the
+// server announces none). Time-outs, cancellation, redirects and the http/https rule are those of
+// httpGetEx; both are called on worker threads, and the callbacks run on the calling one.
+HttpResult httpGetStream(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel,
+                         const std::function<bool(const char* data, size_t size)>& onBytes,
+                         const std::function<void(qint64 received, qint64 total)>& onProgress = {});
+
 inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {},
                           const std::atomic<bool>* cancel = nullptr)
 {

@@ -184,6 +184,66 @@ private slots:
         QVERIFY(httpGetEx(server_.url("/ok"), HttpOptions{}, &cancel).body.isEmpty());
     }
 
+    // The streaming GET hands the body on in pieces and keeps none; the size cap is the
+    // receiver's business, not applied to a stream.
+    void streamHandsPiecesOn()
+    {
+        HttpOptions options;
+        options.maxBodyBytes = 10;
+        std::string received;
+        int pieces = 0;
+        QList<QPair<qint64, qint64>> progress;
+        const auto r = platform::httpGetStream(
+            server_.url("/big"), options, nullptr,
+            [&](const char* data, size_t size) {
+                received.append(data, size);
+                ++pieces;
+                return true;
+            },
+            [&](qint64 done, qint64 total) { progress << qMakePair(done, total); });
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.status, 200L);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(received == kBig);
+        QVERIFY(pieces > 1);
+        // Counted on the wire (the server compresses text), ending at the announced length.
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(progress.last().first > 0);
+        QCOMPARE(progress.last().first, progress.last().second);
+        for (qsizetype i = 1; i < progress.size(); ++i)
+            QVERIFY(progress[i].first >= progress[i - 1].first);
+    }
+
+    void streamFailures_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("stopAfter");   // bytes the receiver takes before it says stop; -1: all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("receiver stops") << QByteArray("/big") << 1000 << "stopped by the receiver";
+        QTest::newRow("404") << QByteArray("/missing") << -1 << "status 404";
+        QTest::newRow("empty body") << QByteArray("/empty") << -1 << "empty body";
+        QTest::newRow("redirect to a file refused") << QByteArray("/to-file") << -1 << "file";
+        QTest::newRow("stops mid-body") << QByteArray("/stall") << -1 << "stalled";
+    }
+    void streamFailures()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, stopAfter);
+        QFETCH(QString, reason);
+        HttpOptions options;
+        options.stallTimeout = 1s;
+        qint64 taken = 0;
+        const auto r = platform::httpGetStream(server_.url(path.constData()), options, nullptr,
+                                               [&](const char*, size_t size) {
+                                                   taken += qint64(size);
+                                                   return stopAfter < 0 || taken < stopAfter;
+                                               });
+        QVERIFY2(r.error.contains(reason, Qt::CaseInsensitive), qPrintable(r.error));
+        QVERIFY(r.body.isEmpty());
+        if (stopAfter >= 0)
+            QVERIFY(taken < qint64(kBig.size()));
+    }
+
     // Failures are silent by default and logged with their reason under tv.http once asked for.
     void failuresAreLoggedWhenAsked()
     {

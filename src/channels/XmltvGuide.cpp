@@ -1,0 +1,120 @@
+#include "channels/XmltvGuide.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace channels {
+
+QString foldedChannelName(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+const XmltvGuide::Range* XmltvGuide::rangeOf(const QString& tvgId, const QString& name) const
+{
+    if (!tvgId.isEmpty()) {
+        const auto byId = byId_.constFind(tvgId);
+        if (byId != byId_.cend())
+            return &channels_[size_t(*byId)];
+    }
+    const QString folded = foldedChannelName(name);
+    if (folded.isEmpty())
+        return nullptr;
+    const auto byName = byName_.constFind(folded);
+    return byName == byName_.cend() ? nullptr : &channels_[size_t(*byName)];
+}
+
+std::vector<Programme> XmltvGuide::programmesOf(const QString& tvgId, const QString& name) const
+{
+    std::vector<Programme> result;
+    const Range* range = rangeOf(tvgId, name);
+    if (!range)
+        return result;
+    result.reserve(range->end - range->begin);
+    for (uint32_t i = range->begin; i < range->end; ++i) {
+        const Stored& s = programmes_[i];
+        Programme p;
+        p.start = s.start;
+        if (s.stop != kNoStop)
+            p.stop = s.stop;
+        p.title = QString::fromUtf8(titles_.data() + s.titleOffset, qsizetype(s.titleSize));
+        result.push_back(std::move(p));
+    }
+    return result;
+}
+
+OnAirAndNext XmltvGuide::onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const
+{
+    return channels::onAirAndNext(programmesOf(tvgId, name), at);
+}
+
+bool XmltvGuide::hasChannel(const QString& tvgId, const QString& name) const
+{
+    return rangeOf(tvgId, name) != nullptr;
+}
+
+int XmltvGuideBuilder::addChannel(const std::string& id)
+{
+    ids_.push_back(id);
+    return int(ids_.size() - 1);
+}
+
+void XmltvGuideBuilder::claimName(const QString& foldedName, int channel)
+{
+    if (!foldedName.isEmpty() && !names_.contains(foldedName))
+        names_.insert(foldedName, channel);
+}
+
+void XmltvGuideBuilder::addProgramme(int channel, qint64 start, std::optional<qint64> stop, std::string_view title)
+{
+    Pending p{channel, {}};
+    p.stored.start = start;
+    p.stored.stop = stop.value_or(XmltvGuide::kNoStop);
+    // Offsets are 32-bit: a pool that would pass 4 GiB keeps the programme without its title.
+    if (titles_.size() + title.size() <= std::numeric_limits<uint32_t>::max()) {
+        p.stored.titleOffset = uint32_t(titles_.size());
+        p.stored.titleSize = uint32_t(title.size());
+        titles_.append(title);
+    }
+    pending_.push_back(p);
+}
+
+XmltvGuide XmltvGuideBuilder::build(const std::vector<bool>& keep) &&
+{
+    std::vector<int> index(ids_.size(), -1);   // builder channel -> guide channel
+    int kept = 0;
+    for (size_t i = 0; i < ids_.size(); ++i)
+        if (i < keep.size() && keep[i])
+            index[i] = kept++;
+
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        return a.channel != b.channel ? a.channel < b.channel : a.stored.start < b.stored.start;
+    });
+    XmltvGuide guide;
+    guide.channels_.resize(size_t(kept));
+    for (const Pending& p : pending_) {
+        const int channel = index[size_t(p.channel)];
+        if (channel < 0)
+            continue;
+        XmltvGuide::Range& range = guide.channels_[size_t(channel)];
+        if (range.begin == range.end)
+            range.begin = uint32_t(guide.programmes_.size());
+        guide.programmes_.push_back(p.stored);
+        range.end = uint32_t(guide.programmes_.size());
+    }
+    guide.programmes_.shrink_to_fit();
+    for (size_t i = 0; i < ids_.size(); ++i)
+        if (index[i] >= 0 && !ids_[i].empty())
+            guide.byId_.insert(QString::fromStdString(ids_[i]), index[i]);
+    for (auto it = names_.cbegin(); it != names_.cend(); ++it)
+        if (index[size_t(it.value())] >= 0)
+            guide.byName_.insert(it.key(), index[size_t(it.value())]);
+    // Titles of dropped channels stay in the pool: it is small next to what was skipped.
+    guide.titles_ = std::move(titles_);
+    guide.titles_.shrink_to_fit();
+    guide.skipped_ = skipped_;
+    pending_ = {};
+    return guide;
+}
+
+} // namespace channels

@@ -1,0 +1,110 @@
+#pragma once
+// A programme guide cut down to what the player shows: the programmes of the playlist's own
+// channels near the present, out of an XMLTV file that may describe thousands of others. Titles
+// share one UTF-8 pool and times are plain numbers, so a guide of a thousand channels stays a few
+// megabytes. Read-only once built (XmltvReader builds it), so any thread may ask it.
+
+#include "channels/XmltvSchedule.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace channels {
+
+// A playlist channel as the guide matches it: its tvg-id (may be empty) and its display name
+// (tvg-name, else the name).
+struct GuideChannel {
+    QString tvgId;
+    QString name;
+};
+
+// The span of time a guide keeps: programmes overlapping [from, to), in seconds since the epoch.
+struct GuideWindow {
+    qint64 from = 0;
+    qint64 to = 0;
+    // A day back (a tip opened just after midnight still finds the evening) and two ahead.
+    static GuideWindow around(qint64 now) { return {now - 86400, now + 2 * 86400}; }
+};
+
+// The form display names are compared in: trimmed and case-folded.
+QString foldedChannelName(const QString& name);
+
+class XmltvGuide {
+public:
+    // A channel with a tvg-id that names an XMLTV channel takes that channel's programmes; one
+    // without, or whose tvg-id names none, the programmes of the first XMLTV channel one of whose
+    // display names equals its name (trimmed, case-insensitive). By start; equal starts in file
+    // order.
+    std::vector<Programme> programmesOf(const QString& tvgId, const QString& name) const;
+    OnAirAndNext onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const;
+    // Whether the guide describes that channel at all (it may have no programme in the window).
+    bool hasChannel(const QString& tvgId, const QString& name) const;
+
+    size_t programmeCount() const { return programmes_.size(); }
+    // Programmes of wanted channels left out for bad or missing times.
+    int skippedProgrammes() const { return skipped_; }
+
+private:
+    friend class XmltvGuideBuilder;
+
+    static constexpr qint64 kNoStop = INT64_MIN;
+    struct Stored {
+        qint64 start = 0;
+        qint64 stop = kNoStop;
+        uint32_t titleOffset = 0;
+        uint32_t titleSize = 0;
+    };
+    struct Range {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+    };
+
+    const Range* rangeOf(const QString& tvgId, const QString& name) const;
+
+    std::vector<Stored> programmes_;   // grouped by channel, by start within one
+    std::vector<Range> channels_;
+    std::string titles_;               // UTF-8
+    QHash<QString, int> byId_;         // tvg-id -> channels_ index
+    QHash<QString, int> byName_;       // folded display name -> channels_ index
+    int skipped_ = 0;
+};
+
+// Collects a guide's parts while a file is read: XMLTV channels as they are found, programmes
+// with their titles in UTF-8 as the parser hands them over. No QString per programme.
+class XmltvGuideBuilder {
+public:
+    // A new guide channel for the XMLTV channel id (UTF-8), known from a <channel> element or
+    // from programmes naming it; its index.
+    int addChannel(const std::string& id);
+    // Claims a folded display name for the channel unless an earlier channel holds it.
+    void claimName(const QString& foldedName, int channel);
+    void addProgramme(int channel, qint64 start, std::optional<qint64> stop, std::string_view title);
+    void countSkipped() { ++skipped_; }
+    int skipped() const { return skipped_; }
+    size_t programmeCount() const { return pending_.size(); }
+
+    // The channel that claimed the folded name, or -1.
+    int channelNamed(const QString& foldedName) const { return names_.value(foldedName, -1); }
+
+    // The guide of the channels marked in keep (by index), a read-only value any thread may ask.
+    XmltvGuide build(const std::vector<bool>& keep) &&;
+
+private:
+    struct Pending {
+        int channel;
+        XmltvGuide::Stored stored;
+    };
+    std::vector<std::string> ids_;
+    QHash<QString, int> names_;
+    std::vector<Pending> pending_;
+    std::string titles_;
+    int skipped_ = 0;
+};
+
+} // namespace channels
