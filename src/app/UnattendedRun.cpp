@@ -71,7 +71,7 @@ private:
         if (!options_.exportList.isEmpty())
             exportList();
         else if (!options_.printGuide.isEmpty())
-            printGuide();
+            printGuideOnceRead();
         else if (!options_.screenshot.isEmpty())
             waitForPages();
     }
@@ -91,6 +91,17 @@ private:
         if (!written)
             say(stderr, QStringLiteral("chengyu-tv: cannot write %1: %2\n").arg(options_.exportList, error));
         finish(written);
+    }
+
+    // A playlist's tips come from its guide, read after the list: the tip waits for it.
+    void printGuideOnceRead()
+    {
+        if (!service_.isGuideLoading()) {
+            printGuide();
+            return;
+        }
+        connect(&service_, &channels::ChannelService::guideLoadFinished, this, &UnattendedRun::printGuide,
+                Qt::SingleShotConnection);
     }
 
     void printGuide()

@@ -198,6 +198,8 @@ void ChannelService::Impl::finishLoad(bool retry)
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
+    if (!app.playlistSource.isEmpty() && !playlistKeyword)
+        startPlaylistGuide();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,
     // a shutdown) never waits for the worker that is still waiting for this step.

@@ -101,6 +101,7 @@ void ChannelService::startListLoad()
     d_->app.listUrl = d_->app.playlistSource.isEmpty() ? d_->app.serviceBase + texts::listPath
                                                        : d_->app.playlistSource;
     d_->playlistKeyword.reset();
+    d_->stopPlaylistGuide();   // the playlist may change: its guide is read again after the load
     d_->setStatus(texts::loadingList);
     Impl::setTag(d_->controls.searchButton, texts::no);
     d_->startLoader();
@@ -158,7 +159,7 @@ void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
         if (!row.isEmpty())
             at = list->client()->mapToGlobal(row.center());
     }
-    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name, at);
+    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name, at, d_->app.currentItem.remark);
 }
 
 void ChannelService::showGuideFor(const QString& code, const QString& name)
@@ -182,6 +183,11 @@ void ChannelService::searchBoxFocusOut(Qt::FocusReason reason)
     d_->searchBoxChosenDuringLoad = false;
     if (d_->controls.searchBox && d_->controls.searchBox->text().isEmpty())
         d_->controls.searchBox->setText(texts::searchHint);
+}
+
+bool ChannelService::isGuideLoading() const
+{
+    return d_->guideLoading && !d_->down;
 }
 
 bool ChannelService::isLoading() const
@@ -208,6 +214,9 @@ void ChannelService::shutdown()
     d_->gate.close();
     if (d_->loader.joinable())
         d_->loader.join();
+    d_->guideCancel = true;
+    if (d_->guideLoader.joinable())
+        d_->guideLoader.join();
     d_->guideDownloads.clear();
     d_->guideDownloads.waitForDone();
     d_->logos->shutdown();

@@ -29,6 +29,8 @@ public:
     void showGuideFor(const QString& code, const QString& name);
 
     bool isLoading() const;
+    // True while a playlist's guide is being read (after each playlist load).
+    bool isGuideLoading() const;
     // False when the last finished load read no group line (it ended in the retry prompt).
     bool lastLoadHadGroups() const;
     // Time limits and size cap of every download; the defaults suit a desktop.
@@ -39,6 +41,7 @@ public:
 signals:
     void listLoadFinished();                    // after the last step of a load
     void guideTipShown(const QString& html);    // after a tip was shown
+    void guideLoadFinished();                   // a playlist's guide has been read (or given up)
 
 private:
     struct Impl;

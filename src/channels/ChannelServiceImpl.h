@@ -4,6 +4,7 @@
 #include "channels/ChannelListParser.h"
 #include "channels/M3uPlaylist.h"
 #include "channels/PlaylistLogos.h"
+#include "channels/XmltvGuideLoader.h"
 #include "channels/ChannelService.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
@@ -58,9 +59,19 @@ struct ChannelService::Impl {
     void finishLoad(bool retry);
     void returnFocusToList() const;
 
+    // The playlist's XMLTV guide (PlaylistGuideLoader.cpp): read after each playlist load on a
+    // worker of its own that never waits for the UI thread, so that stopping it never waits
+    // for more than the read in hand.
+    void startPlaylistGuide();
+    void stopPlaylistGuide();
+    void showGuideProgress(quint64 generation, qint64 done, qint64 total);
+    void finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded);
+    QString playlistTipBody(const QString& tvgId, const QString& name, const QString& address) const;
+
     // Programme guide (GuideTips.cpp).
     // The tip points at `at` (screen coordinates), else at the pointer.
-    void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {});
+    void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {},
+                    const QString& address = {});
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
                     quint64 ticket, std::optional<QPoint> at);
     void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
@@ -86,6 +97,12 @@ struct ChannelService::Impl {
     std::shared_ptr<const Playlist> playlist;
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
+    std::thread guideLoader;
+    std::atomic<bool> guideCancel{false};
+    quint64 guideGeneration = 0;             // of the guide load whose news is awaited
+    bool guideLoading = false;
+    std::shared_ptr<const XmltvGuide> playlistGuide;
+    QString statusBeforeGuide, guideProgressShown;
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;

@@ -13,9 +13,15 @@
 
 namespace channels {
 
-void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at)
+void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at,
+                                      const QString& address)
 {
     const quint64 ticket = ++tipsRequested;
+    if (!app.playlistSource.isEmpty()) {
+        // The playlist's guide is here already (or on its way): nothing to download.
+        showTip(ticket, guideTipHtml(name, playlistTipBody(code, name, address)), at);
+        return;
+    }
     if (code.isEmpty()) {
         showTip(ticket, guideTipHtml(name, noGuideBody), at);
         return;

@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace channels {
@@ -144,6 +145,9 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     PlaylistChannel pending;
     bool hasInfo = false;
     QString groupLine;                       // #EXTGRP, for the next channel only
+    // A group's name is held once, however many thousands of channels it has.
+    QSet<QString> groupNames;
+    auto shared = [&groupNames](const QString& name) { return name.isEmpty() ? name : *groupNames.insert(name); };
 
     const QString text = decodeText(bytes);
     forEachLine(text, [&](QStringView raw) {
@@ -164,12 +168,12 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
             pending.tvgName = a.value(QStringLiteral("tvg-name"));
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
-            pending.group = a.value(QStringLiteral("group-title"));
+            pending.group = shared(a.value(QStringLiteral("group-title")));
             hasInfo = true;
             return;
         }
         if (line.startsWith(u"#EXTGRP:", Qt::CaseInsensitive)) {
-            groupLine = line.mid(8).trimmed().toString();
+            groupLine = shared(line.mid(8).trimmed().toString());
             return;
         }
         if (line.startsWith(u'#'))

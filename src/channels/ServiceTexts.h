@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace channels::texts {
 
 inline const QString loadingList = QStringLiteral("正在加载节目列表，请稍后........");
@@ -12,6 +14,15 @@ inline const QString playingPrefix = QStringLiteral("正在播放：");
 inline QString searching(const QString& keyword)
 {
     return QStringLiteral("搜索【") + keyword + QStringLiteral("】节目列表读取中...........");
+}
+
+// The status line while a playlist's guide is read: the share read, or the bytes when the size
+// is not known.
+inline QString guideProgress(qint64 done, qint64 total)
+{
+    if (total > 0)
+        return QStringLiteral("正在加载节目预告……%1%").arg(std::clamp<qint64>(done * 100 / total, 0, 100));
+    return QStringLiteral("正在加载节目预告……%1 MB").arg(double(done) / (1024 * 1024), 0, 'f', 1);
 }
 
 inline const QString retryText = QStringLiteral("节目列表读取超时！是否重新载入？");

@@ -17,7 +17,8 @@ namespace {
 constexpr qint64 kFilePiece = 256 * 1024;
 
 // Progress callers typically hand each report to the UI thread: a report per network packet
-// would flood it, so reports come at most every 100 ms unless a mebibyte has passed.
+// would flood it, so reports come at most every 100 ms unless a mebibyte has passed. The first
+// bytes are reported at once: a slow server's first packet is news worth showing.
 class ProgressReports {
 public:
     explicit ProgressReports(std::function<void(qint64, qint64)> report) : report_(std::move(report))
@@ -28,7 +29,8 @@ public:
     {
         done_ = done;
         total_ = total;
-        if (report_ && (done - reported_ >= (1 << 20) || clock_.elapsed() >= 100)) {
+        const bool first = reported_ == 0 && done > 0;
+        if (report_ && (first || done - reported_ >= (1 << 20) || clock_.elapsed() >= 100)) {
             send();
         }
     }

@@ -5,8 +5,11 @@
 #include "support/ChannelRig.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageAnswerer.h"
+#include "support/Gzip.h"
 #include "support/PictureBytes.h"
 
+#include "channels/GuideParser.h"
+#include "channels/PlaylistGuideTip.h"
 #include "channels/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
 #include "platform/ListBox.h"
@@ -53,6 +56,33 @@ void serve(tvtest::LoopbackServer& server, const std::string& path, QByteArray b
     server.route(path, [body, type](const httplib::Request&, httplib::Response& r) {
         r.set_content(body.constData(), size_t(body.size()), type);
     });
+}
+
+QString xmltvTime(const QDateTime& at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(" +0000");
+}
+
+// Programmes around now: one on air, one after it, for a channel known by id and one known
+// only by its display name; and a channel with nothing in the window.
+QByteArray guideAroundNow(const QDateTime& now)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
+                                 "<channel id=\"news.cn\"><display-name>新闻频道</display-name></channel>\n"
+                                 "<channel id=\"s1\"><display-name>Sport One</display-name><display-name>体育 HD</display-name></channel>\n"
+                                 "<channel id=\"old\"><display-name>Music Hd</display-name></channel>\n");
+    auto programme = [&](const char* channel, int fromMinutes, int toMinutes, const QString& title) {
+        xml += QStringLiteral("<programme start=\"%1\" stop=\"%2\" channel=\"%3\"><title lang=\"zh\">%4</title></programme>\n")
+                   .arg(xmltvTime(now.addSecs(fromMinutes * 60)), xmltvTime(now.addSecs(toMinutes * 60)),
+                        QLatin1String(channel), title.toHtmlEscaped());
+    };
+    programme("news.cn", 30, 90, QStringLiteral("午间新闻"));
+    programme("news.cn", -30, 30, QStringLiteral("早间新闻 & 天气"));
+    programme("s1", -10, 50, QStringLiteral("足球"));
+    programme("s1", 50, 120, QStringLiteral("篮球"));
+    programme("old", -5 * 24 * 60, -5 * 24 * 60 + 60, QStringLiteral("很久以前"));
+    xml += QStringLiteral("</tv>\n");
+    return xml.toUtf8();
 }
 
 struct PlaylistRig : tvtest::ChannelRig {
@@ -252,6 +282,65 @@ private slots:
         rig.service->shutdown();
         QVERIFY(took.elapsed() < 3000);
         QVERIFY(answerer.asked.isEmpty());
+    }
+
+    // The playlist's guide (named by its header, gzip) is read after the list, its progress on
+    // the status line; a tip says so until it is read, then shows the programmes on air and next.
+    void tipsComeFromThePlaylistsGuide()
+    {
+        tvtest::LoopbackServer server;
+        const QDateTime now = QDateTime::currentDateTime();
+        const QByteArray guide = tvtest::gzip(guideAroundNow(now));
+        serve(server, "/tv.m3u", smallPlaylist);
+        server.route("/guide.xml.gz", [&server, guide](const httplib::Request&, httplib::Response& r) {
+            r.set_content_provider(size_t(guide.size()), "application/gzip",
+                                   [&server, guide](size_t offset, size_t, httplib::DataSink& sink) {
+                                       const size_t half = size_t(guide.size()) / 2;
+                                       if (offset == 0) {
+                                           sink.write(guide.constData(), half);
+                                           server.hold();   // half the guide, until the test has looked
+                                       } else {
+                                           sink.write(guide.constData() + offset, size_t(guide.size()) - offset);
+                                       }
+                                       return true;
+                                   });
+        });
+        server.start();
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+
+        QVERIFY(rig.loadList());
+        QVERIFY(rig.service->isGuideLoading());
+        QTRY_VERIFY(rig.status->text().startsWith(QStringLiteral("正在加载节目预告……")));
+        QVERIFY(rig.status->text().endsWith(u'%'));
+        const grouplist::ItemHandle news = rig.app.channelList.findItemByName(QStringLiteral("新闻频道"));
+        rig.service->showGuideTip(news, 10, 10);
+        QTRY_COMPARE(tips.size(), 1);
+        QCOMPARE(tips.last().first().toString(), channels::guideTipHtml(QStringLiteral("新闻频道"), channels::guideLoadingBody));
+
+        server.release();
+        QVERIFY(guideRead.wait(10000));
+        QCOMPARE(rig.status->text(), texts::listLoaded);
+        auto tipOf = [&](const QString& name) {
+            rig.service->showGuideTip(rig.app.channelList.findItemByName(name), 10, 10);
+            tips.wait(5000);
+            return tips.last().first().toString();
+        };
+        const QString hhmm = QStringLiteral("HH:mm");
+        QCOMPARE(tipOf(QStringLiteral("新闻频道")),
+                 channels::guideTipHtml(QStringLiteral("新闻频道"),
+                                        QStringLiteral("\r\n正在播放：\n") + now.addSecs(-30 * 60).toString(hhmm)
+                                            + QStringLiteral(" 早间新闻 &amp; 天气\r\n\r\n即将播放：\n")
+                                            + now.addSecs(30 * 60).toString(hhmm) + QStringLiteral(" 午间新闻")));
+        QVERIFY(tipOf(QStringLiteral("体育 HD")).contains(QStringLiteral(" 足球\r\n\r\n即将播放：\n")));
+        QVERIFY(tipOf(QStringLiteral("Music Hd")).contains(channels::noGuideBody));
+        QVERIFY(tipOf(QStringLiteral("无组频道")).contains(channels::noGuideBody));
+
+        // A search filters the list and keeps the guide; a new load reads it again.
+        QVERIFY(rig.search(QStringLiteral("新闻")));
+        QVERIFY(!rig.service->isGuideLoading());
+        QVERIFY(tipOf(QStringLiteral("新闻频道")).contains(QStringLiteral("午间新闻")));
     }
 
     void logoPictures_data()

@@ -1,6 +1,7 @@
 // XMLTV guides read as a stream: which playlist channel gets which programmes, the window kept,
 // gzip known by its bytes and read in pieces of any size, faults that keep what came before,
 // hostile documents refused, and a guide loaded from files and over a real loopback server.
+#include "support/Gzip.h"
 #include "support/LoopbackServer.h"
 
 #include "channels/XmltvGuideLoader.h"
@@ -14,8 +15,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
-#include <zlib.h>
 
+using tvtest::gzip;
 using channels::GuideChannel;
 using channels::GuideWindow;
 using channels::XmltvLimits;
@@ -69,26 +70,6 @@ QStringList titlesOf(const channels::XmltvGuide& guide, const QString& tvgId, co
     for (const channels::Programme& p : guide.programmesOf(tvgId, name))
         titles << p.title;
     return titles;
-}
-
-QByteArray gzip(const QByteArray& bytes, int members = 1)
-{
-    QByteArray out;
-    const qsizetype step = (bytes.size() + members - 1) / members;
-    for (qsizetype from = 0; from < bytes.size(); from += step) {
-        z_stream z{};
-        deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        const QByteArray part = bytes.mid(from, step);
-        QByteArray buffer(int(deflateBound(&z, uLong(part.size()))), '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-        z.avail_in = uInt(part.size());
-        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        z.avail_out = uInt(buffer.size());
-        deflate(&z, Z_FINISH);
-        out += buffer.left(qsizetype(z.total_out));
-        deflateEnd(&z);
-    }
-    return out;
 }
 
 struct Read {

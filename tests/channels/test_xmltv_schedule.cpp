@@ -1,5 +1,7 @@
 // XMLTV times with and without offsets, and the programme on air and the next one from
 // programmes that cross midnight, overlap, come unordered or lack a stop.
+#include "channels/GuideParser.h"
+#include "channels/PlaylistGuideTip.h"
 #include "channels/XmltvSchedule.h"
 
 #include <QDateTime>
@@ -34,6 +36,8 @@ private slots:
     void times();
     void onAirAndNext_data();
     void onAirAndNext();
+    void tipBody_data();
+    void tipBody();
 };
 
 void TestXmltvSchedule::times_data()
@@ -103,6 +107,31 @@ void TestXmltvSchedule::onAirAndNext()
     const auto chosen = channels::onAirAndNext(programmes, *channels::parseXmltvTime(at));
     QCOMPARE(chosen.onAir ? chosen.onAir->title : QString(), onAir);
     QCOMPARE(chosen.next ? chosen.next->title : QString(), next);
+}
+
+void TestXmltvSchedule::tipBody_data()
+{
+    QTest::addColumn<std::optional<channels::Programme>>("onAir");
+    QTest::addColumn<std::optional<channels::Programme>>("next");
+    QTest::addColumn<QString>("body");
+    // 2026-12-13 23:30 and 2026-12-14 00:15 in Beijing: local times, across midnight.
+    const channels::Programme late{1797175800, 1797178500, QStringLiteral("夜间 <新闻>")};
+    const channels::Programme after{1797178500, std::nullopt, QStringLiteral("午夜剧场")};
+    QTest::newRow("both") << std::optional(late) << std::optional(after)
+                          << QStringLiteral("\r\n正在播放：\n23:30 夜间 &lt;新闻&gt;\r\n\r\n即将播放：\n00:15 午夜剧场");
+    QTest::newRow("nothing after") << std::optional(late) << std::optional<channels::Programme>()
+                                   << QStringLiteral("\r\n正在播放：\n23:30 夜间 &lt;新闻&gt;\r\n\r\n即将播放：");
+    QTest::newRow("between programmes") << std::optional<channels::Programme>() << std::optional(after)
+                                        << QStringLiteral("\r\n正在播放：\r\n\r\n即将播放：\n00:15 午夜剧场");
+    QTest::newRow("nothing") << std::optional<channels::Programme>() << std::optional<channels::Programme>()
+                             << channels::noGuideBody;
+}
+
+void TestXmltvSchedule::tipBody()
+{
+    QFETCH(std::optional<channels::Programme>, onAir);
+    QFETCH(std::optional<channels::Programme>, next);
+    QTEST(channels::playlistGuideTipBody({onAir, next}, QTimeZone("Asia/Shanghai")), "body");
 }
 
 QTEST_GUILESS_MAIN(TestXmltvSchedule)

@@ -1,0 +1,31 @@
+#include "channels/PlaylistGuideTip.h"
+
+#include "channels/GuideParser.h"
+
+#include <QDateTime>
+
+namespace channels {
+
+const QString guideLoadingBody = QStringLiteral("\r\n节目预告加载中……");
+
+namespace {
+
+QString tipLine(const std::optional<Programme>& programme, const QTimeZone& zone)
+{
+    if (!programme)
+        return {};
+    const QString time = QDateTime::fromSecsSinceEpoch(programme->start, zone).toString(QStringLiteral("HH:mm"));
+    return u'\n' + time + u' ' + programme->title.toHtmlEscaped();
+}
+
+} // namespace
+
+QString playlistGuideTipBody(const OnAirAndNext& programmes, const QTimeZone& zone)
+{
+    if (!programmes.onAir && !programmes.next)
+        return noGuideBody;
+    return QStringLiteral("\r\n正在播放：") + tipLine(programmes.onAir, zone) + QStringLiteral("\r\n\r\n即将播放：")
+        + tipLine(programmes.next, zone);
+}
+
+} // namespace channels

@@ -1,0 +1,20 @@
+#pragma once
+// The guide tip's body for a playlist channel, in the form the service's guide gives it: the
+// programme on air and the next one, each as a line "HH:MM title" in local time.
+
+#include "channels/XmltvSchedule.h"
+
+#include <QString>
+#include <QTimeZone>
+
+namespace channels {
+
+// The body while the playlist's guide is still being read.
+extern const QString guideLoadingBody;
+
+// noGuideBody when there is neither a programme on air nor one to come; else
+// "\r\n正在播放：\nHH:MM title\r\n\r\n即将播放：\nHH:MM title" with an empty line for a missing one.
+// Titles are HTML-escaped.
+QString playlistGuideTipBody(const OnAirAndNext& programmes, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+} // namespace channels
