@@ -1,7 +1,7 @@
 // The stream player page in the embedded browser, against the demo service's real live HLS
 // streams on loopback: a stream plays and its clock moves, streams that cannot play say why in
-// the page, addresses that are not http or https load nothing, and the page cannot reach local
-// files nor leave for another page. Screenshots of a playing and of an unplayable stream are
+// the page, addresses that are not http or https load nothing, the page cannot reach local
+// files nor leave for another page, and no other page can use its relay. Screenshots of a playing and of an unplayable stream are
 // saved as player-playing.png and player-unplayable.png in the temporary directory.
 #include "support/LoopbackServer.h"
 #include "support/WebEngineMain.h"
@@ -77,6 +77,7 @@ private slots:
     void theNameIsShownAsText();
     void thePageReachesNoLocalFiles();
     void setAddressStillLoadsPages();
+    void otherPagesCannotUseTheRelay();
 
 private:
     QString demoUrl(const char* path) const { return QString::fromStdString(service_.baseUrl()) + QLatin1String(path); }
@@ -90,6 +91,9 @@ void TestStreamPlayer::initTestCase()
     QVERIFY(service_.start(0));
     pages_.route("/page.html", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><head><title>page</title></head><body>节目</body></html>", "text/html; charset=utf-8");
+    });
+    pages_.route("/secret.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
     });
     pages_.http().set_keep_alive_max_count(1);
     QVERIFY(pages_.port() > 0);
@@ -112,9 +116,10 @@ void TestStreamPlayer::playsALiveHlsStream()
     QVERIFY(!loaded.isEmpty() && loaded.first().first().toBool());
     QCOMPARE(playerState(view).value("channel").toString(), QStringLiteral("CCTV-1 综合"));
     const double started = playerState(view).value("time").toDouble();
-    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > started + 2, PlayTimeoutMs);
-    const QVariantMap state = playerState(view);
-    QCOMPARE(state.value("phase").toString(), QStringLiteral("playing"));
+    QVariantMap state;
+    QTRY_VERIFY_WITH_TIMEOUT((state = playerState(view)).value("time").toDouble() > started + 2
+                                 && state.value("phase").toString() == u"playing",
+                             PlayTimeoutMs);
     QVERIFY(state.value("source").toString().startsWith(QLatin1String("blob:")));   // through hls.js
     saveScreenshot(view, QStringLiteral("player-playing.png"));
 }
@@ -144,8 +149,8 @@ void TestStreamPlayer::unplayableStreamsSayWhy()
     view.resize(640, 360);
     view.show();
     view.playStream(address, QStringLiteral("测试频道"));
-    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == phase, PlayTimeoutMs);
-    const QVariantMap state = playerState(view);
+    QVariantMap state;
+    QTRY_VERIFY_WITH_TIMEOUT((state = playerState(view)).value("phase").toString() == phase, PlayTimeoutMs);
     QVERIFY2(state.value("message").toString().contains(reason), qPrintable(state.value("message").toString()));
     QCOMPARE(state.value("channel").toString(), QStringLiteral("测试频道"));
     if (!screenshot.isEmpty())
@@ -243,6 +248,21 @@ void TestStreamPlayer::setAddressStillLoadsPages()
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
     QVERIFY(loaded.last().first().toBool());
     QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
+}
+
+void TestStreamPlayer::otherPagesCannotUseTheRelay()
+{
+    BrowserView view;
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    const QString secret = QStringLiteral("http://127.0.0.1:%1/secret.txt").arg(pages_.port());
+    evaluate(view, "window.outcome = ''; const x = new XMLHttpRequest();"
+                   "x.open('GET', 'chengyu-player://player/stream?url=' + encodeURIComponent('" + secret + "'));"
+                   "x.onload = () => { outcome = 'read'; }; x.onerror = () => { outcome = 'refused'; }; x.send();");
+    QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, "window.outcome").toString().isEmpty(), LoadTimeoutMs);
+    QCOMPARE(evaluate(view, "window.outcome").toString(), QStringLiteral("refused"));
+    QCOMPARE(pages_.requests("/secret.txt"), 0);
 }
 
 TV_WEB_TEST_MAIN(TestStreamPlayer)

@@ -213,7 +213,7 @@
       return fail('不支持的格式：不是 HLS 播放列表');
     }
     if (data.type === Hls.ErrorTypes.NETWORK_ERROR) {
-      const failedUrl = data.context && data.context.url ? data.context.url : address;
+      const failedUrl = (data.context && data.context.url) || (data.frag && data.frag.url) || address;
       const manifest = data.details === Hls.ErrorDetails.MANIFEST_LOAD_ERROR
         || data.details === Hls.ErrorDetails.MANIFEST_LOAD_TIMEOUT;
       teardown();
@@ -300,10 +300,12 @@
     if (state.phase === 'playing')
       attempt = 0;
   });
-  video.addEventListener('waiting', function () {
+  function onStarved() {
     if (state.phase === 'playing')
       show('buffering', '正在缓冲…');
-  });
+  }
+  video.addEventListener('waiting', onStarved);
+  video.addEventListener('stalled', onStarved);
   video.addEventListener('error', onVideoError);
 
   if (!isWebAddress(address)) {
