@@ -224,13 +224,4 @@ std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QStrin
     return found;
 }
 
-std::optional<QUrl> playableStreamAddress(const QString& address)
-{
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        return std::nullopt;
-    return url;
-}
-
 } // namespace channels

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <optional>
 #include <vector>
 
 namespace channels {
@@ -43,9 +42,5 @@ std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
 // The channels whose names contain keyword (case-insensitive), under their groups as
 // groupPlaylist has them; an empty keyword keeps every channel.
 std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword);
-
-// A stream address the player may load: absolute http or https with a host. Anything else (a
-// javascript:, file: or data: address, a relative one) gives nothing.
-std::optional<QUrl> playableStreamAddress(const QString& address);
 
 } // namespace channels

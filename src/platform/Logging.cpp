@@ -4,6 +4,7 @@ namespace platform {
 
 // QtCriticalMsg: nothing below a critical message is written unless a rule asks for it.
 Q_LOGGING_CATEGORY(lcHttp, "tv.http", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcPlayer, "tv.player", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcPictures, "tv.pictures", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcXml, "tv.xml", QtCriticalMsg)
 

@@ -1,15 +1,23 @@
 // The demo service as the player meets it: its list and search answers parse into groups and
-// channels, its guide scripts give the programme the schedule says, bad queries are refused.
+// channels, its guide scripts give the programme the schedule says, bad queries are refused. Its
+// IPTV playlist names logos and live streams that answer, the live playlists slide with the
+// clock, and the guide is gzip XMLTV around the present.
 
 #include "DemoCatalogue.h"
 #include "DemoPages.h"
 #include "DemoService.h"
+#include "LiveStream.h"
 #include "channels/ChannelListParser.h"
 #include "channels/GuideParser.h"
+#include "channels/M3uPlaylist.h"
 #include "platform/Gbk.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
+#include <QImage>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using channels::ChannelListEntry;
@@ -45,6 +53,45 @@ QStringList channelNames(const QByteArray& listFile)
     return names;
 }
 
+// gzip bytes inflated by zlib itself; nothing when they are not one whole gzip stream.
+std::optional<QByteArray> gunzip(const QByteArray& bytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + 15) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    QByteArray out;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char chunk[16384];
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole ? std::optional(out) : std::nullopt;
+}
+
+qint64 mediaSequence(const QByteArray& livePlaylist)
+{
+    const auto match = QRegularExpression("#EXT-X-MEDIA-SEQUENCE:(\\d+)").match(QString::fromUtf8(livePlaylist));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// "20240501193000 +0800" as a moment; invalid for anything else.
+QDateTime xmltvMoment(const QString& text)
+{
+    const auto m = QRegularExpression("^(\\d{14}) ([+-])(\\d\\d)(\\d\\d)$").match(text);
+    if (!m.hasMatch())
+        return {};
+    const int offset = (m.captured(3).toInt() * 60 + m.captured(4).toInt()) * 60 * (m.captured(2) == u"-" ? -1 : 1);
+    const QDateTime local = QDateTime::fromString(m.captured(1), "yyyyMMddHHmmss");
+    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offset);
+}
+
 } // namespace
 
 class TestDemoService : public QObject {
@@ -59,6 +106,11 @@ private slots:
     void guideGivesTheScheduledProgrammes();
     void pages();
     void startAndStop();
+    void playlistNamesLogosAndStreamsThatAnswer();
+    void livePlaylistSlidesOverTheLoop();
+    void liveStreamAdvancesWithTheClock();
+    void guideIsGzipXmltvAroundNow();
+    void withoutRecordedStreamsOnlyStreamsAreMissing();
 
 private:
     demo::DemoService service_;
@@ -144,6 +196,11 @@ void TestDemoService::badRequests_data()
     QTest::newRow("guide with broken escape") << "/ext/q_tv.jsp?c=%G1" << 400;
     QTest::newRow("unknown player") << "/tv/play/nosuch.html" << 404;
     QTest::newRow("unknown path") << "/tv/other.html" << 404;
+    QTest::newRow("unknown logo") << "/iptv/logos/nosuch.png" << 404;
+    QTest::newRow("unknown stream") << "/iptv/live/nosuch.m3u8" << 404;
+    QTest::newRow("segment past the loop") << "/iptv/live/cctv1/999.ts" << 404;
+    QTest::newRow("segment of an unknown stream") << "/iptv/live/nosuch/0.ts" << 404;
+    QTest::newRow("climbing out of the streams") << "/iptv/live/cctv1/../../index.m3u8" << 404;
 }
 
 void TestDemoService::badRequests()
@@ -222,6 +279,148 @@ void TestDemoService::startAndStop()
     QCOMPARE(get(port, "/tv/qq.html").status, 0);
     QVERIFY(other.start(0));
     QCOMPARE(get(other.port(), "/tv/qq.html").status, 200);
+}
+
+void TestDemoService::playlistNamesLogosAndStreamsThatAnswer()
+{
+    const std::string base = service_.baseUrl();
+    const Answer answer = get(service_.port(), "/iptv/demo.m3u");
+    QCOMPARE(answer.status, 200);
+    const channels::Playlist playlist = channels::parsePlaylist(answer.body, QUrl(QString::fromStdString(base + "iptv/demo.m3u")));
+    QCOMPARE(playlist.guideAddresses, QStringList{QString::fromStdString(base + "iptv/guide.xml.gz")});
+    QVERIFY(playlist.channels.size() >= 4);
+    QVERIFY(channels::groupPlaylist(playlist).size() >= 2);
+
+    // Every address is absolute, on this service; an address elsewhere gives an empty path.
+    const auto pathOf = [&](const QString& address) {
+        return address.startsWith(QString::fromStdString(base)) ? address.mid(qsizetype(base.size()) - 1).toStdString()
+                                                                : std::string();
+    };
+    QSet<QString> ids;
+    for (const channels::PlaylistChannel& c : playlist.channels) {
+        QVERIFY(!c.tvgId.isEmpty() && !c.tvgName.isEmpty() && !c.group.isEmpty() && c.name == c.tvgName);
+        ids.insert(c.tvgId);
+
+        const Answer logo = get(service_.port(), pathOf(c.logo));
+        QCOMPARE(logo.status, 200);
+        const QImage picture = QImage::fromData(logo.body, "PNG");
+        QVERIFY(!picture.isNull() && picture.width() >= 48);
+
+        const Answer live = get(service_.port(), pathOf(c.address));
+        QCOMPARE(live.status, 200);
+        QVERIFY(live.body.startsWith("#EXTM3U"));
+        QVERIFY(!live.body.contains("#EXT-X-ENDLIST"));
+        QByteArray segment;
+        for (const QByteArray& line : live.body.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith('#')) {
+                segment = line;
+                break;
+            }
+        }
+        QVERIFY(!segment.isEmpty());
+        const QUrl segmentUrl = QUrl(c.address).resolved(QUrl(QString::fromUtf8(segment)));
+        const Answer ts = get(service_.port(), pathOf(segmentUrl.toString()));
+        QCOMPARE(ts.status, 200);
+        QVERIFY(ts.body.size() > 188 && ts.body[0] == 0x47 && ts.body[188] == 0x47);   // MPEG-TS packets
+    }
+    QCOMPARE(ids.size(), qsizetype(playlist.channels.size()));
+}
+
+void TestDemoService::livePlaylistSlidesOverTheLoop()
+{
+    const std::optional<demo::StreamLoop> loop = demo::readStreamLoop(
+        "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-PLAYLIST-TYPE:VOD\n"
+        "#EXTINF:2.000000,\nseg000.ts\n#EXTINF:2.000000,\nseg001.ts\n#EXTINF:1.500000,\nseg002.ts\n#EXT-X-ENDLIST\n");
+    QVERIFY(loop);
+    QCOMPARE(loop->files, (QStringList{"seg000.ts", "seg001.ts", "seg002.ts"}));
+    QVERIFY(!demo::readStreamLoop("#EXTM3U\n#EXT-X-ENDLIST\n"));
+    QVERIFY(!demo::readStreamLoop("#EXTINF:-2,\nseg000.ts\n"));
+
+    // The loop lasts 5.5 s; at loop 1000 + 4.5 s the third segment is being recorded.
+    const qint64 loopStart = 1000 * 5500;
+    const QByteArray now = demo::livePlaylist(*loop, loopStart + 4500, "ch/", 4);
+    QCOMPARE(now, QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
+                             "#EXT-X-MEDIA-SEQUENCE:2998\n#EXT-X-DISCONTINUITY-SEQUENCE:1000\n"
+                             "#EXTINF:2.000,\nch/1.ts\n"
+                             "#EXTINF:1.500,\nch/2.ts\n"
+                             "#EXT-X-DISCONTINUITY\n#EXTINF:2.000,\nch/0.ts\n"
+                             "#EXTINF:2.000,\nch/1.ts\n"));
+    // One segment's time later the window has moved on by one, across the wrap.
+    const QByteArray later = demo::livePlaylist(*loop, loopStart + 4500 + 1500, "ch/", 4);
+    QCOMPARE(mediaSequence(later), 2999);
+    QVERIFY(later.endsWith("#EXTINF:1.500,\nch/2.ts\n"));
+    QVERIFY(later.contains("#EXT-X-DISCONTINUITY-SEQUENCE:1000\n#EXTINF:1.500,\nch/2.ts\n#EXT-X-DISCONTINUITY\n"));
+    // A wrap's discontinuity is counted once its segment has left the window.
+    QVERIFY(demo::livePlaylist(*loop, loopStart + 5500 + 2000, "ch/", 1).contains("SEQUENCE:1001\n#EXT-X-DISCONTINUITY\n"));
+    QVERIFY(demo::livePlaylist(*loop, loopStart + 5500 + 4000, "ch/", 1).contains("SEQUENCE:1002\n#EXTINF:2.000,\nch/1.ts"));
+}
+
+void TestDemoService::liveStreamAdvancesWithTheClock()
+{
+    const qint64 first = mediaSequence(get(service_.port(), "/iptv/live/cctv13.m3u8").body);
+    QVERIFY(first > 0);
+    // Segments last 2 s: the next one is due within that, on a loaded machine a little later.
+    QTRY_VERIFY_WITH_TIMEOUT(mediaSequence(get(service_.port(), "/iptv/live/cctv13.m3u8").body) > first, 15000);
+}
+
+void TestDemoService::guideIsGzipXmltvAroundNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const Answer answer = get(service_.port(), "/iptv/guide.xml.gz");
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.body.startsWith("\x1f\x8b"));
+    const std::optional<QByteArray> xml = gunzip(answer.body);
+    QVERIFY(xml);
+
+    const channels::Playlist playlist = channels::parsePlaylist(get(service_.port(), "/iptv/demo.m3u").body);
+    QHash<QString, QList<std::pair<QDateTime, QDateTime>>> programmes;
+    QSet<QString> declared;
+    int acrossMidnight = 0;
+    QXmlStreamReader reader(*xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = reader.attributes();
+        if (reader.name() == u"channel")
+            declared.insert(a.value("id").toString());
+        if (reader.name() != u"programme")
+            continue;
+        const QDateTime start = xmltvMoment(a.value("start").toString());
+        const QDateTime stop = xmltvMoment(a.value("stop").toString());
+        QVERIFY2(start.isValid() && stop.isValid(), qPrintable(a.value("start").toString()));
+        const qint64 minutes = start.secsTo(stop) / 60;
+        QVERIFY2(minutes >= 30 && minutes <= 60, qPrintable(QString::number(minutes)));
+        if (start.toLocalTime().date() != stop.toLocalTime().date() && stop.toLocalTime().time() != QTime(0, 0))
+            ++acrossMidnight;
+        programmes[a.value("channel").toString()].append({start, stop});
+        QVERIFY(reader.readNextStartElement() && reader.name() == u"title");
+        const QString title = reader.readElementText();
+        QVERIFY(!title.isEmpty() && title.toUtf8().size() > title.size());   // Chinese
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+
+    for (const channels::PlaylistChannel& c : playlist.channels) {
+        QVERIFY(declared.contains(c.tvgId));
+        const auto& list = programmes[c.tvgId];
+        QVERIFY(!list.isEmpty());
+        // One after another without gaps, from yesterday until the day after tomorrow is over.
+        for (qsizetype i = 1; i < list.size(); ++i)
+            QCOMPARE(list[i].first, list[i - 1].second);
+        QVERIFY(list.first().first <= now.addDays(-1) && list.last().second >= now.addDays(2));
+    }
+    QVERIFY(acrossMidnight >= 4);
+}
+
+void TestDemoService::withoutRecordedStreamsOnlyStreamsAreMissing()
+{
+    QTemporaryDir empty;
+    demo::DemoService bare;
+    bare.setStreamDirectory(empty.path().toStdString());
+    QVERIFY(bare.start(0));
+    QCOMPARE(get(bare.port(), "/iptv/live/cctv1.m3u8").status, 404);
+    QCOMPARE(get(bare.port(), "/iptv/live/cctv1/0.ts").status, 404);
+    for (const char* path : {"/iptv/demo.m3u", "/iptv/guide.xml.gz", "/iptv/logos/cctv1.png", "/tv/qqlb.html"})
+        QCOMPARE(get(bare.port(), path).status, 200);
 }
 
 QTEST_GUILESS_MAIN(TestDemoService)

@@ -42,8 +42,6 @@ private slots:
     void guideAddressesComeFromTheHeader();
     void groupsKeepTheirFirstOrder();
     void searchKeepsMatchesUnderTheirGroups();
-    void onlyWebStreamsArePlayable_data();
-    void onlyWebStreamsArePlayable();
 };
 
 void TestPlaylist::channels_data()
@@ -124,28 +122,6 @@ void TestPlaylist::searchKeepsMatchesUnderTheirGroups()
     QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("体育"))), (QStringList{"体育:cctv-5 体育"}));
     QVERIFY(channels::searchPlaylist(p, QStringLiteral("无此频道")).empty());
     QCOMPARE(shape(channels::searchPlaylist(p, QString())), shape(channels::groupPlaylist(p)));
-}
-
-void TestPlaylist::onlyWebStreamsArePlayable_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("playable");
-    QTest::newRow("http") << "http://s.example/live/1.m3u8" << true;
-    QTest::newRow("https, upper-case scheme") << "HTTPS://s.example/a.mp4" << true;
-    QTest::newRow("javascript") << "javascript:alert(1)" << false;
-    QTest::newRow("file") << "file:///etc/passwd" << false;
-    QTest::newRow("data") << "data:text/html,<script>1</script>" << false;
-    QTest::newRow("rtmp") << "rtmp://s.example/live" << false;
-    QTest::newRow("relative") << "live/1.m3u8" << false;
-    QTest::newRow("no host") << "http:///x" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestPlaylist::onlyWebStreamsArePlayable()
-{
-    QFETCH(QString, address);
-    QFETCH(bool, playable);
-    QCOMPARE(channels::playableStreamAddress(address).has_value(), playable);
 }
 
 QTEST_GUILESS_MAIN(TestPlaylist)

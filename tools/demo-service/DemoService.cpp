@@ -1,6 +1,7 @@
 #include "DemoService.h"
 
 #include "DemoPages.h"
+#include "IptvRoutes.h"
 #include "platform/Gbk.h"
 
 #include <cstdio>
@@ -80,6 +81,7 @@ struct DemoService::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    IptvStreams streams;
 };
 
 DemoService::DemoService() : d_(std::make_unique<Impl>()) {}
@@ -101,6 +103,8 @@ bool DemoService::start(int port)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     routes(d_->server);
+    d_->streams = loadIptvStreams(QString::fromStdString(streamDirectory_));
+    iptvRoutes(d_->server, d_->streams, [this] { return baseUrl(); });
     if (logRequests_) {
         d_->server.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::printf("%s\n", req.target.c_str());
@@ -117,6 +121,11 @@ bool DemoService::start(int port)
     d_->port = port;
     d_->thread = std::thread([server = &d_->server] { server->listen_after_bind(); });
     return true;
+}
+
+void DemoService::setStreamDirectory(const std::string& directory)
+{
+    streamDirectory_ = directory;
 }
 
 void DemoService::logRequests(bool on)

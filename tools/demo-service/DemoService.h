@@ -11,6 +11,15 @@
 //   tv/qq.html                 the banner of the status bar
 //   tv/play/<id>.html          a channel's player page: an animated test card
 //   ext/q_tv.jsp?c=CODE        today's programme guide of a channel code
+//
+// and an IPTV playlist (UTF-8) with everything it names:
+//   iptv/demo.m3u              extended M3U: url-tvg, and per channel tvg-id, tvg-name, tvg-logo,
+//                              group-title and the live stream, all absolute under the base
+//   iptv/logos/<id>.png        a channel's logo badge
+//   iptv/live/<id>.m3u8        a channel's live HLS stream (H.264/AAC, 2-second segments): a
+//                              window sliding with the wall clock over a recorded loop
+//   iptv/live/<id>/<n>.ts      its segments; both answer 404 when the build made no streams
+//   iptv/guide.xml.gz          the XMLTV guide (gzip) from yesterday to two days ahead
 
 #include <functional>
 #include <memory>
@@ -31,6 +40,9 @@ public:
     // Before start: each answered request's target ("/tv/play/cctv1.html") is printed on
     // standard output, one line each, for scripts that watch what a client asks for.
     void logRequests(bool on);
+    // Before start: where the live streams' recorded loops are (<directory>/<id>/index.m3u8 and
+    // segments, made by tv-demo-streams at build time). Default: the build's own.
+    void setStreamDirectory(const std::string& directory);
     int port() const;                   // 0 when not running
     std::string baseUrl() const;        // "http://127.0.0.1:<port>/"
     void stop();
@@ -39,6 +51,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     bool logRequests_ = false;
+    std::string streamDirectory_ = TV_DEMO_STREAM_DIR;
 };
 
 } // namespace demo

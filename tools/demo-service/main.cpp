@@ -24,7 +24,8 @@ void usage(FILE* out)
 {
     std::fprintf(out, "usage: tv-demo-service [--port N] [--log-requests]\n"
                       "  Serves the demo channel list, search, player pages and programme guide on\n"
-                      "  http://127.0.0.1:N/ (default N = %d; 0 picks a free port).\n"
+                      "  http://127.0.0.1:N/ (default N = %d; 0 picks a free port), and an IPTV\n"
+                      "  playlist with live streams and its guide at http://127.0.0.1:N/iptv/demo.m3u.\n"
                       "  --log-requests prints the target of every answered request.\n",
                  TV_DEMO_PORT);
 }

@@ -1,10 +1,15 @@
 #include "platform/web/BrowserView.h"
 
+#include "platform/web/GuardedPage.h"
+#include "platform/web/StreamPlayerPage.h"
+#include "platform/web/StreamPlayerScheme.h"
+
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -20,10 +25,14 @@ void prepareWebEngine()
     // Without OpenGL (offscreen, no GPU) the engine prints its whole configuration at start-up.
     // QT_LOGGING_RULES still takes precedence over this rule.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    registerStreamPlayerScheme();
 }
 
-BrowserView::BrowserView(QWidget* parent) : QWidget(parent), view_(new QWebEngineView(this))
+BrowserView::BrowserView(QWidget* parent)
+    : QWidget(parent), view_(new QWebEngineView(this)), page_(new GuardedPage(view_))
 {
+    view_->setPage(page_);
+    installStreamPlayerScheme(page_->profile());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -35,6 +44,7 @@ BrowserView::~BrowserView() = default;
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
+    useStreamPlayerSettings(false);
     // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.isRelative()) {
@@ -45,6 +55,28 @@ void BrowserView::setAddress(const QString& url)
         return;
     }
     view_->setUrl(target);
+}
+
+void BrowserView::playStream(const QString& address, const QString& name)
+{
+    address_ = address;
+    useStreamPlayerSettings(true);
+    view_->setUrl(streamPlayerPage(address, name));
+}
+
+// The player page starts playing by itself and stays where it is; it reads no local files
+// (its scheme is not a local one, and local content is kept from them besides). Pages loaded
+// with setAddress keep the engine's defaults.
+void BrowserView::useStreamPlayerSettings(bool on)
+{
+    QWebEngineSettings* settings = page_->settings();
+    settings->resetAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
+    settings->resetAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);
+    if (on) {
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    }
+    page_->keepToStreamPlayer(on);
 }
 
 QString BrowserView::address() const

@@ -1,0 +1,270 @@
+// The stream player page in the embedded browser, against the demo service's real live HLS
+// streams on loopback: a stream plays and its clock moves, streams that cannot play say why in
+// the page, addresses that are not http or https load nothing, the page cannot reach local
+// files nor leave for another page, and no other page can use its relay. Screenshots of a playing and of an unplayable stream are
+// saved as player-playing.png and player-unplayable.png in the temporary directory.
+#include "support/LoopbackServer.h"
+#include "support/WebEngineMain.h"
+
+#include "DemoService.h"
+
+#include <platform/web/BrowserView.h>
+#include <platform/web/GuardedPage.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+using platform::BrowserView;
+
+namespace {
+
+// Generous: two other builds may share the machine's two cores with the web engine.
+constexpr int LoadTimeoutMs = 60000;
+constexpr int PlayTimeoutMs = 60000;
+
+QWebEngineView* engineOf(BrowserView& view)
+{
+    return view.findChild<QWebEngineView*>();
+}
+
+// The value of a script in the page, once the engine has answered; invalid when it has not in
+// time or the script failed.
+QVariant evaluate(BrowserView& view, const QString& script)
+{
+    auto result = std::make_shared<std::optional<QVariant>>();
+    engineOf(view)->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, 20000))
+        return {};
+    return **result;
+}
+
+// What the page reports: phase, message, the channel's name as shown, the video's time.
+QVariantMap playerState(BrowserView& view)
+{
+    return evaluate(view, QStringLiteral(
+        "window.playerState ? { phase: playerState.phase, message: playerState.message,"
+        " channel: document.getElementById('channel').textContent,"
+        " markup: document.querySelectorAll('#overlay *').length,"
+        " time: document.getElementById('video').currentTime,"
+        " source: document.getElementById('video').currentSrc,"
+        " fetched: performance.getEntriesByType('resource').map(e => e.name)"
+        "     .filter(n => !n.startsWith('chengyu-player:')).length } : null")).toMap();
+}
+
+void saveScreenshot(BrowserView& view, const QString& name)
+{
+    const QString path = QDir::temp().filePath(name);
+    QVERIFY2(view.grab().save(path), qPrintable(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+} // namespace
+
+class TestStreamPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void playsALiveHlsStream();
+    void unplayableStreamsSayWhy_data();
+    void unplayableStreamsSayWhy();
+    void refusedAddressesLoadNothing_data();
+    void refusedAddressesLoadNothing();
+    void theNameIsShownAsText();
+    void thePageReachesNoLocalFiles();
+    void setAddressStillLoadsPages();
+    void otherPagesCannotUseTheRelay();
+
+private:
+    QString demoUrl(const char* path) const { return QString::fromStdString(service_.baseUrl()) + QLatin1String(path); }
+
+    demo::DemoService service_;
+    tvtest::LoopbackServer pages_;
+};
+
+void TestStreamPlayer::initTestCase()
+{
+    QVERIFY(service_.start(0));
+    pages_.route("/page.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><head><title>page</title></head><body>节目</body></html>", "text/html; charset=utf-8");
+    });
+    pages_.route("/secret.txt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    pages_.http().set_keep_alive_max_count(1);
+    QVERIFY(pages_.port() > 0);
+    pages_.start();
+}
+
+void TestStreamPlayer::playsALiveHlsStream()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    const QString address = demoUrl("iptv/live/cctv1.m3u8");
+    view.playStream(address, QStringLiteral("CCTV-1 综合"));
+    QCOMPARE(view.address(), address);
+
+    // Playing, and the picture's clock moves on: two seconds of stream have gone by.
+    QTRY_VERIFY2_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0,
+                              qPrintable(QJsonDocument::fromVariant(playerState(view)).toJson()), PlayTimeoutMs);
+    QVERIFY(!loaded.isEmpty() && loaded.first().first().toBool());
+    QCOMPARE(playerState(view).value("channel").toString(), QStringLiteral("CCTV-1 综合"));
+    const double started = playerState(view).value("time").toDouble();
+    QVariantMap state;
+    QTRY_VERIFY_WITH_TIMEOUT((state = playerState(view)).value("time").toDouble() > started + 2
+                                 && state.value("phase").toString() == u"playing",
+                             PlayTimeoutMs);
+    QVERIFY(state.value("source").toString().startsWith(QLatin1String("blob:")));   // through hls.js
+    saveScreenshot(view, QStringLiteral("player-playing.png"));
+}
+
+void TestStreamPlayer::unplayableStreamsSayWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("HLS playlist missing") << demoUrl("iptv/live/nosuch.m3u8") << "failed" << "HTTP 状态 404"
+                                          << "player-unplayable.png";
+    QTest::newRow("video file missing") << demoUrl("iptv/nosuch.mp4") << "failed" << "HTTP 状态 404" << "";
+    QTest::newRow("a page, not a stream") << demoUrl("tv/qq.html") << "failed" << "不支持的格式" << "";
+    // Nothing listening may be a server that is restarting: the player keeps trying.
+    QTest::newRow("nothing listening")
+        << QStringLiteral("http://127.0.0.1:%1/live.m3u8").arg(tvtest::closedPort()) << "retrying" << "网络错误" << "";
+}
+
+void TestStreamPlayer::unplayableStreamsSayWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, phase);
+    QFETCH(QString, reason);
+    QFETCH(QString, screenshot);
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    view.playStream(address, QStringLiteral("测试频道"));
+    QVariantMap state;
+    QTRY_VERIFY_WITH_TIMEOUT((state = playerState(view)).value("phase").toString() == phase, PlayTimeoutMs);
+    QVERIFY2(state.value("message").toString().contains(reason), qPrintable(state.value("message").toString()));
+    QCOMPARE(state.value("channel").toString(), QStringLiteral("测试频道"));
+    if (!screenshot.isEmpty())
+        saveScreenshot(view, screenshot);
+}
+
+void TestStreamPlayer::refusedAddressesLoadNothing_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("pageDirectly");   // the page itself is given the address, unchecked
+    QTest::newRow("javascript") << "javascript:document.title='run'" << false;
+    QTest::newRow("file") << "file:///etc/hostname" << false;
+    QTest::newRow("data") << "data:application/vnd.apple.mpegurl,#EXTM3U" << false;
+    QTest::newRow("relative") << "live/cctv1.m3u8" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("page given javascript") << "javascript:document.title='run'" << true;
+    QTest::newRow("page given file") << "file:///etc/hostname" << true;
+    QTest::newRow("page given http without host") << "http:///etc/hostname" << true;
+}
+
+void TestStreamPlayer::refusedAddressesLoadNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, pageDirectly);
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    if (pageDirectly) {
+        view.setAddress("chengyu-player://player/player.html?src=" + QUrl::toPercentEncoding(address) + "&name=x");
+    } else {
+        view.playStream(address, QStringLiteral("坏地址"));
+        QVERIFY(!engineOf(view)->url().query().contains(QLatin1String("src=")));   // refused before the page
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"refused", LoadTimeoutMs);
+    const QVariantMap state = playerState(view);
+    QCOMPARE(state.value("message").toString(), QStringLiteral("无法播放：频道地址不是 http 或 https 地址"));
+    QCOMPARE(state.value("source").toString(), QString());
+    QCOMPARE(state.value("fetched").toInt(), 0);
+    QVERIFY(engineOf(view)->title() != u"run");
+}
+
+void TestStreamPlayer::theNameIsShownAsText()
+{
+    BrowserView view;
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    const QString name = QStringLiteral("<img src=x onerror=\"document.title='run'\">&src=javascript:1+2#频道 %41");
+    const QString address = QStringLiteral("http://127.0.0.1:%1/a+b.m3u8?x=1&y=%2F").arg(tvtest::closedPort());
+    view.playStream(address, name);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    const QVariantMap state = playerState(view);
+    QCOMPARE(state.value("channel").toString(), name);
+    QCOMPARE(state.value("markup").toInt(), 2);   // the page's own two lines, nothing added
+    QCOMPARE(evaluate(view, "new URLSearchParams(location.search).get('src')").toString(), address);
+    QVERIFY(engineOf(view)->title() != u"run");
+}
+
+void TestStreamPlayer::thePageReachesNoLocalFiles()
+{
+    BrowserView view;
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.playStream(QStringLiteral("http://127.0.0.1:%1/x.m3u8").arg(tvtest::closedPort()), QStringLiteral("频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+
+    // Script in the page, as a hostile stream could bring, tries to read a local file.
+    evaluate(view, "window.readOutcome = ''; fetch('file:///etc/hostname')"
+                   ".then(() => { readOutcome = 'read'; }, () => { readOutcome = 'refused'; })");
+    QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, "window.readOutcome").toString().isEmpty(), LoadTimeoutMs);
+    QCOMPARE(evaluate(view, "window.readOutcome").toString(), QStringLiteral("refused"));
+
+    // Nor leave for one (the engine refuses that itself) or for any other page (the view does).
+    auto* page = qobject_cast<platform::GuardedPage*>(engineOf(view)->page());
+    QVERIFY(page);
+    QSignalSpy refused(page, &platform::GuardedPage::navigationRefused);
+    evaluate(view, "location.href = 'file:///etc/hostname'");
+    const QUrl elsewhere(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
+    evaluate(view, "location.href = '" + elsewhere.toString() + "'");
+    QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), LoadTimeoutMs);
+    QCOMPARE(refused.last().first().toUrl(), elsewhere);
+    QCOMPARE(evaluate(view, "location.protocol").toString(), QStringLiteral("chengyu-player:"));
+    QCOMPARE(pages_.requests("/page.html"), 0);
+}
+
+void TestStreamPlayer::setAddressStillLoadsPages()
+{
+    BrowserView view;
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.playStream(demoUrl("iptv/live/nosuch.m3u8"), QStringLiteral("频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    loaded.clear();
+    const QString address = QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port());
+    view.setAddress(address);
+    QCOMPARE(view.address(), address);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    QVERIFY(loaded.last().first().toBool());
+    QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
+}
+
+void TestStreamPlayer::otherPagesCannotUseTheRelay()
+{
+    BrowserView view;
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    const QString secret = QStringLiteral("http://127.0.0.1:%1/secret.txt").arg(pages_.port());
+    evaluate(view, "window.outcome = ''; const x = new XMLHttpRequest();"
+                   "x.open('GET', 'chengyu-player://player/stream?url=' + encodeURIComponent('" + secret + "'));"
+                   "x.onload = () => { outcome = 'read'; }; x.onerror = () => { outcome = 'refused'; }; x.send();");
+    QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, "window.outcome").toString().isEmpty(), LoadTimeoutMs);
+    QCOMPARE(evaluate(view, "window.outcome").toString(), QStringLiteral("refused"));
+    QCOMPARE(pages_.requests("/secret.txt"), 0);
+}
+
+TV_WEB_TEST_MAIN(TestStreamPlayer)
+
+#include "test_stream_player.moc"
