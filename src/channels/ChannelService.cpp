@@ -137,6 +137,14 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     grouplist::ItemInfo channel;
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
+    if (!d_->app.playlistSource.isEmpty()) {
+        // A playlist channel's remark is its stream, played by the bundled player page, which
+        // refuses (and says so) anything but an http or https address.
+        if (d_->controls.player)
+            d_->controls.player->playStream(channel.remark, channel.name);
+        d_->setStatus(texts::playingPrefix + channel.name);
+        return;
+    }
     // The page's path reaches the service as GBK bytes, like every other request of ours; the
     // browser would send the UTF-8 of the text.
     if (d_->controls.player) {

@@ -41,8 +41,12 @@ private slots:
     void printGuideOfUnknownCode();
     void unreachableServiceIsAnsweredNoAndFails();
     void badArgumentsExitWithTwo();
+    void playlistSearchedAndExported();
+    void playlistGuidePrinted();
+    void playlistScreenshot();
 
 private:
+    QString demoPlaylist() const { return base_ + QStringLiteral("iptv/demo.m3u"); }
     QStringList bases() const { return {"--service-base", base_, "--guide-base", base_}; }
     demo::DemoService demo_;
     QString base_;
@@ -132,6 +136,40 @@ void TestUnattendedRun::badArgumentsExitWithTwo()
     const Run run = runProgram({"--service-base", "nowhere"});
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains(QStringLiteral("--service-base")));
+}
+
+// The demo's playlist as the channel source: searched here and exported like the service's list.
+void TestUnattendedRun::playlistSearchedAndExported()
+{
+    const QString file = dir_.filePath(QStringLiteral("playlist.xml"));
+    const Run run = runProgram({"--playlist", demoPlaylist(), "--search", "卫视", "--export-list", file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(saved.readAll());
+    QCOMPARE(int(xml.count(QStringLiteral("项目类别=\"项目\""))), 2);
+    QVERIFY(xml.contains(QStringLiteral("QQ名称=\"湖南卫视\" QQ号码=\"hunan\" 个性签名=\"卫视频道\"")));
+    QVERIFY(xml.contains(QStringLiteral("备注信息=\"%1iptv/live/hunan.m3u8\"").arg(base_)));
+    QVERIFY(!xml.contains(QStringLiteral("CCTV")));
+}
+
+// The guide the playlist names (gzip, from the demo service) is read before the tip is built.
+void TestUnattendedRun::playlistGuidePrinted()
+{
+    const Run run = runProgram({"--playlist", demoPlaylist(), "--print-guide", "hunan"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QRegularExpression tip(QStringLiteral("^<DIV align=center><b><font color=red>双击播放:湖南卫视</font></b><br><hr>"
+                                                "<font color=white>\r\n正在播放：\n\\d\\d:\\d\\d \\S+"
+                                                "\r\n\r\n即将播放：\n\\d\\d:\\d\\d \\S+</font></DIV>\n$"));
+    QVERIFY2(tip.match(run.out).hasMatch(), qPrintable(run.out));
+}
+
+void TestUnattendedRun::playlistScreenshot()
+{
+    const QString file = dir_.filePath(QStringLiteral("playlist.png"));
+    const Run run = runProgram({"--playlist", demoPlaylist(), "--screenshot", file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(!QImage(file).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedRun)
