@@ -343,6 +343,27 @@ private slots:
         QVERIFY(tipOf(QStringLiteral("新闻频道")).contains(QStringLiteral("午间新闻")));
     }
 
+    // A guide server that never answers holds up neither a new load nor the shutdown.
+    void silentGuideServerHoldsNothingUp()
+    {
+        tvtest::LoopbackServer server;
+        serve(server, "/tv.m3u", smallPlaylist);
+        server.silent("/guide.xml.gz");
+        server.start();
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QVERIFY(rig.loadList());
+        QTRY_COMPARE(server.requests("/guide.xml.gz"), 1);
+        QVERIFY(rig.service->isGuideLoading());
+
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(rig.loadList());   // stops the read in hand and starts another after the list
+        QTRY_COMPARE(server.requests("/guide.xml.gz"), 2);
+        rig.service->shutdown();
+        QVERIFY(took.elapsed() < 3000);
+        QVERIFY(!rig.service->isGuideLoading());
+    }
+
     void logoPictures_data()
     {
         QTest::addColumn<QByteArray>("bytes");
