@@ -44,6 +44,7 @@ struct ControlState {
     QPointer<platform::ListBox> listWindow;
     QPointer<QWidget> hostWindow;
     std::unique_ptr<platform::XmlDocument> document;
+    std::unique_ptr<struct DocumentNames> names;  // interned in document, made with it
     platform::WindowProc listProc;            // the list window's procedure before ours
     platform::WindowProc hostProc;            // the host's procedure before ours
     bool flashTimerStarted = false;

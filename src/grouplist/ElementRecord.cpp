@@ -4,8 +4,9 @@
 #include "grouplist/Flashing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace grouplist {
@@ -56,11 +57,16 @@ QString elementTagName(ItemHandle h)
     return QStringLiteral("Item") + QString::number(h);
 }
 
+ElementTag::ElementTag(ItemHandle h)
+{
+    std::memcpy(text, "Item", 4);
+    const auto [end, error] = std::to_chars(text + 4, text + sizeof text - 1, static_cast<int32_t>(h));
+    *end = '\0';
+}
+
 platform::XmlElement findElement(const platform::XmlDocument& document, ItemHandle h)
 {
-    char tag[24];
-    std::snprintf(tag, sizeof tag, "Item%d", static_cast<int>(h));
-    return document.element(tag);
+    return document.element(ElementTag(h).utf8());
 }
 
 platform::XmlElement findElement(const ControlState& s, ItemHandle h)
@@ -213,7 +219,7 @@ void reindexRows(ControlState& s, int r)
 bool isGroupHandle(const ControlState& s, ItemHandle h)
 {
     const platform::XmlElement e = findElement(s, h);
-    return !e.isNull() && e.attributeText(attr8::Kind) == attr::KindGroup;
+    return e.attributeIs(attr8::Kind, attr8::KindGroup);
 }
 
 void forgetFlashing(const std::vector<ItemHandle>& handles)

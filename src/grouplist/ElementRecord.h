@@ -37,6 +37,9 @@ namespace attr8 {
 #define GROUPLIST_UTF8_NAME(id, text) inline constexpr const char* id = text;
 GROUPLIST_DOCUMENT_NAMES(GROUPLIST_UTF8_NAME)
 #undef GROUPLIST_UTF8_NAME
+// The values of "项目类别".
+inline constexpr const char* KindGroup = "分组";
+inline constexpr const char* KindItem = "项目";
 } // namespace attr8
 
 namespace attr {
@@ -44,9 +47,23 @@ namespace attr {
 GROUPLIST_DOCUMENT_NAMES(GROUPLIST_QSTRING_NAME)
 #undef GROUPLIST_QSTRING_NAME
 // The values of "项目类别".
-inline const QString KindGroup = QStringLiteral("分组");
-inline const QString KindItem = QStringLiteral("项目");
+inline const QString KindGroup = QString::fromUtf8(attr8::KindGroup);
+inline const QString KindItem = QString::fromUtf8(attr8::KindItem);
 } // namespace attr
+
+// The names interned in one control's document: new groups and items are written through
+// them, so that every element shares the document's one copy of each name.
+struct DocumentNames {
+    explicit DocumentNames(platform::XmlDocument& document)
+    {
+#define GROUPLIST_INTERN_NAME(id, text) id = document.name(attr8::id);
+        GROUPLIST_DOCUMENT_NAMES(GROUPLIST_INTERN_NAME)
+#undef GROUPLIST_INTERN_NAME
+    }
+#define GROUPLIST_NAME_MEMBER(id, text) platform::XmlName id;
+    GROUPLIST_DOCUMENT_NAMES(GROUPLIST_NAME_MEMBER)
+#undef GROUPLIST_NAME_MEMBER
+};
 
 #undef GROUPLIST_DOCUMENT_NAMES
 
@@ -75,6 +92,12 @@ struct ElementRecord {
 
 // "Item" followed by the decimal handle.
 QString elementTagName(ItemHandle h);
+// The same as UTF-8 on the stack, for the paths that run once per item.
+struct ElementTag {
+    explicit ElementTag(ItemHandle h);
+    const char* utf8() const { return text; }
+    char text[24];
+};
 // The element of a handle in the state's document, or null.
 platform::XmlElement findElement(const ControlState& s, ItemHandle h);
 // A boolean attribute: true when its number is 1 within 1e-7.

@@ -93,6 +93,7 @@ bool GroupListBox::create(QWidget* host, std::optional<int> borderStyle, std::op
         handleCounter() = static_cast<int32_t>(QRandomGenerator::global()->bounded(10000, 100000));
 
     s->document = newItemDocument(list, host);
+    s->names = std::make_unique<DocumentNames>(*s->document);
 
     const RowSize size = rowSizeFrom(sizeMode.value_or(LargeRows));
     s->sizeMode = size;

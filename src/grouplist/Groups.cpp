@@ -93,7 +93,7 @@ bool GroupListBox::expandGroup(ItemHandle g)
     if (!s || !s->listWindow)
         return false;
     const platform::XmlElement group = findElement(*s, g);
-    if (group.isNull() || group.attributeText(attr8::Kind) != attr::KindGroup)
+    if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
         return false;
     if (readFlag(group, attr8::Expanded))
         return true;
@@ -108,7 +108,7 @@ bool GroupListBox::collapseGroup(ItemHandle g)
     if (!s || !s->listWindow)
         return false;
     const platform::XmlElement group = findElement(*s, g);
-    if (group.isNull() || group.attributeText(attr8::Kind) != attr::KindGroup)
+    if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
         return false;
     if (std::abs(group.attributeNumber(attr8::Expanded)) <= 1e-7)
         return true;
@@ -125,9 +125,10 @@ bool GroupListBox::collapseGroup(ItemHandle g)
 void GroupListBox::expandAllGroups()
 {
     ControlState* s = findState();
-    if (!s || !s->listWindow || !s->document)
+    if (!s || !s->listWindow || !s->document || !s->names)
         return;
     const platform::XmlElement root = s->document->root();
+    const platform::XmlName& rowIndex = s->names->RowIndex;   // the last attribute of an item
     const Rows& old = s->listWindow->rows();
     Rows rows;
     rows.reserve(old.size());
@@ -149,7 +150,7 @@ void GroupListBox::expandAllGroups()
             const int row = static_cast<int>(rows.size());
             rows.push_back(collapsed ? platform::ListBox::Row{ih, itemRowHeightFor(*s, ih)}
                                      : existingRow(old, item, ih, s->itemRowHeight));
-            item.setAttribute(attr8::RowIndex, row);
+            item.setAttribute(rowIndex, row);
         }
     }
     s->listWindow->setRows(std::move(rows));
@@ -160,9 +161,10 @@ void GroupListBox::expandAllGroups()
 void GroupListBox::collapseAllGroups()
 {
     ControlState* s = findState();
-    if (!s || !s->listWindow || !s->document)
+    if (!s || !s->listWindow || !s->document || !s->names)
         return;
     const platform::XmlElement root = s->document->root();
+    const platform::XmlName& rowIndex = s->names->RowIndex;   // the last attribute of an item
     const Rows& old = s->listWindow->rows();
     Rows rows;
 
@@ -179,7 +181,7 @@ void GroupListBox::collapseAllGroups()
         group.setAttribute(attr8::Expanded, 0);
         const int items = group.childCount();
         for (int i = 0; i < items; ++i)
-            group.child(i).setAttribute(attr8::RowIndex, -1);
+            group.child(i).setAttribute(rowIndex, -1);
     }
     s->listWindow->setRows(std::move(rows));
     followTrackedRows(*s);

@@ -64,26 +64,28 @@ ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expan
                                   std::optional<Colour> nameColor)
 {
     ControlState* s = findState();
-    if (!s || !s->document || !s->listWindow)
+    if (!s || !s->document || !s->names || !s->listWindow)
         return 0;
     platform::XmlElement root = s->document->root();
     if (root.isNull())
         return 0;
 
     const ItemHandle h = newHandle();
-    platform::XmlElement group = s->document->createElement(elementTagName(h));
-    group.setAttribute(attr8::Kind, attr::KindGroup);
-    group.setAttribute(attr8::GroupName, name);
-    group.setAttribute(attr8::Handle, h);
-    group.setAttribute(attr8::NameColor, nameColor.value_or(0));
-    group.setAttribute(attr8::Expanded, expanded.value_or(false) ? 1 : 0);
+    // A fresh element: its attributes are appended, none can exist yet.
+    const DocumentNames& names = *s->names;
+    platform::XmlElement group = s->document->createElement(ElementTag(h).utf8());
+    group.appendAttribute(names.Kind, attr::KindGroup);
+    group.appendAttribute(names.GroupName, name);
+    group.appendAttribute(names.Handle, h);
+    group.appendAttribute(names.NameColor, nameColor.value_or(0));
+    group.appendAttribute(names.Expanded, expanded.value_or(false) ? 1 : 0);
     root.appendChild(group);
 
+    // One row change, not three: each one recomputes the scroll bar.
     platform::ListBox* list = s->listWindow;
-    const int row = list->addRow();
-    list->setItemHeight(row, GroupRowHeight);
-    list->setItemData(row, h);
-    group.setAttribute(attr8::RowIndex, row);
+    const int row = list->count();
+    list->insertRows(row, {platform::ListBox::Row{h, GroupRowHeight}});
+    group.appendAttribute(names.RowIndex, row);
     return h;
 }
 
@@ -92,10 +94,10 @@ bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> service
     if (info.groupHandle == 0 || info.groupHandle == -1)
         return false;
     ControlState* s = findState();
-    if (!s || !s->listWindow)
+    if (!s || !s->listWindow || !s->names)
         return false;
     platform::XmlElement group = findElement(*s, info.groupHandle);
-    if (group.isNull() || group.attributeText(attr8::Kind) != attr::KindGroup)
+    if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
         return false;
     if (info.avatarImage.isEmpty())
         return false;
@@ -119,24 +121,26 @@ bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> service
 
     const ItemHandle h = newHandle();
     info.handle = h;
-    platform::XmlElement item = s->document->createElement(elementTagName(h));
-    item.setAttribute(attr8::Handle, h);
-    item.setAttribute(attr8::Kind, attr::KindItem);
-    item.setAttribute(attr8::GroupHandle, record.groupHandle);
-    item.setAttribute(attr8::Name, record.name);
-    item.setAttribute(attr8::Number, record.number);
-    item.setAttribute(attr8::Signature, record.signature);
-    item.setAttribute(attr8::NameColor, record.nameColor);
-    item.setAttribute(attr8::IconCount, record.serviceIconCount);
+    // A fresh element: its attributes are appended, none can exist yet.
+    const DocumentNames& names = *s->names;
+    platform::XmlElement item = s->document->createElement(ElementTag(h).utf8());
+    item.appendAttribute(names.Handle, h);
+    item.appendAttribute(names.Kind, attr::KindItem);
+    item.appendAttribute(names.GroupHandle, record.groupHandle);
+    item.appendAttribute(names.Name, record.name);
+    item.appendAttribute(names.Number, record.number);
+    item.appendAttribute(names.Signature, record.signature);
+    item.appendAttribute(names.NameColor, record.nameColor);
+    item.appendAttribute(names.IconCount, record.serviceIconCount);
     if (record.serviceIconCount > 0)
-        item.setAttribute(attr8::Icons, joinServiceIcons(record.serviceIcons));
-    item.setAttribute(attr8::Remark, record.remark);
-    item.setAttribute(attr8::Avatar, record.avatarIcon);
-    item.setAttribute(attr8::GreyAvatar, record.greyAvatarIcon);
-    item.setAttribute(attr8::AvatarWidth, record.avatarWidth);
-    item.setAttribute(attr8::AvatarHeight, record.avatarHeight);
-    item.setAttribute(attr8::Online, record.online ? 1 : 0);
-    item.setAttribute(attr8::RowIndex, -1);
+        item.appendAttribute(names.Icons, joinServiceIcons(record.serviceIcons));
+    item.appendAttribute(names.Remark, record.remark);
+    item.appendAttribute(names.Avatar, record.avatarIcon);
+    item.appendAttribute(names.GreyAvatar, record.greyAvatarIcon);
+    item.appendAttribute(names.AvatarWidth, record.avatarWidth);
+    item.appendAttribute(names.AvatarHeight, record.avatarHeight);
+    item.appendAttribute(names.Online, record.online ? 1 : 0);
+    item.appendAttribute(names.RowIndex, -1);
     group.appendChild(item);
 
     if (readFlag(group, attr8::Expanded))
@@ -192,7 +196,7 @@ bool GroupListBox::setItemAvatar(ItemHandle h, const QByteArray& picture)
     if (!s || h < 1)
         return false;
     platform::XmlElement item = findElement(*s, h);
-    if (item.isNull() || item.attributeText(attr8::Kind) != attr::KindItem)
+    if (item.isNull() || !item.attributeIs(attr8::Kind, attr8::KindItem))
         return false;
     int width = 0, height = 0;
     const platform::PictureHandle avatar = platform::loadPicture(picture, &width, &height);

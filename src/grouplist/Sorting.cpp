@@ -36,7 +36,7 @@ void sortGroupItems(ControlState& s, platform::XmlElement group)
     int k = 0;
     for (auto* part : {&online, &offline}) {
         for (ElementRecord& record : *part) {
-            platform::XmlElement item = s.document->createElement(elementTagName(record.handle));
+            platform::XmlElement item = s.document->createElement(ElementTag(record.handle).utf8());
             record.rowIndex = rows[k++];
             handles.push_back(record.handle);
             writeElementRecord(item, record);

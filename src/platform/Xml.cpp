@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,52 @@ pugi::xml_attribute attributeForWriting(pugi::xml_node node, const char* name)
 {
     pugi::xml_attribute a = node.attribute(name);
     return a ? a : node.append_attribute(name);
+}
+
+// Writes text as UTF-8 byte for byte as QString::toUtf8 does (a lone surrogate becomes '?'),
+// into out, which has room for three bytes per UTF-16 unit; returns the end.
+char* utf8Into(QStringView text, char* out)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *out++ = char(0xE0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+// Stores value as the attribute's UTF-8 text. Values that fit (nearly all: names, numbers,
+// addresses) are converted on the stack; a QByteArray each would be an allocation and a free
+// for every attribute of every item.
+void setUtf8Value(pugi::xml_attribute a, const QString& value)
+{
+    constexpr qsizetype StackUnits = 256;
+    if (value.size() <= StackUnits) {
+        char buffer[StackUnits * 3];
+        const char* end = utf8Into(value, buffer);
+        a.set_value(buffer, size_t(end - buffer));
+        return;
+    }
+    const QByteArray utf8 = value.toUtf8();
+    a.set_value(utf8.constData(), size_t(utf8.size()));
 }
 
 struct Utf8Writer : pugi::xml_writer {
@@ -92,8 +139,7 @@ void XmlElement::setAttribute(const char* utf8Name, const QString& value)
 {
     if (isNull())
         return;
-    const QByteArray utf8 = value.toUtf8();
-    attributeForWriting(nodeOf(node_), utf8Name).set_value(utf8.constData(), size_t(utf8.size()));
+    setUtf8Value(attributeForWriting(nodeOf(node_), utf8Name), value);
 }
 
 void XmlElement::setAttribute(const char* utf8Name, int32_t value)
@@ -101,6 +147,71 @@ void XmlElement::setAttribute(const char* utf8Name, int32_t value)
     if (isNull())
         return;
     attributeForWriting(nodeOf(node_), utf8Name).set_value(static_cast<int>(value));
+}
+
+namespace {
+
+const char* nameText(void* entry)
+{
+    return pugi::xml_attribute(static_cast<XmlDocumentData::NameEntry*>(entry)->empty).name();
+}
+
+// The attribute called name: by the address of the interned text first, which every attribute
+// appended through the name shares, then by comparing text (written by name, or interned in
+// another document).
+pugi::xml_attribute findNamed(pugi::xml_node node, const char* name)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (a.name() == name)
+            return a;
+    return node.attribute(name);
+}
+
+} // namespace
+
+double XmlElement::attributeNumber(const XmlName& name) const
+{
+    if (isNull() || name.isNull())
+        return 0;
+    return parseNumber(findNamed(nodeOf(node_), nameText(name.entry_)).value());
+}
+
+void XmlElement::setAttribute(const XmlName& name, int32_t value)
+{
+    if (isNull() || name.isNull())
+        return;
+    const char* text = nameText(name.entry_);
+    pugi::xml_attribute a = findNamed(nodeOf(node_), text);
+    if (a)
+        a.set_value(static_cast<int>(value));
+    else
+        appendAttribute(name, value);
+}
+
+bool XmlElement::appendAttribute(const XmlName& name, const QString& value)
+{
+    if (isNull() || name.isNull())
+        return false;
+    // Copying an attribute shares the strings that pugixml parsed in place in the same
+    // document, and copies them otherwise.
+    const auto* entry = static_cast<const XmlDocumentData::NameEntry*>(name.entry_);
+    pugi::xml_attribute a = nodeOf(node_).append_copy(pugi::xml_attribute(entry->empty));
+    if (!value.isEmpty())
+        setUtf8Value(a, value);
+    return bool(a);
+}
+
+bool XmlElement::appendAttribute(const XmlName& name, int32_t value)
+{
+    if (isNull() || name.isNull())
+        return false;
+    auto* entry = static_cast<XmlDocumentData::NameEntry*>(name.entry_);
+    if (name.doc_ == doc_)
+        if (const pugi::xml_attribute shared = doc_->internedValue(*entry, value))
+            return bool(nodeOf(node_).append_copy(shared));
+    pugi::xml_attribute a = nodeOf(node_).append_copy(pugi::xml_attribute(entry->empty));
+    a.set_value(static_cast<int>(value));
+    return bool(a);
 }
 
 QString XmlElement::attributeText(const QString& name) const
@@ -111,6 +222,14 @@ QString XmlElement::attributeText(const QString& name) const
 double XmlElement::attributeNumber(const QString& name) const
 {
     return attributeNumber(name.toUtf8().constData());
+}
+
+bool XmlElement::attributeIs(const char* utf8Name, const char* utf8Value) const
+{
+    if (isNull() || !utf8Value)
+        return false;
+    const pugi::xml_attribute a = nodeOf(node_).attribute(utf8Name);
+    return a && std::strcmp(a.value(), utf8Value) == 0;
 }
 
 bool XmlElement::hasAttribute(const QString& name) const
@@ -177,13 +296,25 @@ XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::createElement(const QString& tag)
 {
-    if (tag.isEmpty())
+    return createElement(tag.toUtf8().constData());
+}
+
+XmlElement XmlDocument::createElement(const char* utf8Tag)
+{
+    if (!utf8Tag || !*utf8Tag)
         return {};
-    pugi::xml_node e = d_->detached.append_child(tag.toUtf8().constData());
+    pugi::xml_node e = d_->detached.append_child(utf8Tag);
     if (!e)
         return {};
+    d_->index.prefetch(utf8Tag);
     d_->children.childAppended(d_->detached);
     return XmlElement(d_.get(), e.internal_object());
+}
+
+XmlName XmlDocument::name(const char* utf8Name)
+{
+    XmlDocumentData::NameEntry* entry = d_->internName(utf8Name);
+    return entry ? XmlName(d_.get(), entry) : XmlName();
 }
 
 bool XmlDocument::setRoot(const XmlElement& element)

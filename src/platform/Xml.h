@@ -17,6 +17,24 @@ namespace platform {
 class XmlDocument;
 struct XmlDocumentData;
 
+// An attribute name that its document holds once (XmlDocument::name). Elements filled through
+// it share that copy, where a name given as text is copied into every element: with 16
+// attributes on each of 100,000 items the copies were a fifth of the document's memory. Empty
+// texts and small numbers (-1 to 99) are shared the same way.
+// Valid while its document lives; used on another document's element, it is copied there.
+class XmlName {
+public:
+    XmlName() = default;
+    bool isNull() const { return entry_ == nullptr; }
+
+private:
+    friend class XmlElement;
+    friend class XmlDocument;
+    XmlName(const XmlDocumentData* doc, void* entry) : doc_(doc), entry_(entry) {}
+    const XmlDocumentData* doc_ = nullptr;
+    void* entry_ = nullptr;                               // XmlDocumentData::NameEntry*
+};
+
 class XmlElement {
 public:
     XmlElement() = default;
@@ -27,6 +45,8 @@ public:
     QString attributeText(const QString& name) const;     // "" when missing
     double attributeNumber(const QString& name) const;    // 0 when missing or not a number
     bool hasAttribute(const QString& name) const;
+    // Whether the attribute is there and reads exactly utf8Value, without making a QString.
+    bool attributeIs(const char* utf8Name, const char* utf8Value) const;
     void setAttribute(const QString& name, const QString& value);
     void setAttribute(const QString& name, int32_t value); // stored as decimal text
     // The same with a UTF-8 name, for hot paths that should not convert the name per call.
@@ -34,6 +54,17 @@ public:
     double attributeNumber(const char* utf8Name) const;
     void setAttribute(const char* utf8Name, const QString& value);
     void setAttribute(const char* utf8Name, int32_t value);
+    // Adds an attribute after the last one without first looking for one of the same name: the
+    // way to fill an element just made by createElement, where looking would only find nothing
+    // and costs a string comparison per attribute already written. The caller vouches that the
+    // element has no attribute of this name yet; one written twice would appear twice.
+    // False when the element or the name is null.
+    bool appendAttribute(const XmlName& name, const QString& value);
+    bool appendAttribute(const XmlName& name, int32_t value);
+    // Reading and rewriting by an interned name, for loops over every element: attributes
+    // written through the name are found by comparing pointers instead of strings.
+    double attributeNumber(const XmlName& name) const;
+    void setAttribute(const XmlName& name, int32_t value);
 
     int childCount() const;
     XmlElement child(int index) const;                    // null when out of range
@@ -64,6 +95,10 @@ public:
 
     // A new element outside the tree; it joins the tree (and the tag index) when appended.
     XmlElement createElement(const QString& tag);
+    XmlElement createElement(const char* utf8Tag);
+    // The document's own copy of an attribute name, made on first use; null when utf8Name is
+    // not an XML name.
+    XmlName name(const char* utf8Name);
     // Makes element the document element, replacing any earlier one.
     bool setRoot(const XmlElement& element);
 

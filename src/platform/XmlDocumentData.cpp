@@ -2,11 +2,59 @@
 
 #include "XmlTree.h"
 
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 XmlDocumentData::XmlDocumentData()
-    : detached(doc.append_child(pugi::node_element))
+    : detached(doc.append_child(pugi::node_element)),
+      names(doc.append_child(pugi::node_element))
 {
+}
+
+pugi::xml_attribute XmlDocumentData::parsePrototype(std::string_view name, std::string_view value)
+{
+    const pugi::xml_node before = names.last_child();
+    const std::string text = "<n " + std::string(name) + "=\"" + std::string(value) + "\"/>";
+    const bool parsed = bool(names.append_buffer(text.data(), text.size()));
+    const pugi::xml_node made = names.last_child();
+    const pugi::xml_attribute a = made != before ? made.first_attribute() : pugi::xml_attribute();
+    if (parsed && a && !a.next_attribute() && made.previous_sibling() == before && name == a.name()
+        && value == a.value())
+        return a;
+    // Whatever a refused text left behind goes again.
+    while (names.last_child() != before)
+        names.remove_child(names.last_child());
+    return {};
+}
+
+XmlDocumentData::NameEntry* XmlDocumentData::internName(const char* utf8Name)
+{
+    if (!utf8Name || !*utf8Name)
+        return nullptr;
+    const std::string_view name(utf8Name);
+    for (NameEntry& entry : nameEntries)
+        if (name == pugi::xml_attribute(entry.empty).name())
+            return &entry;
+    const pugi::xml_attribute a = parsePrototype(name, {});
+    if (!a)
+        return nullptr;
+    NameEntry& entry = nameEntries.emplace_back();
+    entry.empty = a.internal_object();
+    return &entry;
+}
+
+pugi::xml_attribute XmlDocumentData::internedValue(NameEntry& entry, int32_t value)
+{
+    if (value < NameEntry::SmallMin || value > NameEntry::SmallMax)
+        return {};
+    pugi::xml_attribute_struct*& slot = entry.small[size_t(value - NameEntry::SmallMin)];
+    if (!slot) {
+        const std::string text = std::to_string(value);
+        slot = parsePrototype(pugi::xml_attribute(entry.empty).name(), text).internal_object();
+    }
+    return pugi::xml_attribute(slot);
 }
 
 bool XmlDocumentData::inTree(pugi::xml_node node) const

@@ -4,9 +4,10 @@
 // by falling back to a scan for that tag only, and only when its order is in doubt.
 
 #include <pugixml.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -21,21 +22,38 @@ public:
     // The first element in document order with this tag below treeTop, or null.
     pugi::xml_node find(std::string_view tag, pugi::xml_node treeTop) const;
 
-    void clear() { entries_.clear(); }
+    // Asks the processor to fetch the slot where tag will be looked for. An element is created
+    // well before it joins the tree, so this hides the cache miss of the look-up that follows
+    // (the table of a large document is far bigger than the caches).
+    void prefetch(std::string_view tag) const;
+
+    void clear();
+    size_t size() const { return used_; }
 
 private:
-    struct Entry {
-        pugi::xml_node_struct* first;   // valid while orderKnown
+    // One slot of an open-addressing table with linear probing. A document of 100,000 items
+    // makes as many entries: a flat table costs one cache miss per look-up where a node-based
+    // map costs three (bucket, node, key) and an allocation per entry.
+    struct Slot {
+        // An element in the tree that carries the tag; its name is the key, so the index stores
+        // no copy of the names. Null: the slot is free.
+        pugi::xml_node_struct* keyElement;
+        pugi::xml_node_struct* first;   // the first in document order; null while in doubt
+        uint32_t hash;
         uint32_t count;                 // elements with this tag in the tree
-        bool orderKnown;
     };
-    // The key views the name of one live element in the tree that carries the tag, so that
-    // the index stores no copy of the names.
-    using Map = std::unordered_map<std::string_view, Entry>;
 
+    static uint32_t hashOf(std::string_view tag);
     static pugi::xml_node scan(std::string_view tag, pugi::xml_node treeTop);
 
-    mutable Map entries_;
+    // The slot holding tag, or the free slot where it would go.
+    size_t slotFor(std::string_view tag, uint32_t hash) const;
+    bool holds(size_t slot, std::string_view tag, uint32_t hash) const;
+    void grow();
+    void erase(size_t slot);
+
+    mutable std::vector<Slot> slots_;   // empty, or a power of two long
+    size_t used_ = 0;
 };
 
 } // namespace platform

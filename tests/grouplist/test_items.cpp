@@ -3,6 +3,9 @@
 
 #include <platform/Pictures.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace grouplist;
 using fixture::Control;
 
@@ -349,6 +352,64 @@ private slots:
         GroupListBox never;
         QCOMPARE(never.findItemByName(QStringLiteral("Alice")), 0);
         QCOMPARE(never.findGroupByName(QStringLiteral("Same")), 0);
+    }
+
+    // Every attribute addGroup, addItem and setItemInfo write, in the order and spelling callers
+    // of saveToFile read: texts that need escaping, UTF-16 that is not valid (a lone surrogate
+    // is written as '?'), a value longer than the short-text path, service icons, an offline
+    // avatar and an item placed in an expanded group.
+    void savedDocumentIsByteForByte()
+    {
+        Control c;
+        const ItemHandle g1 = c.box.addGroup(QStringLiteral("央视 & <卫视>"), true, 0x123456);
+        const ItemHandle a = c.item(g1, QStringLiteral("CCTV-1 \"综合\""), true, QStringLiteral("cctv1"),
+                                    QList<int32_t>{3, -1, 70000});
+        const ItemHandle g2 = c.box.addGroup(QStringLiteral("地方"));
+        grouplist::ItemInfo info;
+        info.groupHandle = g2;
+        info.avatarImage = fixture::bmpFile();
+        info.name = QStringLiteral("月亮") + QChar(0xD83C) + QChar(0xDF19) + QChar(0xD800) + u'x';
+        info.number = QString(256, QChar(0x9891));
+        info.remark = QString(300, QChar(0x957F)) + u'\'';
+        info.signature = QStringLiteral("a\tb");
+        info.nameColor = 0x00FF00;
+        info.online = false;
+        QVERIFY(c.box.addItem(info));
+        const ItemHandle b = info.handle;
+        info.signature = QStringLiteral("改过 > 了");
+        info.online = true;
+        c.box.setItemInfo(info);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xml"));
+        c.box.saveToFile(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+
+        const auto number = [&](ItemHandle h, const QString& name) {
+            return QString::number(grouplist::readInt(c.element(h), name));
+        };
+        QString expected = QString::fromUtf8(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<QQ列表 hwnd=\"{hwnd}\" hParent=\"{hParent}\">\n"
+            "\t<Item{g1} 项目类别=\"分组\" 分组名称=\"央视 &amp; &lt;卫视>\" 项目句柄=\"{g1}\" 名称颜色=\"1193046\" 已扩展=\"1\" 项目索引=\"0\">\n"
+            "\t\t<Item{a} 项目句柄=\"{a}\" 项目类别=\"项目\" 分组句柄=\"{g1}\" QQ名称=\"CCTV-1 &quot;综合&quot;\" QQ号码=\"cctv1\" 个性签名=\"\" 名称颜色=\"0\" 业务图标数量=\"3\" 业务图标数组=\"3,-1,70000\" 备注信息=\"\" 头像图标句柄=\"{aAvatar}\" 灰度头像句柄=\"0\" 头像宽度=\"40\" 头像高度=\"40\" 是否在线=\"1\" 项目索引=\"1\" />\n"
+            "\t</Item{g1}>\n"
+            "\t<Item{g2} 项目类别=\"分组\" 分组名称=\"地方\" 项目句柄=\"{g2}\" 名称颜色=\"0\" 已扩展=\"0\" 项目索引=\"2\">\n"
+            "\t\t<Item{b} 项目句柄=\"{b}\" 项目类别=\"项目\" 分组句柄=\"{g2}\" QQ名称=\"月亮🌙?x\" QQ号码=\"{longNumber}\" 个性签名=\"改过 > 了\" 名称颜色=\"65280\" 业务图标数量=\"0\" 备注信息=\"{longRemark}'\" 头像图标句柄=\"{bAvatar}\" 灰度头像句柄=\"{bGrey}\" 头像宽度=\"40\" 头像高度=\"40\" 是否在线=\"1\" 项目索引=\"-1\" 头像偏移=\"0\" 头像闪烁=\"0\" />\n"
+            "\t</Item{g2}>\n"
+            "</QQ列表>\n");
+        const QList<std::pair<QString, QString>> values{
+            {"{hwnd}", QString::number(platform::windowHandle(c.box.listWindow()))},
+            {"{hParent}", QString::number(platform::windowHandle(c.host.get()))},
+            {"{g1}", QString::number(g1)}, {"{a}", QString::number(a)},
+            {"{g2}", QString::number(g2)}, {"{b}", QString::number(b)},
+            {"{aAvatar}", number(a, attr::Avatar)}, {"{bAvatar}", number(b, attr::Avatar)},
+            {"{bGrey}", number(b, attr::GreyAvatar)},
+            {"{longNumber}", QString(256, QChar(0x9891))}, {"{longRemark}", QString(300, QChar(0x957F))}};
+        for (const auto& [key, value] : values)
+            expected.replace(key, value);
+        QCOMPARE(QString::fromUtf8(file.readAll()), expected);
     }
 };
 

@@ -193,6 +193,163 @@ private slots:
         QCOMPARE(left, QStringList({"Item0", "Item2", "Item4", "Item6", "Item8"}));
     }
 
+    // Thousands of tags joining and leaving in mixed order, so that the index grows several
+    // times and removals close gaps in long runs of neighbouring slots.
+    void indexStaysRightThroughGrowthAndRemoval()
+    {
+        XmlDocument doc;
+        XmlElement root = doc.createElement("QQ列表");
+        doc.setRoot(root);
+        constexpr int n = 5000;
+        std::vector<XmlElement> groups;
+        for (int g = 0; g < n / 50; ++g)
+            groups.push_back(addUnder(doc, root, QStringLiteral("G%1").arg(g)));
+        for (int i = 0; i < n; ++i)
+            addUnder(doc, groups[i % groups.size()], QStringLiteral("Item%1").arg(i));
+        for (int i = 0; i < n; i += 3)
+            QVERIFY(doc.element(QStringLiteral("Item%1").arg(i)).parent().removeChild(
+                doc.element(QStringLiteral("Item%1").arg(i))));
+        for (int i = 0; i < n; ++i) {
+            const XmlElement e = doc.element(QStringLiteral("Item%1").arg(i));
+            if (i % 3 == 0)
+                QVERIFY2(e.isNull(), qPrintable(QString::number(i)));
+            else
+                QCOMPARE(e.tagName(), QStringLiteral("Item%1").arg(i));
+        }
+        QVERIFY(doc.element("Item5000").isNull());
+        for (int g = groups.size() - 1; g >= 0; g -= 2)
+            QVERIFY(root.removeChild(groups[g]));
+        for (int i = 0; i < n; ++i) {
+            const bool kept = i % 3 != 0 && (i % groups.size()) % 2 == 0;
+            QCOMPARE(!doc.element(QStringLiteral("Item%1").arg(i)).isNull(), kept);
+        }
+    }
+
+    void textIsWrittenAsQtWritesUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QStringLiteral("cctv1 <&\">");
+        QTest::newRow("two and three bytes") << QStringLiteral("é 中文 ߿ ࠀ");
+        QTest::newRow("outside the BMP") << (QString(QChar(0xD83D)) + QChar(0xDE00) + QChar(0xDBFF) + QChar(0xDFFF));
+        QTest::newRow("lone high surrogate at the end") << (QStringLiteral("a") + QChar(0xD800));
+        QTest::newRow("lone low surrogate") << (QString(QChar(0xDC00)) + u'b');
+        QTest::newRow("high before a non-surrogate") << (QString(QChar(0xD800)) + QChar(0xD800) + QChar(0xDC00));
+        QTest::newRow("noncharacters") << (QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xFEFF));
+        QTest::newRow("longer than the stack buffer") << QString(1000, QChar(0x957F));
+        QTest::newRow("exactly the stack buffer") << QString(256, QChar(0x957F));
+    }
+    void textIsWrittenAsQtWritesUtf8()
+    {
+        QFETCH(QString, text);
+        XmlDocument doc;
+        XmlElement e = doc.createElement("e");
+        e.setAttribute("set", text);
+        QVERIFY(e.appendAttribute(doc.name("appended"), text));
+        const QString expected = QString::fromUtf8(text.toUtf8());
+        QCOMPARE(e.attributeText("set"), expected);
+        QCOMPARE(e.attributeText("appended"), expected);
+    }
+
+    // Interned names write what setAttribute writes, in the order appended; the shared empty
+    // text and small numbers are still each element's own value once rewritten.
+    void internedNamesWriteTheSameDocument()
+    {
+        XmlDocument doc;
+        XmlElement root = doc.createElement("QQ列表");
+        doc.setRoot(root);
+        const platform::XmlName kind = doc.name("项目类别");
+        const platform::XmlName row = doc.name("项目索引");
+        QVERIFY(!kind.isNull());
+        QCOMPARE(doc.name("项目类别").isNull(), false);      // asked again: the same name
+
+        const QList<int32_t> numbers{-2, -1, 0, 1, 40, 99, 100, INT32_MIN, INT32_MAX};
+        XmlElement byName = addUnder(doc, root, "Item1");
+        XmlElement appended = addUnder(doc, root, "Item2");
+        for (int32_t v : numbers) {
+            byName.setAttribute("项目类别", QStringLiteral("项目"));
+            byName.setAttribute(QStringLiteral("n%1").arg(v), v);
+        }
+        for (int32_t v : numbers) {
+            if (v == numbers.first())
+                QVERIFY(appended.appendAttribute(kind, QStringLiteral("项目")));
+            QVERIFY(appended.appendAttribute(doc.name(QStringLiteral("n%1").arg(v).toUtf8().constData()), v));
+        }
+        const QString text = doc.toString();
+        const QString first = text.mid(text.indexOf("<Item1") + 6, text.indexOf("/>") - text.indexOf("<Item1") - 6);
+        QVERIFY(text.contains("<Item2" + first + "/>"));
+
+        XmlElement a = addUnder(doc, root, "Item3");
+        XmlElement b = addUnder(doc, root, "Item4");
+        QVERIFY(a.appendAttribute(row, -1));
+        QVERIFY(b.appendAttribute(row, -1));
+        QVERIFY(a.appendAttribute(kind, QString()));
+        a.setAttribute("项目索引", int32_t(7));
+        a.setAttribute("项目类别", QStringLiteral("分组"));
+        QCOMPARE(a.attributeText("项目索引"), QString("7"));
+        QCOMPARE(b.attributeText("项目索引"), QString("-1"));
+        QVERIFY(doc.toString().contains("<Item3 项目索引=\"7\" 项目类别=\"分组\"/><Item4 项目索引=\"-1\"/>"));
+        QVERIFY(a.attributeIs("项目类别", "分组"));
+        QVERIFY(!a.attributeIs("项目类别", "项目"));
+        QVERIFY(!a.attributeIs("没有", ""));
+
+        // Rewriting and reading by the interned name, whichever way the attribute was written.
+        b.setAttribute(row, 12);
+        a.setAttribute(row, 8);                              // a's came in by name as text
+        XmlElement c = addUnder(doc, root, "Item5");
+        c.setAttribute(row, 3);                              // missing: appended
+        QCOMPARE(a.attributeNumber(row), 8.0);
+        QCOMPARE(b.attributeNumber(row), 12.0);
+        QCOMPARE(c.attributeNumber(row), 3.0);
+        QCOMPARE(c.attributeNumber(kind), 0.0);
+        QVERIFY(doc.toString().contains("<Item3 项目索引=\"8\" 项目类别=\"分组\"/><Item4 项目索引=\"12\"/><Item5 项目索引=\"3\"/>"));
+
+        XmlElement none;
+        QVERIFY(!none.appendAttribute(kind, 1));
+        QVERIFY(!a.appendAttribute(platform::XmlName(), 1));
+    }
+
+    void namesThatAreNotXmlNamesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("blank inside") << QByteArray("a b");
+        QTest::newRow("with a value") << QByteArray("a=\"x\" b");
+        QTest::newRow("closing markup") << QByteArray("a=\"\"/><m b");
+        QTest::newRow("quote") << QByteArray("a\"");
+        QTest::newRow("starts with a digit") << QByteArray("1a");
+        QTest::newRow("markup") << QByteArray("<x");
+    }
+    void namesThatAreNotXmlNamesAreRefused()
+    {
+        QFETCH(QByteArray, name);
+        XmlDocument doc;
+        XmlElement root = doc.createElement("QQ列表");
+        doc.setRoot(root);
+        const platform::XmlName good = doc.name("好");
+        QVERIFY(doc.name(name.constData()).isNull());
+        QVERIFY(!root.appendAttribute(doc.name(name.constData()), 1));
+        QVERIFY(root.appendAttribute(good, 5));             // earlier names are left alone
+        QVERIFY(root.appendAttribute(doc.name("后来"), 6));
+        QCOMPARE(doc.toString(), QString("<QQ列表 好=\"5\" 后来=\"6\"/>"));
+    }
+
+    // A name used on another document's element is copied there, so that element's document
+    // does not depend on the first.
+    void namesFromAnotherDocumentAreCopied()
+    {
+        XmlDocument target;
+        XmlElement root = target.createElement("QQ列表");
+        target.setRoot(root);
+        {
+            XmlDocument source;
+            const platform::XmlName name = source.name("头像宽度");
+            QVERIFY(root.appendAttribute(name, 40));
+            QVERIFY(root.appendAttribute(source.name("备注信息"), QStringLiteral("备注")));
+        }
+        QCOMPARE(target.toString(), QString("<QQ列表 头像宽度=\"40\" 备注信息=\"备注\"/>"));
+    }
+
     void duplicateTagsFindTheFirstInDocumentOrder()
     {
         XmlDocument doc;
