@@ -78,14 +78,15 @@ ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expan
     group.appendAttribute(names.GroupName, name);
     group.appendAttribute(names.Handle, h);
     group.appendAttribute(names.NameColor, nameColor.value_or(0));
-    group.appendAttribute(names.Expanded, expanded.value_or(false) ? 1 : 0);
+    // Expanding and collapsing rewrite these two: their texts are the group's own.
+    group.appendOwnAttribute(names.Expanded, expanded.value_or(false) ? 1 : 0);
     root.appendChild(group);
 
     // One row change, not three: each one recomputes the scroll bar.
     platform::ListBox* list = s->listWindow;
     const int row = list->count();
     list->insertRows(row, {platform::ListBox::Row{h, GroupRowHeight}});
-    group.appendAttribute(names.RowIndex, row);
+    group.appendOwnAttribute(names.RowIndex, row);
     return h;
 }
 
@@ -140,7 +141,7 @@ bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> service
     item.appendAttribute(names.AvatarWidth, record.avatarWidth);
     item.appendAttribute(names.AvatarHeight, record.avatarHeight);
     item.appendAttribute(names.Online, record.online ? 1 : 0);
-    item.appendAttribute(names.RowIndex, -1);
+    item.appendOwnAttribute(names.RowIndex, -1);       // rewritten on every expand and collapse
     group.appendChild(item);
 
     if (readFlag(group, attr8::Expanded))

@@ -156,18 +156,40 @@ const char* nameText(void* entry)
     return pugi::xml_attribute(static_cast<XmlDocumentData::NameEntry*>(entry)->empty).name();
 }
 
-// The attribute called name: by the address of the interned text first, which every attribute
-// appended through the name shares, then by comparing text (written by name, or interned in
-// another document).
+// The attribute called name. Attributes appended through the interned name share its address,
+// which spares comparing the text; the others (written by name, with their own copy, or
+// interned in another document) compare equal as text. The walk goes in from both ends, since
+// the names read and written most (handle, row number) stand first and last.
 pugi::xml_attribute findNamed(pugi::xml_node node, const char* name)
 {
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (a.name() == name)
-            return a;
-    return node.attribute(name);
+    pugi::xml_attribute front = node.first_attribute();
+    pugi::xml_attribute back = node.last_attribute();
+    const auto named = [name](pugi::xml_attribute a) {
+        return a.name() == name || std::strcmp(a.name(), name) == 0;
+    };
+    while (front) {
+        if (named(front))
+            return front;
+        if (named(back))
+            return back;
+        if (front == back || front.next_attribute() == back)
+            break;
+        front = front.next_attribute();
+        back = back.previous_attribute();
+    }
+    return {};
 }
 
 } // namespace
+
+bool XmlElement::appendOwnAttribute(const XmlName& name, int32_t value)
+{
+    if (isNull() || name.isNull())
+        return false;
+    pugi::xml_attribute a = nodeOf(node_).append_attribute(nameText(name.entry_));
+    a.set_value(static_cast<int>(value));
+    return bool(a);
+}
 
 double XmlElement::attributeNumber(const XmlName& name) const
 {

@@ -61,8 +61,12 @@ public:
     // False when the element or the name is null.
     bool appendAttribute(const XmlName& name, const QString& value);
     bool appendAttribute(const XmlName& name, int32_t value);
+    // The same for an attribute that is rewritten again and again (a row number). pugixml
+    // never rewrites a shared text in place but allocates a new one each time, so such an
+    // attribute gets its own copy of the name and of the value, whose buffer rewrites reuse.
+    bool appendOwnAttribute(const XmlName& name, int32_t value);
     // Reading and rewriting by an interned name, for loops over every element: attributes
-    // written through the name are found by comparing pointers instead of strings.
+    // written through the name are mostly found by comparing pointers instead of strings.
     double attributeNumber(const XmlName& name) const;
     void setAttribute(const XmlName& name, int32_t value);
 

@@ -302,7 +302,13 @@ private slots:
         QCOMPARE(b.attributeNumber(row), 12.0);
         QCOMPARE(c.attributeNumber(row), 3.0);
         QCOMPARE(c.attributeNumber(kind), 0.0);
-        QVERIFY(doc.toString().contains("<Item3 项目索引=\"8\" 项目类别=\"分组\"/><Item4 项目索引=\"12\"/><Item5 项目索引=\"3\"/>"));
+        XmlElement d = addUnder(doc, root, "Item6");
+        QVERIFY(d.appendOwnAttribute(row, -1));              // its own copy, found as text
+        d.setAttribute(row, 12345);
+        d.setAttribute(row, -1);
+        QCOMPARE(d.attributeNumber(row), -1.0);
+        QVERIFY(doc.toString().contains("<Item3 项目索引=\"8\" 项目类别=\"分组\"/><Item4 项目索引=\"12\"/>"
+                                        "<Item5 项目索引=\"3\"/><Item6 项目索引=\"-1\"/>"));
 
         XmlElement none;
         QVERIFY(!none.appendAttribute(kind, 1));
