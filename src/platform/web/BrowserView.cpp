@@ -29,10 +29,8 @@ void prepareWebEngine()
 }
 
 BrowserView::BrowserView(QWidget* parent)
-    : QWidget(parent), view_(new QWebEngineView(this)), page_(new GuardedPage(view_))
+    : QWidget(parent), view_(new QWebEngineView(this))
 {
-    view_->setPage(page_);
-    installStreamPlayerScheme(page_->profile());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -44,7 +42,7 @@ BrowserView::~BrowserView() = default;
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
-    useStreamPlayerSettings(false);
+    useStreamPlayerSettings(false);   // makes the page first
     // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.isRelative()) {
@@ -64,11 +62,23 @@ void BrowserView::playStream(const QString& address, const QString& name)
     view_->setUrl(streamPlayerPage(address, name));
 }
 
+// The page is made when the first address is set, as the engine's view would make its own: a
+// browser that never loads anything starts no part of the engine.
+void BrowserView::makePage()
+{
+    if (page_)
+        return;
+    page_ = new GuardedPage(view_);
+    view_->setPage(page_);
+    installStreamPlayerScheme(page_->profile());
+}
+
 // The player page starts playing by itself and stays where it is; it reads no local files
 // (its scheme is not a local one, and local content is kept from them besides). Pages loaded
 // with setAddress keep the engine's defaults.
 void BrowserView::useStreamPlayerSettings(bool on)
 {
+    makePage();
     QWebEngineSettings* settings = page_->settings();
     settings->resetAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
     settings->resetAttribute(QWebEngineSettings::PlaybackRequiresUserGesture);

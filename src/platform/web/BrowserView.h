@@ -38,6 +38,7 @@ signals:
     void pageLoaded(bool ok);
 
 private:
+    void makePage();
     void useStreamPlayerSettings(bool on);
 
     QWebEngineView* view_ = nullptr;
