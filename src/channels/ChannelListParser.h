@@ -16,7 +16,8 @@ struct ChannelListEntry {
     Kind kind = Kind::Group;
     QString name;
     QString path;   // channels: the player page, relative to the service's base address
-    QString code;   // channels: the code at the programme guide service
+                    // (a playlist's channels: the absolute stream address)
+    QString code;   // channels: the code at the programme guide service (a playlist's: tvg-id)
     QString logo;   // channels of a playlist: the address of their logo picture
 };
 

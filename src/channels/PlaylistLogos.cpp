@@ -1,6 +1,7 @@
 #include "channels/PlaylistLogos.h"
 
 #include "channels/Logging.h"
+#include "channels/PlaylistSource.h"
 #include "platform/ListBox.h"
 
 #include <QBuffer>
@@ -33,11 +34,9 @@ constexpr int lookDelayMs = 40;
 
 QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 {
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!isRemoteSource(address))
         return {};
-    const platform::HttpResult download = platform::httpGetEx(url.toEncoded(), logoDownloadOptions(), cancel);
+    const platform::HttpResult download = platform::httpGetEx(QUrl(address).toEncoded(), logoDownloadOptions(), cancel);
     if (!download.error.isEmpty() || download.truncated) {
         qCDebug(lcChannels) << "logo" << address << "not downloaded:"
                             << (download.truncated ? QStringLiteral("too large") : download.error);

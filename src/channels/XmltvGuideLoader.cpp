@@ -1,6 +1,7 @@
 #include "channels/XmltvGuideLoader.h"
 
 #include "channels/Logging.h"
+#include "channels/PlaylistSource.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,7 +121,7 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
         reader.abandon(QStringLiteral("no guide address"));
     else if (cancelled(cancel))
         reader.abandon(QStringLiteral("cancelled"));
-    else if (scheme == u"http" || scheme == u"https")
+    else if (isRemoteSource(trimmed))
         download(trimmed, options, reader, cancel, reports);
     else if (scheme == u"file" || scheme.isEmpty() || trimmed.startsWith(u'/')) {
         if (sources == GuideSources::WebOnly)
