@@ -2,13 +2,15 @@
 // playlist channels, next to `xmllint --stream` reading the same file, in the same run:
 //
 //   (a) xmllint --stream --noout guide.xml.gz   wall time: a streaming parse and nothing more
-//   (b) loadXmltvGuide on a worker thread       wall time to a ready guide
+//   (b) the file read on a worker thread        wall time to a ready guide (as the guide loader
+//                                               reads a local file: 256 KiB pieces into XmltvReader)
 //   (c) resident memory of the process          growth while loading (VmHWM peak over VmRSS before)
 //   (d) the UI thread                           longest gap between ticks of a 10 ms timer meanwhile
 //
 // Run from a Release or RelWithDebInfo build: build/bench/bench_xmltv [channels] [keep-dir]
 // (the file is written to a temporary directory, about 300 MB before gzip).
-#include "channels/XmltvGuideLoader.h"
+#include "channels/xmltv/XmltvReader.h"
+#include "platform/FileReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -159,7 +161,8 @@ int main(int argc, char** argv)
     const qint64 rssBefore = statusKb("VmRSS:");
     resetPeak();
     qint64 rssPeak = rssBefore;
-    channels::LoadedGuide loaded;
+    std::shared_ptr<const channels::XmltvGuide> guide;
+    QString error;
     std::atomic<bool> done{false};
     double loadSeconds = 0;
     qint64 longestGapMs = 0;
@@ -174,7 +177,15 @@ int main(int argc, char** argv)
     });
     clock.restart();
     std::thread worker([&] {
-        loaded = channels::loadXmltvGuide(path, wanted, now, {}, nullptr, [](qint64, qint64) {});
+        channels::XmltvReader reader(wanted, channels::GuideWindow::around(now));
+        const QString stopped = platform::readFilePieces(
+            path, nullptr, [&](const char* data, size_t size) { return reader.feed(data, size); });
+        if (stopped.isEmpty())
+            reader.finish();
+        else
+            reader.abandon(stopped);
+        guide = reader.guide();
+        error = reader.error();
         loadSeconds = clock.nsecsElapsed() / 1e9;
         done = true;
     });
@@ -187,16 +198,15 @@ int main(int argc, char** argv)
 
     size_t withProgrammes = 0;
     for (const channels::GuideChannel& c : wanted)
-        withProgrammes += loaded.guide->programmesOf(c.tvgId, c.name).empty() ? 0 : 1;
-    std::printf("guide: %zu programmes for %zu of %zu playlist channels%s%s\n", loaded.guide->programmeCount(),
-                withProgrammes, wanted.size(), loaded.error.isEmpty() ? "" : ", error: ",
-                qPrintable(loaded.error));
+        withProgrammes += guide->programmesOf(c.tvgId, c.name).empty() ? 0 : 1;
+    std::printf("guide: %zu programmes for %zu of %zu playlist channels%s%s\n", guide->programmeCount(),
+                withProgrammes, wanted.size(), error.isEmpty() ? "" : ", error: ", qPrintable(error));
 
     std::printf("\n  %-36s %14s  %-22s\n", "measure", "value", "target");
     row("(a) xmllint --stream --noout", lintSeconds, "s", "", true);
-    row("(b) loadXmltvGuide to a ready guide", loadSeconds, "s", "<= 1.5 x xmllint", loadSeconds <= 1.5 * lintSeconds);
+    row("(b) guide file read to a ready guide", loadSeconds, "s", "<= 1.5 x xmllint", loadSeconds <= 1.5 * lintSeconds);
     std::printf("  %-36s %10.2f x\n", "    (b) / (a)", loadSeconds / lintSeconds);
     row("(c) resident memory growth", growthMb, "MB", "<= 150 MB", growthMb <= 150);
     row("(d) longest UI-thread gap", double(longestGapMs), "ms", "<= 50 ms", longestGapMs <= 50);
-    return loaded.error.isEmpty() ? 0 : 1;
+    return error.isEmpty() ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // back gives the same entries.
 #include "FuzzInput.h"
 
-#include "channels/ChannelListParser.h"
+#include "channels/service/ChannelListParser.h"
+#include "channels/service/ServiceText.h"
 
 using channels::ChannelListEntry;
 
@@ -45,7 +46,7 @@ bool sameEntries(const std::vector<ChannelListEntry>& a, const std::vector<Chann
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString text = channels::channelListText(body);
+    const QString text = channels::serviceText(body);
     fuzz::check(!text.contains(QChar(0)), "the text ends at the first zero byte");
 
     const std::vector<ChannelListEntry> entries = channels::parseChannelList(text);

@@ -4,8 +4,9 @@
 #include "FuzzInput.h"
 
 #include "DemoPages.h"
-#include "channels/ChannelListParser.h"
-#include "channels/GuideParser.h"
+#include "channels/service/ChannelListParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
 #include "platform/Gbk.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Searching for whatever the keyword decodes to gives channels whose names hold it.
         const QString keyword = platform::decodeGbk(*decoded);
         const QByteArray result = demo::searchResultFile(keyword);
-        for (const channels::ChannelListEntry& e : channels::parseChannelList(channels::channelListText(result))) {
+        for (const channels::ChannelListEntry& e : channels::parseChannelList(channels::serviceText(result))) {
             if (e.kind == channels::ChannelListEntry::Kind::Channel)
                 fuzz::check(containsIgnoringAsciiCase(e.name, keyword), "a search finds only matching channels");
         }
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (const std::optional<QByteArray> code = demo::queryValue(query, "c")) {
         const QByteArray script = demo::guideScript(platform::decodeGbk(*code));
-        channels::guideTipBody(channels::guideText(script), QDateTime::currentDateTime());
+        channels::guideTipBody(channels::serviceText(script), QDateTime::currentDateTime());
     }
     return 0;
 }

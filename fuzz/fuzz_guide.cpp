@@ -2,7 +2,8 @@
 // of its three shapes, and nothing the listings service sends reaches the tip as markup.
 #include "FuzzInput.h"
 
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
 
 #include <QDateTime>
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int second = int(in.ConsumeIntegral<uint32_t>() % 86400);
     const QDateTime now(QDate(2024, 3, 1), QTime(0, 0).addSecs(second));
     const QString name = fuzz::text(in, 16);
-    const QString text = channels::guideText(fuzz::rest(in));
+    const QString text = channels::serviceText(fuzz::rest(in));
 
     const QString body = channels::guideTipBody(text, now);
     if (body != channels::noGuideBody && !body.isEmpty()) {

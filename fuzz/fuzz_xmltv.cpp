@@ -3,7 +3,7 @@
 // lies in the window (or is a channel's last one before it and has no stop).
 #include "FuzzInput.h"
 
-#include "channels/XmltvReader.h"
+#include "channels/xmltv/XmltvReader.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -3,12 +3,14 @@
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/Logging.h"
-#include "channels/PlaylistLogos.h"
-#include "channels/PlaylistSource.h"
+#include "channels/playlist/PlaylistLogos.h"
+#include "channels/playlist/PlaylistSource.h"
+#include "channels/service/ServiceText.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
+#include "platform/SourceReader.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -98,10 +100,10 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
 std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
                                                                  const platform::HttpOptions& options)
 {
-    const platform::HttpResult download = platform::httpGetEx(requestUrl(base, url), options, &cancel);
+    const platform::HttpResult download = platform::httpGetEx(platform::requestLine(url, base, platform::AddressCharset::Gbk), options, &cancel);
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
-    std::vector<ChannelListEntry> entries = parseChannelList(channelListText(body));
+    std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
     if (!download.error.isEmpty())
         qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
     else if (download.truncated)
@@ -125,8 +127,8 @@ std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const Lis
 
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
-    const SourceBytes source = readSource(request.playlistSource, playlistOptions, &cancel);
-    auto parsed = std::make_shared<Playlist>(parsePlaylist(source.bytes, sourceAddress(request.playlistSource)));
+    const platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
+    auto parsed = std::make_shared<Playlist>(parsePlaylist(source.bytes, platform::sourceAddress(request.playlistSource)));
     if (!source.error.isEmpty())
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
     else if (parsed->channels.empty())

@@ -4,7 +4,6 @@
 #include "channels/ChannelServiceImpl.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
-#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
@@ -12,16 +11,6 @@
 #include <QLineEdit>
 
 namespace channels {
-
-QByteArray requestUrl(const QString& base, const QString& address)
-{
-    using platform::encodeForRequestLine;
-    using platform::encodeGbk;
-    if (base.isEmpty() || !address.startsWith(base))
-        return encodeForRequestLine(encodeGbk(address));
-    return encodeForRequestLine(encodeGbk(base), platform::Escapes::Keep)
-        + encodeForRequestLine(encodeGbk(address.mid(base.size())));
-}
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
     : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo()),
@@ -149,7 +138,8 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     // browser would send the UTF-8 of the text.
     if (d_->controls.player) {
         const QString& base = d_->app.serviceBase;
-        d_->controls.player->setAddress(QString::fromLatin1(requestUrl(base, base + channel.remark)));
+        const QByteArray line = platform::requestLine(base + channel.remark, base, platform::AddressCharset::Gbk);
+        d_->controls.player->setAddress(QString::fromLatin1(line));
     }
     d_->setStatus(texts::playingPrefix + channel.name);
 }

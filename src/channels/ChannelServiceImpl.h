@@ -1,10 +1,10 @@
 #pragma once
 // The channel service's inner state, shared by the files that implement its parts.
 
-#include "channels/ChannelListParser.h"
-#include "channels/M3uPlaylist.h"
-#include "channels/PlaylistLogos.h"
-#include "channels/XmltvGuideLoader.h"
+#include "channels/service/ChannelListParser.h"
+#include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistLogos.h"
+#include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/ChannelService.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
@@ -22,12 +22,6 @@
 class QObject;
 
 namespace channels {
-
-// What a request line carries for a service address: its GBK bytes, with the bytes a request
-// line cannot hold percent-encoded. The base address the service was given is taken as it
-// stands (its escapes are kept, never encoded twice); what follows it (a path, a search
-// keyword, a channel code) reaches the service byte for byte.
-QByteArray requestUrl(const QString& base, const QString& address);
 
 struct ChannelService::Impl {
     Impl(ChannelService* owner, AppState& state, ChannelControls controls);

@@ -2,7 +2,8 @@
 // the worker builds the tip and shows it on the UI thread.
 
 #include "channels/ChannelServiceImpl.h"
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
 #include "channels/Logging.h"
 #include "channels/ServiceTexts.h"
 #include "platform/BalloonTip.h"
@@ -26,7 +27,8 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
         showTip(ticket, guideTipHtml(name, noGuideBody), at);
         return;
     }
-    const QByteArray url = requestUrl(app.guideServiceBase, app.guideServiceBase + texts::guidePath + code);
+    const QByteArray url = platform::requestLine(app.guideServiceBase + texts::guidePath + code, app.guideServiceBase,
+                                                   platform::AddressCharset::Gbk);
     guideDownloads.start([this, url, name, ticket, at, options = http] { fetchGuide(url, options, name, ticket, at); });
 }
 
@@ -36,7 +38,7 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
     const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
     if (!download.error.isEmpty())
         qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
-    const QString text = guideText(download.truncated ? QByteArray() : download.body);
+    const QString text = serviceText(download.truncated ? QByteArray() : download.body);
     const QString html = guideTipHtml(name, guideTipBody(text, QDateTime::currentDateTime()));
     gate.run([&] { showTip(ticket, html, at); });
 }

@@ -2,11 +2,11 @@
 // progress on the status line; tips of playlist channels are built from it on the UI thread.
 
 #include "channels/ChannelServiceImpl.h"
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 #include "channels/Logging.h"
 #include "channels/PlaylistGuideTip.h"
-#include "channels/PlaylistSource.h"
 #include "channels/ServiceTexts.h"
+#include "platform/SourceReader.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -36,8 +36,8 @@ void ChannelService::Impl::startPlaylistGuide()
     QString source = app.guideSource;
     GuideSources sources = GuideSources::WebAndFiles;
     if (source.isEmpty() && !playlist->guideAddresses.isEmpty()) {
-        source = sourceAddress(app.playlistSource).resolved(QUrl(playlist->guideAddresses.first())).toString();
-        if (isRemoteSource(app.playlistSource))
+        source = platform::sourceAddress(app.playlistSource).resolved(QUrl(playlist->guideAddresses.first())).toString();
+        if (platform::isRemoteSource(app.playlistSource))
             sources = GuideSources::WebOnly;
     }
     if (source.isEmpty())

@@ -1,6 +1,6 @@
 #include "channels/PlaylistGuideTip.h"
 
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 
 #include <QDateTime>
 

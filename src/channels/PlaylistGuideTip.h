@@ -2,7 +2,7 @@
 // The guide tip's body for a playlist channel, in the form the service's guide gives it: the
 // programme on air and the next one, each as a line "HH:MM title" in local time.
 
-#include "channels/XmltvSchedule.h"
+#include "channels/xmltv/XmltvSchedule.h"
 
 #include <QString>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "channels/ExpatGbk.h"
+#include "platform/ExpatGbk.h"
 
 #include "platform/Gbk.h"
 
@@ -8,7 +8,7 @@
 #include <array>
 #include <strings.h>
 
-namespace channels {
+namespace platform {
 
 namespace {
 
@@ -78,4 +78,4 @@ void acceptGbk(XML_Parser parser)
     XML_SetUnknownEncodingHandler(parser, onUnknownEncoding, nullptr);
 }
 
-} // namespace channels
+} // namespace platform

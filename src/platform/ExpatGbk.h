@@ -6,8 +6,8 @@
 
 #include <expat.h>
 
-namespace channels {
+namespace platform {
 
 void acceptGbk(XML_Parser parser);
 
-} // namespace channels
+} // namespace platform

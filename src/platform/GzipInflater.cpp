@@ -1,10 +1,10 @@
-#include "channels/GzipInflater.h"
+#include "platform/GzipInflater.h"
 
 #include <zlib.h>
 
 #include <array>
 
-namespace channels {
+namespace platform {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool GzipInflater::finish()
     return true;
 }
 
-} // namespace channels
+} // namespace platform

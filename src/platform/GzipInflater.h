@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace channels {
+namespace platform {
 
 class GzipInflater {
 public:
@@ -33,4 +33,4 @@ private:
     QString error_;
 };
 
-} // namespace channels
+} // namespace platform

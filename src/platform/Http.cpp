@@ -1,7 +1,11 @@
 #include "Http.h"
 
+#include "platform/Gbk.h"
 #include "platform/Logging.h"
 
+#include <QUrl>
+
+#include <algorithm>
 #include <cctype>
 #include <curl/curl.h>
 
@@ -302,6 +306,52 @@ QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes)
     }
     out += bytes.mid(from).toPercentEncoding(carried);
     return out;
+}
+
+namespace {
+
+// The host of an absolute address in the form DNS knows: 电视.中国 becomes xn--…; an ASCII
+// host, or one that has no ASCII form, stays as written.
+QString withAsciiHost(const QString& address)
+{
+    const qsizetype separator = address.indexOf(QLatin1String("://"));
+    if (separator <= 0)
+        return address;
+    const qsizetype authorityFrom = separator + 3;
+    qsizetype authorityEnd = authorityFrom;
+    while (authorityEnd < address.size() && !QStringView(u"/?#").contains(address[authorityEnd]))
+        ++authorityEnd;
+    const QStringView authority = QStringView(address).sliced(authorityFrom, authorityEnd - authorityFrom);
+    const qsizetype hostFrom = authority.lastIndexOf(u'@') + 1;
+    QStringView host = authority.sliced(hostFrom);
+    if (!host.startsWith(u'[')) {
+        if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0)
+            host = host.first(colon);
+    }
+    if (std::all_of(host.begin(), host.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return address;
+    const QByteArray ace = QUrl::toAce(host.toString());
+    if (ace.isEmpty())
+        return address;
+    return address.left(authorityFrom + hostFrom) + QString::fromLatin1(ace)
+        + address.mid(authorityFrom + hostFrom + host.size());
+}
+
+} // namespace
+
+QByteArray requestLine(const QString& address, const QString& written, AddressCharset charset)
+{
+    const auto bytes = [charset](const QString& text) {
+        return charset == AddressCharset::Gbk ? encodeGbk(text) : text.toUtf8();
+    };
+    if (written.isEmpty() || !address.startsWith(written))
+        return encodeForRequestLine(bytes(address));
+    QString head = withAsciiHost(written);
+    if (written.size() == address.size()) {
+        if (const qsizetype fragment = head.indexOf(u'#'); fragment >= 0)
+            head.truncate(fragment);
+    }
+    return encodeForRequestLine(bytes(head), Escapes::Keep) + encodeForRequestLine(bytes(address.mid(written.size())));
 }
 
 } // namespace platform

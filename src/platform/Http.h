@@ -54,4 +54,17 @@ inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {}
 enum class Escapes { Encode, Keep };
 QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes = Escapes::Encode);
 
+// How an address becomes the bytes of a request line, for every download the program makes.
+// Characters become UTF-8 bytes, or GBK ones for a server that reads GBK (the channel service),
+// and what a request line cannot carry is percent-encoded. `written` is the leading part of the
+// address that someone wrote as an address (a playlist's or a guide's address, the service's
+// base): its escapes are taken as escapes, never encoded twice, and a host name outside ASCII
+// goes in its ASCII (IDNA) form, as DNS knows it. What follows it (a path, a search keyword, a
+// channel code the program added) reaches the server byte for byte. An address that is written
+// whole loses its fragment (#...), which names a place in the document and is never sent; one
+// that does not start with `written` is taken as added throughout.
+enum class AddressCharset { Utf8, Gbk };
+QByteArray requestLine(const QString& address, const QString& written,
+                       AddressCharset charset = AddressCharset::Utf8);
+
 } // namespace platform

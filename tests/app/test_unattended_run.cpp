@@ -2,7 +2,7 @@
 
 #include "DemoCatalogue.h"
 #include "DemoService.h"
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

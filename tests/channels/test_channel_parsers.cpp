@@ -1,7 +1,8 @@
 // The channel list and programme guide parsers, on text and on GBK bytes.
 
-#include "channels/ChannelListParser.h"
-#include "channels/GuideParser.h"
+#include "channels/service/ChannelListParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
 #include "platform/Gbk.h"
 
 #include <QtTest>
@@ -119,7 +120,7 @@ void TestChannelParsers::listBytes()
 {
     QFETCH(QByteArray, body);
     QFETCH(QStringList, expected);
-    QCOMPARE(describe(channels::parseChannelList(channels::channelListText(body))), expected);
+    QCOMPARE(describe(channels::parseChannelList(channels::serviceText(body))), expected);
 }
 
 void TestChannelParsers::guideBody_data()
@@ -198,9 +199,9 @@ void TestChannelParsers::guideFromGbkBytes()
     const QByteArray body = platform::encodeGbk(guideAnswer({"08:00 朝闻天下", "09:00 新闻"}));
     QByteArray withZero = body;
     withZero.insert(body.indexOf("09:00") - 1, QByteArray("\0", 1));
-    QCOMPARE(channels::guideTipBody(channels::guideText(body), at("08:10:00")),
+    QCOMPARE(channels::guideTipBody(channels::serviceText(body), at("08:10:00")),
              tipBody("\n08:00 朝闻天下", "\n09:00 新闻"));
-    QCOMPARE(channels::guideTipBody(channels::guideText(withZero), at("08:10:00")), QString());
+    QCOMPARE(channels::guideTipBody(channels::serviceText(withZero), at("08:10:00")), QString());
 }
 
 void TestChannelParsers::tipHtml()

@@ -9,7 +9,7 @@
 #include "DemoCatalogue.h"
 #include "DemoService.h"
 #include "channels/ChannelService.h"
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 #include "channels/ServiceTexts.h"
 
 #include <QElapsedTimer>

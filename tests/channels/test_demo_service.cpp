@@ -7,9 +7,10 @@
 #include "DemoPages.h"
 #include "DemoService.h"
 #include "LiveStream.h"
-#include "channels/ChannelListParser.h"
-#include "channels/GuideParser.h"
-#include "channels/M3uPlaylist.h"
+#include "channels/service/ChannelListParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
+#include "channels/playlist/M3uPlaylist.h"
 #include "platform/Gbk.h"
 
 #include <httplib.h>
@@ -46,7 +47,7 @@ std::string percentEncoded(const QString& text)
 QStringList channelNames(const QByteArray& listFile)
 {
     QStringList names;
-    for (const ChannelListEntry& e : channels::parseChannelList(channels::channelListText(listFile))) {
+    for (const ChannelListEntry& e : channels::parseChannelList(channels::serviceText(listFile))) {
         if (e.kind == ChannelListEntry::Kind::Channel)
             names << e.name;
     }
@@ -127,7 +128,7 @@ void TestDemoService::listHoldsEveryChannelUnderItsGroup()
 {
     const Answer list = get(service_.port(), "/tv/qqlb.html");
     QCOMPARE(list.status, 200);
-    const auto entries = channels::parseChannelList(channels::channelListText(list.body));
+    const auto entries = channels::parseChannelList(channels::serviceText(list.body));
 
     int groups = 0, channelCount = 0;
     QString group;
@@ -221,7 +222,7 @@ void TestDemoService::guideGivesTheScheduledProgrammes()
                 continue;
             const Answer answer = get(service_.port(), "/ext/q_tv.jsp?c=" + percentEncoded(c.code));
             QCOMPARE(answer.status, 200);
-            const QString text = channels::guideText(answer.body);
+            const QString text = channels::serviceText(answer.body);
 
             QList<demo::Programme> inClockOrder = demo::schedule(c.code);
             if (inClockOrder.isEmpty()) {

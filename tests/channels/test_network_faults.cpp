@@ -8,7 +8,8 @@
 #include "support/LoopbackServer.h"
 #include "support/MessageAnswerer.h"
 
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
+#include "channels/service/ServiceText.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -210,7 +211,7 @@ void TestNetworkFaults::guideTipEndsCleanly()
 
     const QString body = arrived.isEmpty()
         ? channels::noGuideBody
-        : channels::guideTipBody(channels::guideText(arrived), QDateTime::currentDateTime());
+        : channels::guideTipBody(channels::serviceText(arrived), QDateTime::currentDateTime());
     // A real tip, not "no guide" (in the day's last minute every programme has started).
     if (!arrived.isEmpty() && QTime::currentTime() < QTime(23, 59))
         QVERIFY2(body.contains(QStringLiteral("正在播放：")), qPrintable(body));

@@ -1,6 +1,6 @@
 // Extended M3U playlists read as a pure function: encodings and line ends, the #EXTINF
 // attributes and name, groups, directives to skip, bare addresses and relative ones.
-#include "channels/M3uPlaylist.h"
+#include "channels/playlist/M3uPlaylist.h"
 #include "platform/Gbk.h"
 
 #include <QtTest>

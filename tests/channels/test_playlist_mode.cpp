@@ -5,12 +5,12 @@
 #include "support/ChannelRig.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageAnswerer.h"
-#include "support/Gzip.h"
+#include "platform/GzipCompress.h"
 #include "support/PictureBytes.h"
 
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 #include "channels/PlaylistGuideTip.h"
-#include "channels/PlaylistLogos.h"
+#include "channels/playlist/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
 #include "platform/ListBox.h"
 
@@ -290,7 +290,7 @@ private slots:
     {
         tvtest::LoopbackServer server;
         const QDateTime now = QDateTime::currentDateTime();
-        const QByteArray guide = tvtest::gzip(guideAroundNow(now));
+        const QByteArray guide = platform::gzipCompress(guideAroundNow(now));
         serve(server, "/tv.m3u", smallPlaylist);
         server.route("/guide.xml.gz", [&server, guide](const httplib::Request&, httplib::Response& r) {
             r.set_content_provider(size_t(guide.size()), "application/gzip",

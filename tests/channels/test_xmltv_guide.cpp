@@ -1,11 +1,11 @@
 // XMLTV guides read as a stream: which playlist channel gets which programmes, the window kept,
 // gzip known by its bytes and read in pieces of any size, faults that keep what came before,
 // hostile documents refused, and a guide loaded from files and over a real loopback server.
-#include "support/Gzip.h"
+#include "platform/GzipCompress.h"
 #include "support/LoopbackServer.h"
 
-#include "channels/XmltvGuideLoader.h"
-#include "channels/XmltvReader.h"
+#include "channels/xmltv/XmltvGuideLoader.h"
+#include "channels/xmltv/XmltvReader.h"
 #include "platform/Gbk.h"
 
 #include <QDateTime>
@@ -16,7 +16,7 @@
 #include <QtTest>
 
 
-using tvtest::gzip;
+using platform::gzipCompress;
 using channels::GuideChannel;
 using channels::GuideWindow;
 using channels::XmltvLimits;
@@ -209,10 +209,10 @@ void TestXmltvGuide::gzipKnownByItsBytes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("plain") << "guide.xml" << kGuide;
-    QTest::newRow(".xml holding gzip") << "gzip.xml" << gzip(kGuide);
+    QTest::newRow(".xml holding gzip") << "gzip.xml" << gzipCompress(kGuide);
     QTest::newRow(".gz holding plain XML") << "plain.xml.gz" << kGuide;
-    QTest::newRow("gzip in three members") << "members.gz" << gzip(kGuide, 3);
-    QTest::newRow("gzip with zero padding") << "padded.gz" << gzip(kGuide) + QByteArray(512, '\0');
+    QTest::newRow("gzip in three members") << "members.gz" << gzipCompress(kGuide, 3);
+    QTest::newRow("gzip with zero padding") << "padded.gz" << gzipCompress(kGuide) + QByteArray(512, '\0');
 }
 
 void TestXmltvGuide::gzipKnownByItsBytes()
@@ -247,7 +247,7 @@ void TestXmltvGuide::anyPieceSizeGivesTheSameGuide()
 {
     QFETCH(bool, compressed);
     QFETCH(int, piece);
-    const Read r = readAll(compressed ? gzip(kGuide) : kGuide, kPlaylist, size_t(piece));
+    const Read r = readAll(compressed ? gzipCompress(kGuide) : kGuide, kPlaylist, size_t(piece));
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(r.guide->programmeCount(), size_t(6));
     QCOMPARE(summary(*r.guide), summary(*readAll(kGuide, kPlaylist, 1 << 20).guide));
@@ -269,7 +269,7 @@ void TestXmltvGuide::faultsKeepWhatCameBefore_data()
     QByteArray noise;
     for (quint32 i = 0, x = 1; i < 20000; ++i, x = x * 1664525u + 1013904223u)
         noise += char('a' + (x >> 24) % 26);
-    const QByteArray padded = gzip(document(two + programme("c", "three", 2, 3) + "<!-- " + noise + " -->"));
+    const QByteArray padded = gzipCompress(document(two + programme("c", "three", 2, 3) + "<!-- " + noise + " -->"));
     QTest::newRow("gzip cut short") << padded.left(padded.size() - 50) << QStringList{"one", "two", "three"} << 0
                                     << "cut short";
     QByteArray corrupt = padded;
@@ -283,7 +283,7 @@ void TestXmltvGuide::faultsKeepWhatCameBefore_data()
         << QStringList{"one", "two"} << 4 << "";
     QTest::newRow("not XMLTV") << QByteArray("<html><programme/></html>") << QStringList{} << 0 << "not an XMLTV guide";
     QTest::newRow("empty") << QByteArray() << QStringList{} << 0 << "empty";
-    QTest::newRow("empty gzip") << gzip(QByteArray(" ")) << QStringList{} << 0 << "no element";
+    QTest::newRow("empty gzip") << gzipCompress(QByteArray(" ")) << QStringList{} << 0 << "no element";
 }
 
 void TestXmltvGuide::faultsKeepWhatCameBefore()
@@ -358,7 +358,7 @@ void TestXmltvGuide::hostileDocumentsRefused_data()
     QByteArray large = first;
     while (large.size() < 100000)
         large += "<x>padding padding padding</x>\n";
-    QTest::newRow("inflated size") << gzip(document(large)) << qint64(4096) << int(defaults.maxTokenBytes) << "larger than"
+    QTest::newRow("inflated size") << gzipCompress(document(large)) << qint64(4096) << int(defaults.maxTokenBytes) << "larger than"
                                    << QStringList{"first"};
     QTest::newRow("one huge tag") << document(first + "<x a=\"" + QByteArray(100000, 'a') + "\"/>") << defaults.maxXmlBytes
                                   << 8192 << "single tag" << QStringList{"first"};
@@ -441,7 +441,7 @@ void TestXmltvGuide::loadOverHttp()
     QByteArray programmes;
     for (int i = 0; i < 20000; ++i)
         programmes += programme(i % 2 ? "c" : "other", QByteArray::number(i).constData(), i * 0.001, i * 0.001 + 0.5);
-    const std::string body = gzip(document(programmes)).toStdString();
+    const std::string body = gzipCompress(document(programmes)).toStdString();
 
     tvtest::LoopbackServer server;
     server.route("/guide.xml.gz", [&](const httplib::Request&, httplib::Response& res) {

@@ -1,8 +1,8 @@
 // XMLTV times with and without offsets, and the programme on air and the next one from
 // programmes that cross midnight, overlap, come unordered or lack a stop.
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 #include "channels/PlaylistGuideTip.h"
-#include "channels/XmltvSchedule.h"
+#include "channels/xmltv/XmltvSchedule.h"
 
 #include <QDateTime>
 #include <QTimeZone>

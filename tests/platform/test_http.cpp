@@ -287,6 +287,43 @@ private slots:
         QFETCH(bool, keepEscapes);
         QCOMPARE(platform::encodeForRequestLine(in, keepEscapes ? platform::Escapes::Keep : platform::Escapes::Encode), out);
     }
+
+    // Every download turns its address into a request line here: the service's (GBK, its base
+    // written, the rest added by the program) and the web's (UTF-8, written whole).
+    void requestLineForAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("gbk");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("service keyword after its base")
+            << QStringLiteral("http://h/p%20q/tv/so.asp?keyword=央视 #1") << QStringLiteral("http://h/p%20q/") << true
+            << QByteArray("http://h/p%20q/tv/so.asp?keyword=%D1%EB%CA%D3%20%231");
+        QTest::newRow("service without a base") << QStringLiteral("a%20b") << QString() << true << QByteArray("a%2520b");
+        QTest::newRow("address outside the base")
+            << QStringLiteral("http://other/x%20y") << QStringLiteral("http://h/") << true << QByteArray("http://other/x%2520y");
+        QTest::newRow("web address written whole")
+            << QStringLiteral("http://h/频道 list.m3u?x=%41") << QStringLiteral("http://h/频道 list.m3u?x=%41") << false
+            << QByteArray("http://h/%E9%A2%91%E9%81%93%20list.m3u?x=%41");
+        QTest::newRow("fragment never sent")
+            << QStringLiteral("https://h/list.m3u#top") << QStringLiteral("https://h/list.m3u#top") << false
+            << QByteArray("https://h/list.m3u");
+        QTest::newRow("host outside ASCII")
+            << QStringLiteral("http://me@电视.中国:8080/g.xml") << QStringLiteral("http://me@电视.中国:8080/g.xml") << false
+            << QByteArray("http://me@xn--wnys25b.xn--fiqs8s:8080/g.xml");
+        QTest::newRow("bracketed address host")
+            << QStringLiteral("http://[::1]:8808/a b") << QStringLiteral("http://[::1]:8808/a b") << false
+            << QByteArray("http://[::1]:8808/a%20b");
+    }
+    void requestLineForAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, written);
+        QFETCH(bool, gbk);
+        QFETCH(QByteArray, line);
+        QCOMPARE(platform::requestLine(address, written, gbk ? platform::AddressCharset::Gbk : platform::AddressCharset::Utf8),
+                 line);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHttp)

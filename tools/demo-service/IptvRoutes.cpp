@@ -1,6 +1,6 @@
 #include "IptvRoutes.h"
 
-#include "Gzip.h"
+#include "platform/GzipCompress.h"
 #include "IptvCatalogue.h"
 #include "IptvGuide.h"
 #include "IptvLogo.h"
@@ -69,7 +69,7 @@ void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::functi
         send(res, iptvPlaylist(base(baseUrl)), "audio/x-mpegurl; charset=utf-8");
     });
     server.Get("/iptv/guide.xml.gz", [baseUrl](const httplib::Request&, httplib::Response& res) {
-        send(res, gzipCompress(iptvGuideXml(QDateTime::currentDateTime(), base(baseUrl))), "application/gzip");
+        send(res, platform::gzipCompress(iptvGuideXml(QDateTime::currentDateTime(), base(baseUrl))), "application/gzip");
     });
     server.Get(R"(/iptv/logos/([a-z0-9]+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
         const IptvChannel* channel = findIptvChannel(QString::fromStdString(req.matches[1]));

@@ -1,4 +1,4 @@
-#include "channels/M3uPlaylist.h"
+#include "channels/playlist/M3uPlaylist.h"
 
 #include "platform/Gbk.h"
 

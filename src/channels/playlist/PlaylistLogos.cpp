@@ -1,8 +1,8 @@
-#include "channels/PlaylistLogos.h"
+#include "channels/playlist/PlaylistLogos.h"
 
 #include "channels/Logging.h"
-#include "channels/PlaylistSource.h"
 #include "platform/ListBox.h"
+#include "platform/SourceReader.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -34,9 +34,10 @@ constexpr int lookDelayMs = 40;
 
 QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 {
-    if (!isRemoteSource(address))
+    if (!platform::isRemoteSource(address))
         return {};
-    const platform::HttpResult download = platform::httpGetEx(QUrl(address).toEncoded(), logoDownloadOptions(), cancel);
+    const platform::HttpResult download =
+        platform::httpGetEx(platform::requestLine(address, address), logoDownloadOptions(), cancel);
     if (!download.error.isEmpty() || download.truncated) {
         qCDebug(lcChannels) << "logo" << address << "not downloaded:"
                             << (download.truncated ? QStringLiteral("too large") : download.error);

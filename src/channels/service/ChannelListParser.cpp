@@ -1,6 +1,5 @@
-#include "channels/ChannelListParser.h"
+#include "channels/service/ChannelListParser.h"
 
-#include "platform/Gbk.h"
 
 #include <QList>
 #include <QStringView>
@@ -13,12 +12,6 @@ const QChar fieldSeparator(0x2605);   // "★", GBK A1 EF
 const QString groupMarker = QStringLiteral("首页");
 
 } // namespace
-
-QString channelListText(const QByteArray& body)
-{
-    const qsizetype zero = body.indexOf('\0');
-    return platform::decodeGbk(zero < 0 ? body : body.left(zero));
-}
 
 std::vector<ChannelListEntry> parseChannelList(const QString& text)
 {

@@ -5,7 +5,6 @@
 // Everything else is skipped. Parsing is pure so that it can run on a worker thread and be
 // applied to the list afterwards.
 
-#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -20,9 +19,6 @@ struct ChannelListEntry {
     QString code;   // channels: the code at the programme guide service (a playlist's: tvg-id)
     QString logo;   // channels of a playlist: the address of their logo picture
 };
-
-// The downloaded bytes as text: everything before the first zero byte, decoded from GBK.
-QString channelListText(const QByteArray& body);
 
 // Groups and channels in file order. Lines end at "\n" (a "\r" before it is dropped). Lines of
 // two or three fields are skipped: they lack the fourth field that tells a group from a

@@ -1,4 +1,4 @@
-#include "channels/CharacterReferences.h"
+#include "channels/service/CharacterReferences.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "channels/GuideParser.h"
+#include "channels/service/GuideParser.h"
 
-#include "channels/CharacterReferences.h"
+#include "channels/service/CharacterReferences.h"
 #include "platform/Gbk.h"
 
 #include <QStringList>
@@ -120,12 +120,6 @@ QString tipLine(const QString& line)
 }
 
 } // namespace
-
-QString guideText(const QByteArray& body)
-{
-    const qsizetype zero = body.indexOf('\0');
-    return platform::decodeGbk(zero < 0 ? body : body.left(zero));
-}
 
 QString guideTipBody(const QString& text, const QDateTime& now)
 {

@@ -3,7 +3,6 @@
 // document.write('…'); calls, one programme each, whose text once stripped of markup reads
 // "\nhh:mm title". From it the tip names the programme on air and the next one.
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -11,9 +10,6 @@ namespace channels {
 
 // The tip body when the service knows no guide for the channel.
 extern const QString noGuideBody;
-
-// The downloaded bytes as text: everything before the first zero byte, decoded from GBK.
-QString guideText(const QByteArray& body);
 
 // The body of the tip for the guide text at the local time now: noGuideBody when the text
 // holds no guide, "\r\n正在播放：" + on air + "\r\n\r\n即将播放：" + next when a programme of

@@ -1,4 +1,4 @@
-#include "channels/XmltvCollector.h"
+#include "channels/xmltv/XmltvCollector.h"
 
 #include "channels/Logging.h"
 

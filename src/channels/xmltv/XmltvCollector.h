@@ -4,7 +4,7 @@
 // overlap the window, titled in the preferred language. Fed with the parser's UTF-8 as it comes
 // and free of the parser itself; nothing is converted for a channel nobody wants.
 
-#include "channels/XmltvGuide.h"
+#include "channels/xmltv/XmltvGuide.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "channels/XmltvGuide.h"
+#include "channels/xmltv/XmltvGuide.h"
 
 #include <algorithm>
 #include <limits>

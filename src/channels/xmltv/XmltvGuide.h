@@ -4,7 +4,7 @@
 // share one UTF-8 pool and times are plain numbers, so a guide of a thousand channels stays a few
 // megabytes. Read-only once built (XmltvReader builds it), so any thread may ask it.
 
-#include "channels/XmltvSchedule.h"
+#include "channels/xmltv/XmltvSchedule.h"
 
 #include <QHash>
 #include <QString>

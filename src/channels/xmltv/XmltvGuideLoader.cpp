@@ -1,21 +1,14 @@
-#include "channels/XmltvGuideLoader.h"
+#include "channels/xmltv/XmltvGuideLoader.h"
 
 #include "channels/Logging.h"
-#include "channels/PlaylistSource.h"
+#include "platform/SourceReader.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
-
-#include <vector>
 
 namespace channels {
 
 namespace {
-
-// Pieces a local file is read in: large enough for few calls, small enough to stay in cache.
-constexpr qint64 kFilePiece = 256 * 1024;
 
 // Progress callers typically hand each report to the UI thread: a report per network packet
 // would flood it, so reports come at most every 100 ms unless a mebibyte has passed. The first
@@ -58,50 +51,17 @@ bool cancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-void readFile(const QString& path, XmltvReader& reader, const std::atomic<bool>* cancel, ProgressReports& progress)
+void read(const QString& source, const platform::HttpOptions& options, XmltvReader& reader,
+          const std::atomic<bool>* cancel, ProgressReports& progress)
 {
-    // A pipe or a device (/dev/zero, a FIFO nobody writes) would never end or never answer.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return reader.abandon(QStringLiteral("no such file: %1").arg(path));
-    if (!info.isFile())
-        return reader.abandon(QStringLiteral("not a regular file: %1").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return reader.abandon(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-
-    const qint64 total = file.size();
-    std::vector<char> piece(kFilePiece);
-    qint64 done = 0;
-    while (true) {
-        if (cancelled(cancel))
-            return reader.abandon(QStringLiteral("cancelled"));
-        const qint64 n = file.read(piece.data(), kFilePiece);
-        if (n < 0)
-            return reader.abandon(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        if (n == 0)
-            break;
-        done += n;
-        if (!reader.feed(piece.data(), size_t(n)))
-            break;
-        progress.update(done, total);
-    }
-    reader.finish();
-}
-
-void download(const QString& address, const platform::HttpOptions& options, XmltvReader& reader,
-              const std::atomic<bool>* cancel, ProgressReports& progress)
-{
-    const QByteArray url = platform::encodeForRequestLine(address.toUtf8(), platform::Escapes::Keep);
-    const platform::HttpResult result = platform::httpGetStream(
-        url, options, cancel, [&](const char* data, size_t size) { return reader.feed(data, size); },
-        [&](qint64 received, qint64 total) { progress.update(received, total); });
-    if (result.error.isEmpty())
+    // A fault of the reader's own (it said stop) stays its error: abandon keeps the first.
+    const QString error = platform::readSourcePieces(
+        source, options, cancel, [&](const char* data, size_t size) { return reader.feed(data, size); },
+        [&](qint64 done, qint64 total) { progress.update(done, total); });
+    if (error.isEmpty())
         reader.finish();
-    else if (cancelled(cancel))
-        reader.abandon(QStringLiteral("cancelled"));
     else
-        reader.abandon(QStringLiteral("download failed: %1").arg(result.error));   // a reader fault stays first
+        reader.abandon(error);
 }
 
 } // namespace
@@ -114,22 +74,19 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
     XmltvReader reader(std::move(wanted), GuideWindow::around(now), limits);
     ProgressReports reports(std::move(progress));
     const QString trimmed = source.trimmed();
-    const QUrl url(trimmed);
-    const QString scheme = url.scheme().toLower();
+    const platform::SourceKind kind = platform::sourceKind(trimmed);
 
     if (trimmed.isEmpty())
         reader.abandon(QStringLiteral("no guide address"));
     else if (cancelled(cancel))
         reader.abandon(QStringLiteral("cancelled"));
-    else if (isRemoteSource(trimmed))
-        download(trimmed, options, reader, cancel, reports);
-    else if (scheme == u"file" || scheme.isEmpty() || trimmed.startsWith(u'/')) {
-        if (sources == GuideSources::WebOnly)
-            reader.abandon(QStringLiteral("this guide address may not name a local file: %1").arg(trimmed));
-        else
-            readFile(scheme == u"file" ? url.toLocalFile() : trimmed, reader, cancel, reports);
-    } else
-        reader.abandon(QStringLiteral("a guide is read from http, https or a local file, not %1:").arg(scheme));
+    else if (kind == platform::SourceKind::Other)
+        reader.abandon(QStringLiteral("a guide is read from http, https or a local file, not %1:")
+                           .arg(QUrl(trimmed).scheme().toLower()));
+    else if (kind == platform::SourceKind::File && sources == GuideSources::WebOnly)
+        reader.abandon(QStringLiteral("this guide address may not name a local file: %1").arg(trimmed));
+    else
+        read(trimmed, options, reader, cancel, reports);
     reports.last();
 
     LoadedGuide loaded{reader.guide(), reader.error()};

@@ -2,8 +2,8 @@
 // An XMLTV guide loaded from where a playlist names it: an http or https address, streamed, or a
 // local file, read in pieces. Blocking; meant for a worker thread.
 
-#include "channels/XmltvGuide.h"
-#include "channels/XmltvReader.h"
+#include "channels/xmltv/XmltvGuide.h"
+#include "channels/xmltv/XmltvReader.h"
 #include "platform/Http.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
-#include "channels/XmltvReader.h"
+#include "channels/xmltv/XmltvReader.h"
 
-#include "channels/ExpatGbk.h"
-#include "channels/GzipInflater.h"
+#include "platform/ExpatGbk.h"
+#include "platform/GzipInflater.h"
 #include "channels/Logging.h"
-#include "channels/XmltvCollector.h"
+#include "channels/xmltv/XmltvCollector.h"
 
 #include <expat.h>
 
@@ -41,7 +41,7 @@ public:
         XML_SetEntityDeclHandler(parser_, onEntityDeclaration);
         // No external DTD or parameter entity is ever fetched: expat reads only what it is fed.
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
-        acceptGbk(parser_);
+        platform::acceptGbk(parser_);
         collector_.currentLine = [this] { return qint64(XML_GetCurrentLineNumber(parser_)); };
     }
     ~Impl()
@@ -226,7 +226,7 @@ private:
     XmltvCollector collector_;
     XmltvLimits limits_;
     XML_Parser parser_ = nullptr;
-    GzipInflater inflater_;
+    platform::GzipInflater inflater_;
     Format format_ = Format::Unknown;
     char head_[2] = {};
     size_t headSize_ = 0;

@@ -9,7 +9,7 @@
 // inflated size, the element depth and the size of any single tag or text run are capped. A fault
 // stops the reading and is reported; everything read before it stays in the guide.
 
-#include "channels/XmltvGuide.h"
+#include "channels/xmltv/XmltvGuide.h"
 
 #include <QString>
 

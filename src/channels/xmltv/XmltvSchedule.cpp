@@ -1,4 +1,4 @@
-#include "channels/XmltvSchedule.h"
+#include "channels/xmltv/XmltvSchedule.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/StreamAddress.h"
+#include "platform/web/StreamAddress.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/web/StreamPlayerPage.h"
 
-#include "platform/StreamAddress.h"
+#include "platform/web/StreamAddress.h"
 #include "platform/web/StreamPlayerScheme.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/web/StreamPlayerScheme.h"
 
 #include "platform/Logging.h"
-#include "platform/StreamAddress.h"
+#include "platform/web/StreamAddress.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The guard in front of the stream player: only absolute http and https addresses with a host
 // reach the web engine.
-#include "platform/StreamAddress.h"
+#include "platform/web/StreamAddress.h"
 
 #include <QtTest>
 
