@@ -8,9 +8,6 @@
 
 namespace app {
 
-QString builtInServiceBase() { return QStringLiteral(TV_SERVICE_BASE); }
-QString builtInGuideBase() { return QStringLiteral(TV_GUIDE_BASE); }
-
 Application::Application(StartSettings settings) : settings_(std::move(settings)) {}
 
 Application::~Application()

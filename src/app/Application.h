@@ -22,10 +22,6 @@ struct StartSettings {
     QString guideSource{};     // its XMLTV guide (address or file); empty: the playlist names it
 };
 
-// The addresses built into the program, used when the command line gives none.
-QString builtInServiceBase();
-QString builtInGuideBase();
-
 class Application {
 public:
     // Runs between creating the window and showing it: the place to wire things to the window

@@ -1,15 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "app/AppInfo.h"
+#include "app/BuiltInAddresses.h"
 
 #include <QUrl>
-
-#ifndef TV_SERVICE_BASE
-#define TV_SERVICE_BASE "http://127.0.0.1:8808/"
-#endif
-#ifndef TV_GUIDE_BASE
-#define TV_GUIDE_BASE "http://127.0.0.1:8808/"
-#endif
 
 namespace app {
 
@@ -51,7 +45,7 @@ QString helpText(const QString& program)
                "With --export-list, --print-guide or --screenshot the program runs unattended: a\n"
                "prompt to reload a list that could not be read is answered No and reported on\n"
                "standard error, and the exit status is 1 when the list could not be read.\n")
-        .arg(program, QStringLiteral(TV_SERVICE_BASE), QStringLiteral(TV_GUIDE_BASE), programName);
+        .arg(program, builtInServiceBase(), builtInGuideBase(), programName);
 }
 
 // Empty when the address is usable as a base, else why it is not.
@@ -94,8 +88,8 @@ ParseResult parseCommandLine(const QStringList& arguments)
     result.helpText = helpText(program);
 
     Options options;
-    options.serviceBase = QStringLiteral(TV_SERVICE_BASE);
-    options.guideBase = QStringLiteral(TV_GUIDE_BASE);
+    options.serviceBase = builtInServiceBase();
+    options.guideBase = builtInGuideBase();
     QStringList given;
 
     for (qsizetype i = 1; i < arguments.size(); ++i) {

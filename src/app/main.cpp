@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TV_APP_ID)));
 
     app::Application application({
-        .serviceBase = options.serviceBase.isEmpty() ? app::builtInServiceBase() : options.serviceBase,
-        .guideBase = options.guideBase.isEmpty() ? app::builtInGuideBase() : options.guideBase,
+        .serviceBase = options.serviceBase,
+        .guideBase = options.guideBase,
         .playlistSource = options.playlist,
         .guideSource = options.epg,
     });

@@ -1,5 +1,6 @@
 // The program's command line: good arguments become options, bad ones a clear error.
 
+#include "app/BuiltInAddresses.h"
 #include "app/CommandLine.h"
 
 #include <QtTest>
@@ -21,7 +22,7 @@ void TestCommandLine::goodArguments_data()
     QTest::addColumn<QStringList>("expected");   // serviceBase, guideBase, search, exportList, printGuide, screenshot
     QTest::addColumn<bool>("help");
 
-    const QString service = QStringLiteral(TV_SERVICE_BASE), guide = QStringLiteral(TV_GUIDE_BASE);
+    const QString service = app::builtInServiceBase(), guide = app::builtInGuideBase();
     QTest::newRow("nothing: the built-in bases") << QStringList{} << QStringList{service, guide, "", "", "", ""} << false;
     QTest::newRow("every option")
         << QStringList{"--service-base", "https://tv.example.com/base/", "--guide-base", "http://g.example/",
