@@ -100,7 +100,8 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
 std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
                                                                  const platform::HttpOptions& options)
 {
-    const platform::HttpResult download = platform::httpGetEx(platform::requestLine(url, base, platform::AddressCharset::Gbk), options, &cancel);
+    const QByteArray line = platform::requestLine(url, base, platform::AddressCharset::Gbk);
+    const platform::HttpResult download = platform::httpGetEx(line, options, &cancel);
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
@@ -128,7 +129,8 @@ std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const Lis
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
     const platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
-    auto parsed = std::make_shared<Playlist>(parsePlaylist(source.bytes, platform::sourceAddress(request.playlistSource)));
+    auto parsed =
+        std::make_shared<Playlist>(parsePlaylist(source.bytes, platform::sourceAddress(request.playlistSource)));
     if (!source.error.isEmpty())
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
     else if (parsed->channels.empty())

@@ -36,7 +36,8 @@ void ChannelService::Impl::startPlaylistGuide()
     QString source = app.guideSource;
     GuideSources sources = GuideSources::WebAndFiles;
     if (source.isEmpty() && !playlist->guideAddresses.isEmpty()) {
-        source = platform::sourceAddress(app.playlistSource).resolved(QUrl(playlist->guideAddresses.first())).toString();
+        const QUrl named(playlist->guideAddresses.first());
+        source = platform::sourceAddress(app.playlistSource).resolved(named).toString();
         if (platform::isRemoteSource(app.playlistSource))
             sources = GuideSources::WebOnly;
     }
