@@ -466,17 +466,22 @@ void TestXmltvGuide::loadOverHttp()
     server.start();
 
     std::atomic<bool> cancel{false};
+    std::atomic<bool> reported{false};
     std::thread canceller([&] {
-        // Once the first half is there: the cancel lands in a running transfer.
-        while (path == "/slow.xml.gz" && server.requests("/slow.xml.gz") == 0)
+        // Once the server has sent the first half and waits, and the reader has had some of it
+        // (the first report comes at once): the cancel lands in a running transfer.
+        while (path == "/slow.xml.gz" && (server.held() == 0 || !reported))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         cancel = true;
     });
     QList<QPair<qint64, qint64>> reports;
     const auto loaded = channels::loadXmltvGuide(
         QString::fromLatin1(server.url(path.constData())), {{"c", ""}}, kNow, {}, path == "/slow.xml.gz" ? &cancel : nullptr,
-        [&](qint64 done, qint64 total) { reports << qMakePair(done, total); }, channels::GuideSources::WebOnly);
+        [&](qint64 done, qint64 total) {
+            reports << qMakePair(done, total);
+            reported = true;
+        },
+        channels::GuideSources::WebOnly);
     canceller.join();
     server.release();
     QVERIFY2(loaded.error.contains(error), qPrintable(loaded.error));
