@@ -41,6 +41,7 @@ public:
 signals:
     void listLoadFinished();                    // after the last step of a load
     void guideTipShown(const QString& html);    // after a tip was shown
+    void guideTipDropped();                     // a guide came after a later click's tip, unshown
     void guideLoadFinished();                   // a playlist's guide has been read (or given up)
 
 private:

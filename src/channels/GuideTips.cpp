@@ -45,8 +45,10 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
 
 void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
 {
-    if (ticket < lastTipShown)
+    if (ticket < lastTipShown) {
+        QMetaObject::invokeMethod(q, [service = q] { emit service->guideTipDropped(); }, Qt::QueuedConnection);
         return;
+    }
     lastTipShown = ticket;
     if (controls.tip)
         controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);

@@ -7,6 +7,7 @@
 #include "grouplist/GroupListBox.h"
 #include "grouplist/GroupRows.h"
 #include "grouplist/RowPainter.h"
+#include "grouplist/TypeAheadClock_p.h"
 #include "grouplist/WindowProcs.h"
 
 namespace grouplist {
@@ -16,6 +17,13 @@ namespace {
 constexpr int NoPointer = -1;
 // Letters typed within this time of each other make one prefix; a pause starts a new one.
 constexpr std::chrono::milliseconds TypeAheadPause{1000};
+
+TypeAheadClock typeAheadClock = nullptr;   // the list runs on the UI thread alone
+
+std::chrono::steady_clock::time_point typeAheadNow()
+{
+    return typeAheadClock ? typeAheadClock() : std::chrono::steady_clock::now();
+}
 
 bool isGroupRow(const ControlState& s, int row)
 {
@@ -103,7 +111,7 @@ void sideways(ControlState& s, int row, bool right)
 // starts with prefix; a match in a closed group opens it.
 void typeAhead(ControlState& s, QChar typed)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = typeAheadNow();
     if (now >= s.typeAheadEnds)
         s.typeAhead.clear();
     s.typeAheadEnds = now + TypeAheadPause;
@@ -233,6 +241,11 @@ intptr_t handleKeyDown(ControlState& s, int key, Qt::KeyboardModifiers modifiers
     default:
         return 0;
     }
+}
+
+void setTypeAheadClock(TypeAheadClock clock)
+{
+    typeAheadClock = clock;
 }
 
 intptr_t handleChar(ControlState& s, char16_t typed)

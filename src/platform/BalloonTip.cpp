@@ -145,6 +145,11 @@ QPoint BalloonTip::arrowTip() const
     return placement_.tip();
 }
 
+int BalloonTip::remainingMs() const
+{
+    return isVisible() && hideTimer_->isActive() ? hideTimer_->remainingTime() : -1;
+}
+
 QRect BalloonTip::bodyRect() const
 {
     return QRect(0, placement_.below ? ArrowHeight : 0, width(), height() - ArrowHeight);

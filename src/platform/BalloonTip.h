@@ -35,6 +35,8 @@ public:
     QPoint anchor() const { return anchor_; }
     // Where the arrow's tip is, in screen coordinates: the anchor, moved onto the screen.
     QPoint arrowTip() const;
+    // How long the tip stays on screen before it goes by itself; -1 when it is not shown.
+    int remainingMs() const;
 
     static constexpr int DefaultTimeoutMs = 10000;
 

@@ -4,6 +4,7 @@
 #include "support/ChannelRig.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageAnswerer.h"
+#include "support/Waiting.h"
 #include "support/WebEngineMain.h"
 
 #include "DemoCatalogue.h"
@@ -16,8 +17,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 using namespace std::chrono_literals;
 using channels::ChannelService;
@@ -30,16 +29,13 @@ using tvtest::gbk;
 namespace {
 
 constexpr int loadTimeoutMs = 20000;
-// The guide of the channel coded "slow" answers after this long.
-constexpr auto slowGuide = 1500ms;
-
 // The controls with their player and banner browsers, and room for a slow loopback answer.
 struct Rig : tvtest::ChannelRig {
     explicit Rig(const QString& serviceBase) : ChannelRig(serviceBase, {.stall = 3000ms, .browsers = true}) {}
 };
 
 // Answers the service's odd cases, each under its own path prefix.
-void addOddRoutes(tvtest::LoopbackServer& server, std::atomic<int>& slowGuidesAnswered)
+void addOddRoutes(tvtest::LoopbackServer& server)
 {
     const char* html = "text/html; charset=GBK";
     auto send = [html](const QString& text) {
@@ -55,16 +51,15 @@ void addOddRoutes(tvtest::LoopbackServer& server, std::atomic<int>& slowGuidesAn
     server.route("/small/tv/qqlb.html", send(QStringLiteral("测试★★★首页\r\n无路径★★c9★x\r\n无代码★tv/x.html★★x\r\n"
                                                            "有代码★tv/y.html★slow★x\r\n快★tv/z.html★fast★x\r\n")));
     server.route("/small/tv/qqtvso.asp", send(QStringLiteral("结果★★★首页\r\n甲★p1★c1★x\r\n")));
-    server.route("/small/ext/q_tv.jsp", [&slowGuidesAnswered](const httplib::Request& req, httplib::Response& r) {
+    // The guide of the channel coded "slow" is held back until the test lets it go.
+    server.route("/small/ext/q_tv.jsp", [&server](const httplib::Request& req, httplib::Response& r) {
         const bool slow = req.target.find("c=slow") != std::string::npos;
         if (slow)
-            std::this_thread::sleep_for(slowGuide);
+            server.hold();
         const QString programme = slow ? QStringLiteral("慢节目") : QStringLiteral("快节目");
         const QByteArray body = gbk(QStringLiteral("\r\n<script>document.write('<br>\n23:59 ") + programme
                                     + QStringLiteral("');</script>"));
         r.set_content(body.constData(), size_t(body.size()), "application/javascript; charset=GBK");
-        if (slow)
-            ++slowGuidesAnswered;
     });
     server.route("/no-search/tv/qqtvso.asp", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
     server.route("/no-search/tv/qqlb.html", send(QStringLiteral("全部★★★首页\r\n甲★p1★c1★x\r\n")));
@@ -113,7 +108,6 @@ private slots:
 private:
     demo::DemoService demo_;
     tvtest::LoopbackServer odd_;   // the answers the demo never gives
-    std::atomic<int> slowGuidesAnswered_{0};
     QString demoBase_;
 };
 
@@ -121,7 +115,7 @@ void TestChannelService::initTestCase()
 {
     QVERIFY(demo_.start(0));
     demoBase_ = QString::fromStdString(demo_.baseUrl());
-    addOddRoutes(odd_, slowGuidesAnswered_);
+    addOddRoutes(odd_);
     odd_.start();
 }
 
@@ -286,8 +280,10 @@ void TestChannelService::searchWithoutKeywordAsksForOne()
     QVERIFY(!rig.service->isLoading());
     QCOMPARE(rig.status->text(), QStringLiteral("before"));
     QCOMPARE(rig.searchButton->property("tag").toString(), texts::no);
-    // Nothing marks a request that was never sent: a short wait gives a stray one time to come.
-    QTest::qWait(200);
+    // A load started now sends its request after any the list worker had to send before it
+    // (one worker at a time, each joined before the next): once it has finished, a search
+    // that slipped past the prompt would have reached the server.
+    QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
     QCOMPARE(odd_.targets("/small/tv/qqtvso.asp").size(), searchesBefore);
 }
 
@@ -324,8 +320,8 @@ void TestChannelService::retryPromptWhenNoGroupWasRead()
     QCOMPARE(rig.status->text(), texts::listLoaded);
     QVERIFY(rig.listButton->isEnabled() && rig.searchButton->isEnabled() && rig.host->isEnabled());
     QCOMPARE(rig.rowCount(), rows);
-    // No starts nothing: a second load would end at once against these answers.
-    QVERIFY(!finished.wait(100));
+    // No starts nothing: a new load would have started as this one's end was announced.
+    QVERIFY(!rig.service->isLoading());
     QCOMPARE(finished.size(), 1);
 }
 
@@ -438,15 +434,18 @@ void TestChannelService::aLaterClicksTipIsNotCoveredByAnEarlierOne()
     Rig rig(odd_.base("small"));
     QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
     QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
-    const int slowBefore = slowGuidesAnswered_;
+    QSignalSpy dropped(rig.service.get(), &ChannelService::guideTipDropped);
+    const int heldBefore = odd_.held();
 
-    rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("有代码")), 0, 0);   // slow answer
+    rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("有代码")), 0, 0);   // held back
+    QTRY_COMPARE(odd_.held(), heldBefore + 1);
     rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("快")), 0, 0);
     QVERIFY(shown.wait(5000));
-    // The slow answer has come and gone: the server has sent it, and nothing marks its being
-    // dropped, so a short wait gives a wrongly shown tip time to come.
-    QTRY_COMPARE_WITH_TIMEOUT(slowGuidesAnswered_.load(), slowBefore + 1, 5000);
-    QVERIFY(!shown.wait(500));
+    QVERIFY(rig.tip->html().contains(QStringLiteral("双击播放:快")));
+
+    // The earlier click's answer comes now, after the later click's tip: it is dropped.
+    odd_.release();
+    QVERIFY(dropped.wait(5000));
     QCOMPARE(shown.size(), 1);
     QVERIFY(rig.tip->html().contains(QStringLiteral("双击播放:快")));
 }
@@ -461,9 +460,9 @@ void TestChannelService::shutdownCancelsAHangingDownload()
     rig.service->shutdown();
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 
-    // Nothing more happens to the controls (no event marks that nothing will: a short wait), and
-    // nothing new starts.
-    QTest::qWait(100);
+    // Nothing more happens to the controls: the worker has ended, and what it left queued for
+    // the UI thread acts on nothing. Nor does anything new start.
+    tvtest::runPendingEvents();
     QVERIFY(!rig.host->isEnabled());
     rig.service->startListLoad();
     QVERIFY(!rig.service->isLoading());

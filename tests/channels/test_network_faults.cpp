@@ -231,15 +231,20 @@ void TestNetworkFaults::guideDownloadsAreBounded()
     constexpr int clicks = 10;
     for (int i = 0; i < clicks; ++i)
         rig.service->showGuideFor(QStringLiteral("c%1").arg(i), QStringLiteral("频道%1").arg(i));
-    QTRY_COMPARE(slow.requests(), 4);
-    // Nothing announces a download that does not start: a short look proves that none did.
-    QTest::qWait(300);
-    QCOMPARE(slow.requests(), 4);
-
-    // Each answer frees a thread for the next waiting click.
-    QTRY_COMPARE_WITH_TIMEOUT((slow.release(), slow.requests()), clicks, 10000);
+    // The server holds every answer, so what it holds at once is what runs at once. Each answer
+    // frees a thread for the next waiting click: the clicks go out four by four.
+    QTRY_COMPARE(slow.held(), 4);
+    slow.release();
+    QTRY_COMPARE(slow.requests(), 8);
+    QTRY_COMPARE(slow.held(), 4);
+    slow.release();
+    QTRY_COMPARE(slow.requests(), clicks);
+    QTRY_COMPARE(slow.held(), 2);
+    slow.release();
     const QString lastTip = channels::guideTipHtml(QStringLiteral("频道9"), channels::noGuideBody);
-    QTRY_COMPARE_WITH_TIMEOUT((slow.release(), rig.tip->html()), lastTip, 10000);
+    QTRY_COMPARE(rig.tip->html(), lastTip);
+    QCOMPARE(slow.mostHeld(), 4);
+    QCOMPARE(slow.requests(), clicks);
 }
 
 QTEST_MAIN(TestNetworkFaults)

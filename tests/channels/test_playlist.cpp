@@ -69,6 +69,12 @@ void TestPlaylist::channels_data()
     QTest::newRow("relative addresses resolve against the playlist")
         << QByteArray("#EXTINF:-1 tvg-logo=\"../logos/a.png\",A\nstreams/a.m3u8\n")
         << QStringList{"A||http://example.org/logos/a.png||http://example.org/lists/streams/a.m3u8"};
+    QTest::newRow("a scheme-relative address takes the playlist's scheme")
+        << QByteArray("#EXTINF:-1,A\n//cdn.example.org:8080/a.m3u8\n")
+        << QStringList{"A||||http://cdn.example.org:8080/a.m3u8"};
+    QTest::newRow("an address that cannot be resolved is kept as written")
+        << QByteArray("#EXTINF:-1 tvg-logo=\"//logo:bad/a.png\",A\n//host:bad/a.m3u8\n//host:bad/b.m3u8\n")
+        << QStringList{"A||//logo:bad/a.png||//host:bad/a.m3u8", "//host:bad/b.m3u8||||//host:bad/b.m3u8"};
     QTest::newRow("an entry without an address is dropped") << QByteArray("#EXTINF:-1,Lost\n#EXTINF:-1,Kept\nhttp://s/k\n")
         << QStringList{"Kept||||http://s/k"};
     QTest::newRow("unquoted values and no duration") << QByteArray("#EXTINF:tvg-id=x1 group-title=G,X\nhttp://s/x\n")

@@ -132,9 +132,9 @@ void TestShutdown::serviceStopsEveryDownload()
     qInfo("the service stopped %d downloads in %lld ms", 1 + guideDownloads, timer.elapsed());
     QVERIFY2(timer.elapsed() < serviceBoundMs, qPrintable(QString::number(timer.elapsed())));
 
-    // Nothing the workers would have done next happens now. No event marks that nothing will:
-    // a short wait gives a call still on its way the time to show itself.
-    QTest::qWait(200);
+    // Nothing the workers would have done next happens now. They have all ended, so whatever
+    // they left for the UI thread is queued already: delivering it shows whether any of it acts.
+    tvtest::runPendingEvents();
     QVERIFY(!rig->host->isEnabled());
     QCOMPARE(rig->status->text(), texts::loadingList);
     if (!destroy) {
@@ -180,8 +180,8 @@ void TestShutdown::serviceStopsWhileTheListIsFilled()
     const QString document = rig.app.channelList.document()->toString();
     const int rows = rig.rowCount();
     QVERIFY(rows < 500);
-    // A batch still on its way would show within a short wait; there is no event to wait for.
-    QTest::qWait(200);
+    // The worker has ended: a batch it had handed over is queued already, and is delivered here.
+    tvtest::runPendingEvents();
     QCOMPARE(rig.rowCount(), rows);
     QCOMPARE(rig.app.channelList.document()->toString(), document);
     QVERIFY(!rig.host->isEnabled());

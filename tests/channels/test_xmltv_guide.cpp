@@ -128,6 +128,8 @@ private slots:
     void faultsKeepWhatCameBefore();
     void gbkGuides_data();
     void gbkGuides();
+    void gbkFaults_data();
+    void gbkFaults();
     void hostileDocumentsRefused_data();
     void hostileDocumentsRefused();
     void externalDtdNeverRead();
@@ -301,28 +303,74 @@ void TestXmltvGuide::faultsKeepWhatCameBefore()
     }
 }
 
-// Chinese guides written in GBK: names match and titles read as in a UTF-8 guide.
+// Chinese guides written in GBK or GB18030: names match and titles read as in a UTF-8 guide,
+// four-byte GB18030 characters too, wherever the pieces break the bytes.
 void TestXmltvGuide::gbkGuides_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::newRow("GBK") << QByteArray("GBK");
     QTest::newRow("gb2312") << QByteArray("gb2312");
+    QTest::newRow("CP936") << QByteArray("CP936");
     QTest::newRow("GB18030") << QByteArray("GB18030");
 }
 
 void TestXmltvGuide::gbkGuides()
 {
     QFETCH(QByteArray, encoding);
+    // 𠀀 (U+20000) and À (U+00C0) are four bytes each in GB18030; € is code page 936's 0x80.
+    const QByteArray fourByteTitle("\x95\x32\x82\x36\x81\x30\x86\x38");
     const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><tv>"
                              + platform::encodeGbk(QStringLiteral("<channel id=\"h\"><display-name>湖南卫视</display-name></channel>"))
-                             + programme("h", platform::encodeGbk(QStringLiteral("快乐大本营·€")).constData(), 0, 1) + "</tv>";
+                             + programme("h", platform::encodeGbk(QStringLiteral("快乐大本营·€")).constData(), 0, 1)
+                             + programme("h", fourByteTitle.constData(), 1, 2) + "</tv>";
+    const QStringList titles{QStringLiteral("快乐大本营·€"), QStringLiteral("𠀀À")};
     for (const size_t piece : {size_t(1), size_t(4096)}) {
         const Read r = readAll(bytes, {{"", "湖南卫视"}}, piece);
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
-        QCOMPARE(titlesOf(*r.guide, "", "湖南卫视"), QStringList{"快乐大本营·€"});
+        QCOMPARE(titlesOf(*r.guide, "", "湖南卫视"), titles);
     }
-    // An encoding expat does not know is refused, not guessed at.
-    QVERIFY(readAll("<?xml version=\"1.0\" encoding=\"x-unknown\"?><tv/>", {}).error.contains("encoding"));
+    // Two pieces, cut at every offset: inside the declaration, a two-byte and a four-byte character.
+    for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+        XmltvReader reader({{"", "湖南卫视"}}, GuideWindow::around(kNow));
+        QVERIFY(reader.feed(bytes.constData(), size_t(cut)));
+        QVERIFY(reader.feed(bytes.constData() + cut, size_t(bytes.size() - cut)));
+        reader.finish();
+        QVERIFY2(reader.error().isEmpty(), qPrintable(reader.error()));
+        QVERIFY2(titlesOf(*reader.guide(), "", "湖南卫视") == titles, qPrintable(QString::number(cut)));
+    }
+}
+
+// What GBK cannot hold: a byte that begins no character stops the reading where it stands, as
+// in any other encoding; a broken sequence reads as a replacement character; an encoding
+// expat does not know is refused, not guessed at.
+void TestXmltvGuide::gbkFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QString>("error");   // a part of it; empty: no error
+    const QByteArray gbk = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<tv>\n" + programme("c", "one", 0, 1);
+    QTest::newRow("byte 0xFF") << gbk + programme("c", "t\xFFo", 1, 2) << QStringList{"one"}
+                               << "XML error at line 4, column 88: not well-formed";
+    QTest::newRow("lead byte without its trail") << gbk + programme("c", "t\x81", 1, 2) + "</tv>"
+                                                 << QStringList{"one", "t\uFFFD"} << "";
+    // Read again from its second byte, which is a character of its own here.
+    QTest::newRow("four-byte sequence broken off") << gbk + programme("c", "t\x95\x32\x82", 1, 2) + "</tv>"
+                                                   << QStringList{"one", "t\uFFFD2\uFFFD"} << "";
+    QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-unknown\"?><tv/>")
+                                      << QStringList{} << "unknown encoding";
+}
+
+void TestXmltvGuide::gbkFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, error);
+    for (const size_t piece : {size_t(1), size_t(4096)}) {
+        const Read r = readAll(bytes, {{"c", ""}}, piece);
+        QCOMPARE(titlesOf(*r.guide, "c", ""), kept);
+        QCOMPARE(r.error.isEmpty(), error.isEmpty());
+        QVERIFY2(r.error.contains(error), qPrintable(r.error));
+    }
 }
 
 void TestXmltvGuide::hostileDocumentsRefused_data()
@@ -466,17 +514,22 @@ void TestXmltvGuide::loadOverHttp()
     server.start();
 
     std::atomic<bool> cancel{false};
+    std::atomic<bool> reported{false};
     std::thread canceller([&] {
-        // Once the first half is there: the cancel lands in a running transfer.
-        while (path == "/slow.xml.gz" && server.requests("/slow.xml.gz") == 0)
+        // Once the server has sent the first half and waits, and the reader has had some of it
+        // (the first report comes at once): the cancel lands in a running transfer.
+        while (path == "/slow.xml.gz" && (server.held() == 0 || !reported))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         cancel = true;
     });
     QList<QPair<qint64, qint64>> reports;
     const auto loaded = channels::loadXmltvGuide(
         QString::fromLatin1(server.url(path.constData())), {{"c", ""}}, kNow, {}, path == "/slow.xml.gz" ? &cancel : nullptr,
-        [&](qint64 done, qint64 total) { reports << qMakePair(done, total); }, channels::GuideSources::WebOnly);
+        [&](qint64 done, qint64 total) {
+            reports << qMakePair(done, total);
+            reported = true;
+        },
+        channels::GuideSources::WebOnly);
     canceller.join();
     server.release();
     QVERIFY2(loaded.error.contains(error), qPrintable(loaded.error));

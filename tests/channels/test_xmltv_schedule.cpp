@@ -52,7 +52,16 @@ void TestXmltvSchedule::times_data()
     QTest::newRow("leap day") << "20280229120000" << utc(2028, 2, 29, 12, 0);
     QTest::newRow("no such day") << "20270229120000" << qint64(-1);
     QTest::newRow("hour 24") << "20261213240000" << qint64(-1);
-    QTest::newRow("too short") << "202612131930" << qint64(-1);
+    QTest::newRow("no seconds") << "202612131930 +0800" << utc(2026, 12, 13, 11, 30);
+    QTest::newRow("no seconds, no offset") << "202612131930" << utc(2026, 12, 13, 19, 30);
+    QTest::newRow("no seconds, offset without a space") << "202612130130-0100" << utc(2026, 12, 13, 2, 30);
+    QTest::newRow("a day alone is its midnight") << "20261213 +0800" << utc(2026, 12, 12, 16, 0);
+    QTest::newRow("a day alone, no offset") << "20261213" << utc(2026, 12, 13, 0, 0);
+    QTest::newRow("no seconds, minute 60") << "202612131960" << qint64(-1);
+    QTest::newRow("hours without minutes") << "2026121319 +0800" << qint64(-1);
+    QTest::newRow("half a field of seconds") << "2026121319300 +0800" << qint64(-1);
+    QTest::newRow("a month alone") << "202612" << qint64(-1);
+    QTest::newRow("digits past the seconds") << "202612131930001" << qint64(-1);
     QTest::newRow("letters") << "2026121319300x" << qint64(-1);
     QTest::newRow("offset beyond 14 h") << "20261213193000 +1500" << qint64(-1);
     QTest::newRow("offset minutes 60") << "20261213193000 +0160" << qint64(-1);

@@ -1,6 +1,7 @@
 // The list from the keyboard: focus by Tab and click, moving the selection like a click does
 // (without the click's hook), opening and closing groups, the owner's hooks with no pointer
 // (x = y = -1), type-ahead, and the focus frame.
+#include "grouplist/TypeAheadClock_p.h"
 #include "grouplist/ViewFixture.h"
 
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace view;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -61,6 +63,15 @@ struct KeyList {
         for (Qt::Key k : keys)
             QTest::keyClick(list(), k);
     }
+};
+
+// The type-ahead's clock, moved on by the test: a pause passes without being waited for.
+std::chrono::steady_clock::time_point testNow{};
+
+struct TestClock {
+    TestClock() { grouplist::setTypeAheadClock([] { return testNow; }); }
+    ~TestClock() { grouplist::setTypeAheadClock(nullptr); }
+    void pass(std::chrono::milliseconds time) { testNow += time; }
 };
 
 } // namespace
@@ -178,22 +189,30 @@ void TestKeyboard::pagesMoveAScreenfulAndStayInView()
 
 void TestKeyboard::typeAheadFindsItemsAndOpensTheirGroup()
 {
+    TestClock clock;
     KeyList k;
-    k.type(QStringLiteral("al"));    // Alpha, in the closed group B
+    k.type(QStringLiteral("a"));
+    clock.pass(999ms);               // letters under a second apart make one prefix
+    k.type(QStringLiteral("l"));     // Alpha, in the closed group B
     QCOMPARE(k.selected(), k.b2);
     QCOMPARE(k.list()->count(), 7);
-    QTest::qWait(1100);                                   // a pause starts a new prefix
-                                                          // (the pause is the behaviour itself)
+    clock.pass(1000ms);              // a pause starts a new prefix
     k.type(QStringLiteral("b"));     // the next b after Alpha, round again
     QCOMPARE(k.selected(), k.a3);
     k.type(QStringLiteral("b"));
     QCOMPARE(k.selected(), k.b1);
-    QTest::qWait(1100);
+    clock.pass(1000ms);
     k.type(QStringLiteral("乙"));
     QCOMPARE(k.selected(), k.a2);
-    QTest::qWait(1100);
+    clock.pass(1000ms);
+    k.type(QStringLiteral("b"));     // Beta; then "br" passes it for bravo
+    QCOMPARE(k.selected(), k.a3);
+    clock.pass(999ms);
+    k.type(QStringLiteral("r"));
+    QCOMPARE(k.selected(), k.b1);
+    clock.pass(1000ms);
     k.type(QStringLiteral("z"));     // nothing: the selection stays
-    QCOMPARE(k.selected(), k.a2);
+    QCOMPARE(k.selected(), k.b1);
     QCOMPARE(k.rec.take(), QStringList());
 }
 

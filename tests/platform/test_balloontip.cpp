@@ -102,11 +102,13 @@ void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
     QVERIFY(tip.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!tip.isVisible(), 2000);
 
-    // That a tip stays is shown by its still being there a little later: nothing marks a
-    // hide that does not come, so these two waits are short ones.
+    QCOMPARE(tip.remainingMs(), -1);
+
+    // How long a tip stays is read from its clock, not waited for.
     tip.showTip({300, 300}, QStringLiteral("default time"), -1);
-    QTest::qWait(100);
     QVERIFY(tip.isVisible());
+    QVERIFY2(tip.remainingMs() > BalloonTip::DefaultTimeoutMs - 1000 && tip.remainingMs() <= BalloonTip::DefaultTimeoutMs,
+             qPrintable(QString::number(tip.remainingMs())));
     // Clicks are not the tip's: they pass through to what lies under it.
     QVERIFY(tip.windowFlags().testFlag(Qt::WindowTransparentForInput));
     QVERIFY(tip.testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -114,7 +116,7 @@ void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
     // A new tip restarts the clock: the earlier, shorter time no longer applies.
     tip.showTip({300, 300}, QStringLiteral("first"), 100);
     tip.showTip({300, 300}, QStringLiteral("second"), 60000);
-    QTest::qWait(300);   // well past the earlier 100 ms
+    QVERIFY2(tip.remainingMs() > 59000, qPrintable(QString::number(tip.remainingMs())));
     QVERIFY(tip.isVisible());
 }
 

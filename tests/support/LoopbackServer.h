@@ -92,7 +92,9 @@ public:
     {
         std::unique_lock lock(mutex_);
         const int generation = generation_;
+        mostHeld_ = std::max(mostHeld_, ++held_);
         released_.wait_for(lock, limit, [&] { return generation_ != generation || stopping_; });
+        --held_;
     }
     // Lets every answer held so far go; later ones are held again.
     void release()
@@ -117,6 +119,19 @@ public:
     QByteArray url(const char* path) const
     {
         return QByteArray("http://127.0.0.1:") + QByteArray::number(port_) + path;
+    }
+
+    // Handlers waiting in hold() now, and the most that ever waited at once: how many requests
+    // a client has under way, where every answer is held.
+    int held()
+    {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    int mostHeld()
+    {
+        std::lock_guard lock(mutex_);
+        return mostHeld_;
     }
 
     // Requests seen, in all or by the route of this pattern.
@@ -145,6 +160,7 @@ private:
     std::condition_variable released_;
     int generation_ = 0;
     bool stopping_ = false;
+    int held_ = 0, mostHeld_ = 0;
     std::map<std::string, int> byRoute_;
     std::vector<std::string> targets_;
 };

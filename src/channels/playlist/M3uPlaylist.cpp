@@ -120,9 +120,13 @@ QString resolved(const QString& address, const QUrl& base)
     if (address.isEmpty() || hasScheme(address))
         return address;
     const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isRelative() || base.isEmpty())
+    if (!url.isValid() || !url.isRelative() || base.isEmpty())
         return address;
-    return base.resolved(url).toString();
+    // An address that cannot be made absolute (a scheme-relative one with a port that is no
+    // number, say) is kept as written: playing it then names it in the refusal, where an empty
+    // one would name nothing.
+    const QUrl absolute = base.resolved(url);
+    return absolute.isValid() ? absolute.toString() : address;
 }
 
 QStringList guideAddressesOf(const Attributes& header)

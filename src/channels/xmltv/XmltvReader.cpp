@@ -41,7 +41,6 @@ public:
         XML_SetEntityDeclHandler(parser_, onEntityDeclaration);
         // No external DTD or parameter entity is ever fetched: expat reads only what it is fed.
         XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
-        platform::acceptGbk(parser_);
         collector_.currentLine = [this] { return qint64(XML_GetCurrentLineNumber(parser_)); };
     }
     ~Impl()
@@ -83,7 +82,7 @@ public:
             }
             if (!stopped_ && format_ == Format::Gzip && !inflater_.finish())
                 stop(inflater_.error());
-            if (!stopped_ && XML_Parse(parser_, nullptr, 0, XML_TRUE) != XML_STATUS_OK)
+            if (!stopped_ && expat_.parse(parser_, nullptr, 0, true) != XML_STATUS_OK)
                 stop(parseFailure());
         }
         build();
@@ -136,12 +135,13 @@ private:
             }
             const int slice = int(std::min<qint64>({qint64(size), room, INT_MAX / 2}));
             xmlBytes_ += slice;
-            if (XML_Parse(parser_, data, slice, XML_FALSE) != XML_STATUS_OK) {
+            if (expat_.parse(parser_, data, size_t(slice), false) != XML_STATUS_OK) {
                 stop(parseFailure());
                 break;
             }
-            // Expat holds an unfinished tag in memory until its end arrives.
-            if (xmlBytes_ - lastEvent_ > limits_.maxTokenBytes) {
+            // Expat holds an unfinished tag in memory until its end arrives. Both counts are
+            // of the bytes expat reads (the UTF-8 of a transcoded guide).
+            if (expat_.bytesGiven() - lastEvent_ > limits_.maxTokenBytes) {
                 stop(QStringLiteral("a single tag, comment or declaration of the guide passes %1")
                          .arg(sizeText(limits_.maxTokenBytes)));
                 break;
@@ -226,6 +226,7 @@ private:
     XmltvCollector collector_;
     XmltvLimits limits_;
     XML_Parser parser_ = nullptr;
+    platform::ExpatGbkFeed expat_;
     platform::GzipInflater inflater_;
     Format format_ = Format::Unknown;
     char head_[2] = {};

@@ -30,17 +30,21 @@ std::optional<int> digits(QStringView text, qsizetype from, qsizetype count)
 std::optional<qint64> parseXmltvTime(QStringView text)
 {
     text = text.trimmed();
-    const auto year = digits(text, 0, 4), month = digits(text, 4, 2), day = digits(text, 6, 2);
-    const auto hour = digits(text, 8, 2), minute = digits(text, 10, 2), second = digits(text, 12, 2);
-    if (!year || !month || !day || !hour || !minute || !second)
+    // The full form, or an initial part of it that XMLTV allows and guides write: many leave
+    // out the seconds, and a day alone means its midnight.
+    qsizetype length = 0;
+    while (length < text.size() && text[length] >= u'0' && text[length] <= u'9')
+        ++length;
+    if (length != 8 && length != 12 && length != 14)
         return std::nullopt;
-    const QDate date(*year, *month, *day);
-    const QTime time(*hour, *minute, *second);
+    auto field = [&](qsizetype from) { return from < length ? *digits(text, from, 2) : 0; };
+    const QDate date(*digits(text, 0, 4), *digits(text, 4, 2), *digits(text, 6, 2));
+    const QTime time(field(8), field(10), field(12));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
 
     int offsetSeconds = 0;
-    QStringView rest = text.mid(14).trimmed();
+    QStringView rest = text.mid(length).trimmed();
     if (!rest.isEmpty()) {
         const auto hours = digits(rest, 1, 2), minutes = digits(rest, 3, 2);
         if (rest.size() != 5 || (rest[0] != u'+' && rest[0] != u'-') || !hours || !minutes || *minutes > 59)

@@ -9,9 +9,10 @@
 
 namespace channels {
 
-// "YYYYMMDDhhmmss" with an optional "±hhmm" offset after it (spaces allowed between); without
-// an offset the time is UTC. Seconds since the epoch (UTC), or nothing for anything else
-// (a date that does not exist, an offset beyond ±14 hours, trailing rubbish).
+// "YYYYMMDDhhmmss", or its first 12 or 8 digits (the parts left out are zero), with an optional
+// "±hhmm" offset after it (spaces allowed between); without an offset the time is UTC. Seconds
+// since the epoch (UTC), or nothing for anything else (a date that does not exist, an offset
+// beyond ±14 hours, trailing rubbish).
 std::optional<qint64> parseXmltvTime(QStringView text);
 
 struct Programme {
