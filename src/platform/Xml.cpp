@@ -2,7 +2,6 @@
 
 #include "XmlDocumentData.h"
 #include "XmlTree.h"
-#include "platform/Logging.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -427,10 +426,9 @@ bool writeFile(const QString& path, const pugi::xml_node& root, QString& error)
 
 bool XmlDocument::save(const QString& path, QString* error) const
 {
+    // The reason goes back to the caller, who knows what the file was and tells the fault once.
     QString reason;
     const bool saved = writeFile(path, d_->root, reason);
-    if (!saved)
-        qCWarning(lcXml) << "cannot save" << path << ":" << reason;
     if (error)
         *error = saved ? QString() : reason;
     return saved;
