@@ -3,10 +3,24 @@
 #include "app/MainWindow.h"
 #include "app/QuitSignals.h"
 #include "channels/AppState.h"
+#include "channels/ServiceTexts.h"
+#include "platform/web/BrowserView.h"
 
 #include <QApplication>
 
 namespace app {
+
+void startUp(MainWindow& window, channels::AppState& state, const StartSettings& settings)
+{
+    state.serviceBase = settings.serviceBase;
+    state.guideServiceBase = settings.guideBase;
+    state.playlistSource = settings.playlistSource;
+    state.guideSource = settings.guideSource;
+    window.show();
+    window.超文本浏览框2->setAddress(state.serviceBase + channels::texts::startPagePath);
+    // The loader's first step reaches the UI thread only after this call has returned.
+    window.service().startListLoad();
+}
 
 Application::Application(StartSettings settings) : settings_(std::move(settings)) {}
 
@@ -19,16 +33,14 @@ int Application::run(const BeforeShow& beforeShow)
 {
     // The list object (no window yet) and the current item record, empty.
     state_ = std::make_unique<channels::AppState>();
-    state_->playlistSource = settings_.playlistSource;
-    state_->guideSource = settings_.guideSource;
     // A request to end from outside (logout, kill, Ctrl+C) leaves the loop like the close
     // button does, so the shutdown below still runs.
     QuitSignals quitSignals;
 
-    window_ = std::make_unique<MainWindow>(*state_, settings_.serviceBase, settings_.guideBase);
+    window_ = std::make_unique<MainWindow>(*state_);
     if (beforeShow)
         beforeShow(*window_, window_->service(), *state_);
-    window_->show();
+    startUp(*window_, *state_, settings_);
 
     const int exitCode = QApplication::exec();
     runShutdown();

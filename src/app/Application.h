@@ -22,6 +22,11 @@ struct StartSettings {
     QString guideSource{};     // its XMLTV guide (address or file); empty: the playlist names it
 };
 
+// The program's start, once its window is made: the addresses and sources into the state, the
+// window shown (its created handler makes the channel list), the player on the service's start
+// page, the first channel-list load.
+void startUp(MainWindow& window, channels::AppState& state, const StartSettings& settings);
+
 class Application {
 public:
     // Runs between creating the window and showing it: the place to wire things to the window

@@ -3,6 +3,7 @@
 // channel list on the right, the search band under the title and a status bar with a banner.
 // The controls keep the names of the window design, as members and as object names.
 
+#include "app/WindowLayout.h"
 #include "channels/AppState.h"
 #include "channels/ChannelService.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -31,8 +33,8 @@ public:
     static constexpr int designWidth = 745;
     static constexpr int designHeight = 585;
 
-    MainWindow(channels::AppState& state, QString serviceBase, QString guideBase,
-               QWidget* parent = nullptr);
+    // The start-up (Application.h) gives the state its addresses and starts the first load.
+    explicit MainWindow(channels::AppState& state, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     channels::ChannelService& service() { return *service_; }
@@ -64,7 +66,8 @@ public:
     platform::PictureBox* 标题栏5 = nullptr;
     platform::PictureBox* 标题栏1 = nullptr;
 
-    // The window's created handler; runs once, when the window is first shown.
+    // The window's created handler; runs once, when the window is first shown: the channel list
+    // in its host, with its hooks.
     void windowCreated();
     // The size-changed handler: places every control for the present size and shapes the window.
     void layoutWindow();
@@ -81,23 +84,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
-    void dressControls();
-    void stackControls();
+    // A control the layout rules place, with its field in the rules' geometry.
+    using Placed = std::pair<QRect LayoutGeometry::*, QWidget*>;
+
+    void createControls();     // MainWindowDesign.cpp
+    void stackControls();      // MainWindowDesign.cpp
+    void dressControls();      // MainWindowSkin.cpp
+    std::array<Placed, 19> placedControls() const;
     void bindEvents();
     void bindKeyboard();   // MainWindowKeyboard.cpp
     void orderTabs();
     void showOnFirstPage(platform::BrowserView* browser);
     void endProgram();
-    void returnToNormalGeometry();
 
     channels::AppState& state_;
-    QString serviceBase_;
-    QString guideBase_;
     std::unique_ptr<channels::ChannelService> service_;
     std::array<QPixmap, 3> maximizePictures_;   // decoded from the skin's BMP images
     std::array<QPixmap, 3> restorePictures_;
-    QRect normalGeometry_;                      // before the last maximise
     bool created_ = false;
 };
 

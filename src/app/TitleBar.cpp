@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace app {
 
@@ -66,7 +68,55 @@ private:
     bool following_ = false;
 };
 
+// The geometry before the last maximise, kept while the window lives, and put back by a restore.
+class MaximizeFollower : public QObject {
+public:
+    explicit MaximizeFollower(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::WindowStateChange) {
+            const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+            if (!wasMaximized && window_->isMaximized())
+                normalGeometry_ = window_->normalGeometry();
+            else if (wasMaximized && window_->windowState() == Qt::WindowNoState)
+                returnToNormalGeometry();
+        }
+        return false;
+    }
+
+private:
+    void returnToNormalGeometry()
+    {
+        if (normalGeometry_.isValid() && window_->geometry() == window_->screen()->availableGeometry())
+            window_->setGeometry(normalGeometry_);
+    }
+
+    QWidget* window_;
+    QRect normalGeometry_;
+};
+
 } // namespace
+
+void followMaximize(QWidget* window)
+{
+    new MaximizeFollower(window);
+}
+
+void fitMaximizedToWorkArea(QWidget* window)
+{
+    if (!window->isMaximized())
+        return;
+    // The platform window is moved, not the widget: moving a maximised widget would drop its
+    // maximised state.
+    const QRect workArea = window->screen()->availableGeometry();
+    if (QWindow* handle = window->windowHandle(); handle && handle->geometry() != workArea)
+        handle->setGeometry(workArea);
+}
 
 void startWindowMove(QWidget* window, QPoint pressGlobal)
 {

@@ -105,7 +105,9 @@ std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
-    if (!download.error.isEmpty())
+    if (cancel)
+        qCDebug(lcChannels) << "channel list" << url << "not read: the service is shutting down";
+    else if (!download.error.isEmpty())
         qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
     else if (download.truncated)
         qCWarning(lcChannels) << "channel list" << url << "is larger than" << options.maxBodyBytes << "bytes";
@@ -131,7 +133,9 @@ std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const Lis
     const platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
     auto parsed =
         std::make_shared<Playlist>(parsePlaylist(source.bytes, platform::sourceAddress(request.playlistSource)));
-    if (!source.error.isEmpty())
+    if (cancel)
+        qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
+    else if (!source.error.isEmpty())
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
     else if (parsed->channels.empty())
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()

@@ -36,8 +36,12 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
                                       const QString& name, quint64 ticket, std::optional<QPoint> at)
 {
     const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
-    if (!download.error.isEmpty())
+    if (cancel)
+        qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
+    else if (!download.error.isEmpty())
         qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
+    else if (download.truncated)
+        qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
     const QString text = serviceText(download.truncated ? QByteArray() : download.body);
     const QString html = guideTipHtml(name, guideTipBody(text, QDateTime::currentDateTime()));
     gate.run([&] { showTip(ticket, html, at); });

@@ -2,6 +2,7 @@
 
 namespace channels {
 
-Q_LOGGING_CATEGORY(lcChannels, "tv.channels", QtCriticalMsg)
+// Warnings by default, debug when a rule asks (see platform/Logging.h).
+Q_LOGGING_CATEGORY(lcChannels, "tv.channels", QtWarningMsg)
 
 } // namespace channels

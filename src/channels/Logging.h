@@ -1,6 +1,6 @@
 #pragma once
-// The channels layer's logging category, silent by default like every "tv.*" one of the program
-// (QT_LOGGING_RULES="tv.channels=true" switches it on).
+// The channels layer's logging category. Like every "tv.*" one of the program it writes warnings
+// by default and debug messages only when asked (QT_LOGGING_RULES="tv.channels.debug=true").
 
 #include <QLoggingCategory>
 

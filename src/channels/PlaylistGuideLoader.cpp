@@ -86,11 +86,9 @@ void ChannelService::Impl::showGuideProgress(quint64 generation, qint64 done, qi
 
 void ChannelService::Impl::finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded)
 {
+    // A guide read in part was told to the journal by its loader.
     if (generation != guideGeneration)
         return;
-    if (!loaded.error.isEmpty())
-        qCWarning(lcChannels) << "guide read" << (loaded.guide ? loaded.guide->programmeCount() : 0)
-                              << "programmes, then stopped:" << loaded.error;
     playlistGuide = loaded.guide;
     guideLoading = false;
     if (controls.status && controls.status->text() == guideProgressShown)

@@ -1,5 +1,5 @@
-// The procedure installed on every list window: hover tracking, selection, group toggling and
-// the owner's hooks.
+// The procedure installed on every list window: hover tracking, hit-testing rows and their
+// service icons, selection, group toggling and the owner's hooks.
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
 #include "grouplist/GroupRows.h"
@@ -43,6 +43,30 @@ Hit hitTest(const platform::ListBox* list, int x, int y)
     const QRect r = list->itemRect(hit.row);
     hit.onRow = !r.isEmpty() && y < r.y() + r.height();
     return hit;
+}
+
+// Position (from 1) of the drawn service icon strictly containing a row-relative point, 0 for
+// none; its id goes to *id. Icons are drawn only in the large layout and only left of the row's
+// right edge, so only those can be hit.
+int serviceIconAt(const ControlState& s, const QRect& row, int count, const QList<int32_t>& ids, QPoint rowPoint,
+                  int32_t* id = nullptr)
+{
+    if (row.height() != LargeRowHeight)
+        return 0;                            // only the large layout shows service icons
+    const ServiceIconLayout icons = serviceIconRects(s.serviceIconLimit, count, ids, row);
+    for (int i = 0; i < icons.rects.size(); ++i) {
+        const QRect r = icons.rects[i];
+        const int right = r.x() + r.width();
+        const int bottom = r.y() + r.height();
+        if (right >= row.width())
+            continue;                        // not drawn, so not there to be hit
+        if (r.x() < rowPoint.x() && rowPoint.x() < right && r.y() < rowPoint.y() && rowPoint.y() < bottom) {
+            if (id)
+                *id = icons.ids[i];
+            return i + 1;
+        }
+    }
+    return 0;
 }
 
 bool isMouseInput(uint32_t message)

@@ -2,6 +2,7 @@
 
 namespace grouplist {
 
-Q_LOGGING_CATEGORY(lcGrouplist, "tv.grouplist", QtCriticalMsg)
+// Warnings by default, debug when a rule asks (see platform/Logging.h).
+Q_LOGGING_CATEGORY(lcGrouplist, "tv.grouplist", QtWarningMsg)
 
 } // namespace grouplist

@@ -1,6 +1,6 @@
 #pragma once
-// The grouplist layer's logging category, silent by default like every "tv.*" one of the program
-// (QT_LOGGING_RULES="tv.grouplist=true" switches it on).
+// The grouplist layer's logging category. Like every "tv.*" one of the program it writes warnings
+// by default and debug messages only when asked (QT_LOGGING_RULES="tv.grouplist.debug=true").
 
 #include <QLoggingCategory>
 

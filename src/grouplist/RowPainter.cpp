@@ -10,10 +10,10 @@
 #include "grouplist/WindowProcs.h"
 #include "platform/Colour.h"
 #include "platform/Fonts.h"
+#include "platform/PictureDrawing.h"
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 
@@ -55,29 +55,6 @@ void squareBox(QPainter& p, const QRect& r, Colour outline, Colour fill)
     if (fill != -1)
         p.fillRect(r, toColour(fill));
     frameRect(p, r, outline);
-}
-
-qreal devicePixelRatio(const QPainter& p)
-{
-    return p.device() ? p.device()->devicePixelRatioF() : 1.0;
-}
-
-// One cell of a picture, leaving out the key colour: pixel for pixel at 1x, smoothly scaled to
-// the device pixels it covers on denser screens (the key goes first, so it never tints an edge).
-void drawKeyedCell(QPainter& p, const QImage& picture, const QRect& cell, QPoint at, Colour key)
-{
-    if (picture.isNull() || !picture.rect().contains(cell))
-        return;
-    const QImage image = withoutKey(picture.copy(cell), key);
-    if (devicePixelRatio(p) != 1.0) {
-        drawStretchedImage(p, image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                           QRect(at, cell.size()));
-        return;
-    }
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(at, cell.size()), image);
-    p.restore();
 }
 
 // Text clipped to its box. Top-aligned text starts its line so that a full-height CJK glyph
@@ -164,7 +141,7 @@ void paintItem(QPainter& p, const ControlState& s, int row, const ElementRecord&
     }
     if (h == LargeRowHeight || h == MediumRowHeight) {
         const platform::PictureHandle avatar = item.online ? item.avatarIcon : item.greyAvatarIcon;
-        stretchPicture(p, avatar, left + shift + 2, top + shift + 2, a - 4, a - 4, item.avatarWidth,
+        platform::stretchPicture(p, avatar, left + shift + 2, top + shift + 2, a - 4, a - 4, item.avatarWidth,
                        item.avatarHeight);
         const QColor nameColour = item.online ? toColour(item.nameColor) : QColor(Qt::black);
         if (h == LargeRowHeight) {
@@ -237,7 +214,7 @@ void paintRow(platform::ListBox* listWindow, int row, std::optional<QRect> rect,
     const QRect target = rect ? *rect : listWindow->itemRect(row);
     if (target.isEmpty())
         return;
-    const QImage image = composeRow(*s, row, record, target.size(), devicePixelRatio(*painter));
+    const QImage image = composeRow(*s, row, record, target.size(), platform::paintRatio(*painter));
     painter->drawImage(target.topLeft(), image);
     if (showsFocusFrame(*s, row))
         drawFocusFrame(*painter, target);
@@ -261,83 +238,22 @@ ServiceIconLayout serviceIconRects(int limit, int count, const QList<int32_t>& i
     return layout;
 }
 
-int serviceIconAt(const ControlState& s, const QRect& row, int count, const QList<int32_t>& ids,
-                  QPoint rowPoint, int32_t* id)
-{
-    if (row.height() != LargeRowHeight)
-        return 0;                            // only the large layout shows service icons
-    const ServiceIconLayout icons = serviceIconRects(s.serviceIconLimit, count, ids, row);
-    for (int i = 0; i < icons.rects.size(); ++i) {
-        const QRect r = icons.rects[i];
-        const int right = r.x() + r.width();
-        const int bottom = r.y() + r.height();
-        if (right >= row.width())
-            continue;                        // not drawn, so not there to be hit
-        if (r.x() < rowPoint.x() && rowPoint.x() < right && r.y() < rowPoint.y() && rowPoint.y() < bottom) {
-            if (id)
-                *id = icons.ids[i];
-            return i + 1;
-        }
-    }
-    return 0;
-}
-
 void drawGroupArrow(QPainter& p, int x, int y, int cell)
 {
     // The cells hold the arrows one pixel a pixel; denser screens get the shapes themselves.
-    if (devicePixelRatio(p) != 1.0) {
+    if (platform::paintRatio(p) != 1.0) {
         drawGroupArrowShape(p, x, y, cell);
         return;
     }
     const QImage arrows = platform::pictureImage(groupArrowPicture());
-    drawKeyedCell(p, arrows, QRect(0, 11 * (cell - 1), 11, 11), QPoint(x, y), ArrowKey);
+    platform::drawKeyedCell(p, arrows, QRect(0, 11 * (cell - 1), 11, 11), QPoint(x, y), ArrowKey);
 }
 
 void drawServiceIcon(QPainter& p, platform::PictureHandle strip, int x, int y, int id, Colour key)
 {
     if (id < 1)
         return;
-    drawKeyedCell(p, platform::pictureImage(strip), QRect(16 * (id - 1), 0, 16, 16), QPoint(x, y), key);
-}
-
-QImage withoutKey(const QImage& source, Colour key)
-{
-    QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    const QRgb keyRgb = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF) & 0x00FFFFFF;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0x00FFFFFF) == keyRgb)
-                line[x] = 0;
-        }
-    }
-    return image;
-}
-
-void drawStretchedImage(QPainter& p, const QImage& source, const QRect& target)
-{
-    if (source.isNull() || target.isEmpty())
-        return;
-    // Scale once to the device pixels the target covers, with area averaging when shrinking,
-    // then copy pixel for pixel.
-    const qreal dpr = devicePixelRatio(p);
-    const QSize devicePixels(qRound(target.width() * dpr), qRound(target.height() * dpr));
-    QImage scaled = source.size() == devicePixels
-        ? source
-        : source.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    p.drawImage(target.topLeft(), scaled);
-}
-
-void stretchPicture(QPainter& p, platform::PictureHandle picture, int x, int y, int w, int h,
-                    int sourceW, int sourceH)
-{
-    if (sourceW <= 0 || sourceH <= 0)
-        return;
-    const QImage image = platform::pictureImage(picture);
-    if (image.isNull())
-        return;
-    drawStretchedImage(p, image.copy(0, 0, sourceW, sourceH), QRect(x, y, w, h));
+    platform::drawKeyedCell(p, platform::pictureImage(strip), QRect(16 * (id - 1), 0, 16, 16), QPoint(x, y), key);
 }
 
 } // namespace grouplist

@@ -2,7 +2,7 @@
 // by ids 1, 2, 3 ... that are never taken back.
 #include "grouplist/GroupListBox.h"
 #include "grouplist/Logging.h"
-#include "grouplist/RowPainter.h"
+#include "platform/PictureDrawing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -42,8 +42,8 @@ int GroupListBox::addServiceIcon(const QByteArray& picture, std::optional<Colour
             p.drawImage(0, 0, platform::pictureImage(s->serviceIconStrip));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // The key goes before scaling, so that smoothing does not blend it into the edges.
-        drawStretchedImage(p, withoutKey(platform::pictureImage(icon), key).copy(0, 0, width, height),
-                           QRect(IconSide * (n - 1), 0, IconSide, IconSide));
+        platform::drawStretchedImage(p, platform::withoutKey(platform::pictureImage(icon), key).copy(0, 0, width, height),
+                                     QRect(IconSide * (n - 1), 0, IconSide, IconSide));
     }
     platform::releasePicture(icon);
 

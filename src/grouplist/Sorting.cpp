@@ -4,6 +4,7 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/Flashing.h"
 #include "grouplist/GroupRows.h"
+#include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
 
 #include <unordered_map>
@@ -77,7 +78,10 @@ void GroupListBox::saveToFile(const QString& path) const
     const ControlState* s = findState();
     if (!s || !s->document)
         return;
-    s->document->save(path);
+    // Nobody hears of the failure but the journal: the design gives this call no result.
+    QString reason;
+    if (!s->document->save(path, &reason))
+        qCWarning(lcGrouplist) << "list not saved to" << path << ":" << reason;
 }
 
 } // namespace grouplist

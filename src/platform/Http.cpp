@@ -239,14 +239,16 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
                      && o.code == CURLE_WRITE_ERROR;
     if ((isSuccess(o) || cut) && !result.body.isEmpty()) {
         if (result.truncated)
-            qCWarning(lcHttp) << "body of" << url << "cut at" << result.body.size() << "bytes";
+            qCDebug(lcHttp) << "body of" << url << "cut at" << result.body.size() << "bytes";
         return result;
     }
     result.body.clear();
     result.truncated = false;
     t.sinkStopped = false;                 // the cap is not a reason of its own
     result.error = failureReason(o, t);
-    qCWarning(lcHttp) << "download of" << url << "failed:" << result.error;
+    // Whether a failure is a fault is the caller's to say (a list is, a logo is not, a cancel
+    // never), and the caller says it once, knowing what the bytes were for.
+    qCDebug(lcHttp) << "download of" << url << "failed:" << result.error;
     return result;
 }
 
@@ -281,7 +283,7 @@ HttpResult httpGetStream(const QByteArray& url, const HttpOptions& options, cons
     if (isSuccess(o) && t.bodyBytes > 0)
         return result;
     result.error = failureReason(o, t);
-    qCWarning(lcHttp) << "streamed download of" << url << "failed:" << result.error;
+    qCDebug(lcHttp) << "streamed download of" << url << "failed:" << result.error;
     return result;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Blocking HTTP GET for worker threads. The body bytes, or empty bytes on any failure (no
 // connection, an error status, an empty body, a time-out, cancellation), with the reason beside
-// them; failures are also logged to tv.http. Only http and https
-// are fetched, also after a redirect (at most 5 are followed). A cancel flag is looked at
-// every 50 ms.
+// them; failures are also traced to tv.http as debug messages, the caller deciding whether one
+// is a fault worth a warning. Only http and https are fetched, also after a redirect (at most 5
+// are followed). A cancel flag is looked at every 50 ms.
 
 #include <QByteArray>
 #include <QString>

@@ -2,10 +2,11 @@
 
 namespace platform {
 
-// QtCriticalMsg: nothing below a critical message is written unless a rule asks for it.
-Q_LOGGING_CATEGORY(lcHttp, "tv.http", QtCriticalMsg)
-Q_LOGGING_CATEGORY(lcPlayer, "tv.player", QtCriticalMsg)
-Q_LOGGING_CATEGORY(lcPictures, "tv.pictures", QtCriticalMsg)
-Q_LOGGING_CATEGORY(lcXml, "tv.xml", QtCriticalMsg)
+// QtWarningMsg: warnings and worse are written unless a rule silences them; debug and info only
+// when a rule asks for them.
+Q_LOGGING_CATEGORY(lcHttp, "tv.http", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPlayer, "tv.player", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPictures, "tv.pictures", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPlatform, "tv.platform", QtWarningMsg)
 
 } // namespace platform

@@ -1,14 +1,15 @@
 #pragma once
-// The platform layer's logging categories. Like every "tv.*" category of the program they are
-// silent by default; QT_LOGGING_RULES switches them on, e.g. QT_LOGGING_RULES="tv.*=true".
+// The platform layer's logging categories. Like every "tv.*" category of the program they write
+// warnings by default (faults the person would want in the journal) and keep debug messages
+// (progress, chatter) off; QT_LOGGING_RULES switches those on, e.g. QT_LOGGING_RULES="tv.*=true".
 
 #include <QLoggingCategory>
 
 namespace platform {
 
-Q_DECLARE_LOGGING_CATEGORY(lcHttp)       // tv.http: downloads that fail, and why
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)       // tv.http: every download that fails, and why (debug)
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)     // tv.player: the stream player page's console and refusals
-Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // tv.pictures: picture bytes that cannot be decoded
-Q_DECLARE_LOGGING_CATEGORY(lcXml)        // tv.xml: documents that cannot be saved
+Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // tv.pictures: picture bytes that cannot be decoded (debug)
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)   // tv.platform: what the desktop lacks (Qt's translations)
 
 } // namespace platform

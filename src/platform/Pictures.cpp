@@ -201,8 +201,9 @@ PictureHandle loadPicture(const QByteArray& bytes, int* width, int* height)
     if (bytes.isEmpty())
         return 0;
     const PictureHandle handle = table().load(bytes, width, height);
+    // The caller, who knows what the picture was for, warns when its refusal is a fault.
     if (handle == 0)
-        qCWarning(lcPictures) << "cannot decode a picture of" << bytes.size() << "bytes";
+        qCDebug(lcPictures) << "cannot decode a picture of" << bytes.size() << "bytes";
     return handle;
 }
 

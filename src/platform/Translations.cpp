@@ -1,13 +1,12 @@
 #include "platform/Translations.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLoggingCategory>
 #include <QTranslator>
 
 namespace platform {
-
-Q_LOGGING_CATEGORY(lcTranslations, "tv.platform", QtWarningMsg)
 
 bool installQtTranslations()
 {
@@ -17,8 +16,8 @@ bool installQtTranslations()
     auto* translator = new QTranslator(app);
     // "qt_zh_CN" is a catalogue that pulls in qtbase and the other modules' files.
     if (!translator->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        qCWarning(lcTranslations) << "Qt's Chinese translations are not installed in"
-                                  << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        qCWarning(lcPlatform) << "Qt's Chinese translations are not installed in"
+                              << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         delete translator;
         return false;
     }

@@ -2,10 +2,7 @@
 
 #include "XmlDocumentData.h"
 #include "XmlTree.h"
-#include "platform/Logging.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -96,15 +93,6 @@ void setUtf8Value(pugi::xml_attribute a, const QString& value)
 struct Utf8Writer : pugi::xml_writer {
     std::string text;
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
-
-struct FileWriter : pugi::xml_writer {
-    QIODevice* file;
-    explicit FileWriter(QIODevice* f) : file(f) {}
-    void write(const void* data, size_t size) override
-    {
-        file->write(static_cast<const char*>(data), static_cast<qint64>(size));
-    }
 };
 
 } // namespace
@@ -381,59 +369,6 @@ QString XmlDocument::toString() const
     Utf8Writer out;
     d_->root.print(out, "", pugi::format_raw, pugi::encoding_utf8);
     return QString::fromUtf8(out.text.data(), qsizetype(out.text.size()));
-}
-
-namespace {
-
-template<typename File>
-void writeDocument(File& file, const pugi::xml_node& root)
-{
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (root) {
-        FileWriter out(&file);
-        root.print(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    }
-}
-
-// A device or a pipe (/dev/null, /dev/stdout) is written to as it is: renaming a file over it
-// would replace the device. A file is written to a temporary file and renamed over the target,
-// so that a failed write never leaves a half file in place of an earlier good one.
-bool writeFile(const QString& path, const pugi::xml_node& root, QString& error)
-{
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
-            return false;
-        }
-        writeDocument(file, root);
-        error = file.errorString();
-        return file.error() == QFileDevice::NoError;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    writeDocument(file, root);
-    if (file.commit())
-        return true;
-    error = file.errorString();
-    return false;
-}
-
-} // namespace
-
-bool XmlDocument::save(const QString& path, QString* error) const
-{
-    QString reason;
-    const bool saved = writeFile(path, d_->root, reason);
-    if (!saved)
-        qCWarning(lcXml) << "cannot save" << path << ":" << reason;
-    if (error)
-        *error = saved ? QString() : reason;
-    return saved;
 }
 
 } // namespace platform

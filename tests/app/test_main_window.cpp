@@ -3,6 +3,7 @@
 // controls' bindings to the channel service.
 #include "AppTestSupport.h"
 
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Skin.h"
 #include "grouplist/ControlState.h"
@@ -26,11 +27,16 @@ const QString loadDone = QStringLiteral("节目列表加载完毕，请点播！
 
 struct Fixture {
     channels::AppState state;
-    MainWindow window{state, apptest::unreachableBase, QStringLiteral("http://127.0.0.1:9/guide/")};
+    MainWindow window{state};
 
+    // Shows the window as the program's start does, with its first load.
+    void startUp()
+    {
+        app::startUp(window, state, {apptest::unreachableBase, QStringLiteral("http://127.0.0.1:9/guide/")});
+    }
     void showAndWait()
     {
-        window.show();
+        startUp();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     // Shown, active, and done with its start-up load.
@@ -166,7 +172,7 @@ void TestMainWindow::createdHandlerPreparesTheList()
     QVERIFY(!f.window.hasRunCreated());
     QVERIFY(!f.state.channelList.listWindow());
     MainWindow& w = f.window;
-    w.show();
+    f.startUp();
     QVERIFY(w.hasRunCreated());
     // The handler's last step, before the first load takes the list host's focus away.
     QVERIFY(listHostHasFocus(w));

@@ -4,6 +4,7 @@
 // density.
 #include "AppTestSupport.h"
 
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Skin.h"
 #include "platform/PictureBox.h"
@@ -32,9 +33,9 @@ void TestSmallDenseScreen::initTestCase()
 void TestSmallDenseScreen::opensFittedAndLaidOutForTheScreen()
 {
     channels::AppState state;
-    MainWindow w(state, apptest::unreachableBase, apptest::unreachableBase);
+    MainWindow w(state);
     QCOMPARE(w.geometry(), QRect(0, 0, 512, 384));
-    w.show();
+    app::startUp(w, state, {apptest::unreachableBase, apptest::unreachableBase});
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.geometry(), QRect(0, 0, 512, 384));
 
@@ -54,8 +55,8 @@ void TestSmallDenseScreen::opensFittedAndLaidOutForTheScreen()
 void TestSmallDenseScreen::skinIsDrawnForTheDensity()
 {
     channels::AppState state;
-    MainWindow w(state, apptest::unreachableBase, apptest::unreachableBase);
-    w.show();
+    MainWindow w(state);
+    app::startUp(w, state, {apptest::unreachableBase, apptest::unreachableBase});
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const app::skin::Pictures& dense = app::skin::picturesAt(2);
 

@@ -244,26 +244,29 @@ private slots:
             QVERIFY(taken < qint64(kBig.size()));
     }
 
-    // Failures are silent by default and logged with their reason under tv.http once asked for.
-    void failuresAreLoggedWhenAsked()
+    // The download traces each failure with its reason, as debug: whether it is a fault worth a
+    // warning is for the caller to say (see test_fault_journal). Silent by default.
+    void failuresAreTracedWhenAsked()
     {
         static QStringList lines;
         lines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
                 if (QByteArray(context.category) == "tv.http")
-                    lines << message;
+                    lines << (type == QtDebugMsg ? message : QStringLiteral("not as debug: ") + message);
             });
         httpGetEx(server_.url("/missing"));
         const QStringList byDefault = lines;
-        QLoggingCategory::setFilterRules(QStringLiteral("tv.http.warning=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("tv.http.debug=true"));
         httpGetEx(server_.url("/missing"));
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous);
 
         QVERIFY(byDefault.isEmpty());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains("/missing") && lines[0].contains("HTTP status 404"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].startsWith("download of") && lines[0].contains("/missing")
+                     && lines[0].contains("HTTP status 404"),
+                 qPrintable(lines[0]));
     }
 
     void requestLineEncoding_data()

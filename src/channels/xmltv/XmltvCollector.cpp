@@ -12,7 +12,8 @@ namespace {
 // A title or display name longer than this is cut: the tip shows a line, and a hostile file
 // must not grow the guide through one text.
 constexpr size_t kMaxTextBytes = 1024;
-// Skipped programmes are logged one by one up to this many, then only counted.
+// Skipped programmes are traced one by one (debug) up to this many, then only counted; the
+// guide's count of them is the one warning.
 constexpr int kLoggedSkips = 5;
 
 const char* attribute(const char** attributes, const char* name)
@@ -229,8 +230,8 @@ void XmltvCollector::skipProgramme(const char* why, std::string_view channel)
 {
     builder_.countSkipped();
     if (builder_.skipped() <= kLoggedSkips)
-        qCWarning(lcChannels).nospace() << "XMLTV programme of " << QString::fromUtf8(channel.data(), qsizetype(channel.size()))
-                                        << " at line " << (currentLine ? currentLine() : 0) << " skipped: " << why;
+        qCDebug(lcChannels).nospace() << "XMLTV programme of " << QString::fromUtf8(channel.data(), qsizetype(channel.size()))
+                                      << " at line " << (currentLine ? currentLine() : 0) << " skipped: " << why;
 }
 
 XmltvGuide XmltvCollector::finish()
@@ -240,7 +241,7 @@ XmltvGuide XmltvCollector::finish()
         if (b.start != INT64_MIN && !b.hasStop)
             builder_.addProgramme(int(channel), b.start, std::nullopt, b.title);
     }
-    if (builder_.skipped() > kLoggedSkips)
+    if (builder_.skipped() > 0)
         qCWarning(lcChannels) << "XMLTV guide:" << builder_.skipped() << "programmes skipped for bad times";
     return std::move(builder_).build(channelsInUse());
 }

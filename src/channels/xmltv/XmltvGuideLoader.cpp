@@ -89,11 +89,17 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
         read(trimmed, options, reader, cancel, reports);
     reports.last();
 
+    // The one place a guide's fault is told: here its address, its reason and what was read
+    // before it are all known. A cancel is the person's doing (a new load, the end), no fault.
     LoadedGuide loaded{reader.guide(), reader.error()};
     if (loaded.error.isEmpty())
-        qCInfo(lcChannels) << "XMLTV guide" << trimmed << "read:" << loaded.guide->programmeCount() << "programmes";
+        qCDebug(lcChannels) << "XMLTV guide" << trimmed << "read:" << loaded.guide->programmeCount() << "programmes";
+    else if (cancelled(cancel))
+        qCDebug(lcChannels) << "XMLTV guide" << trimmed << "cancelled after" << loaded.guide->programmeCount()
+                            << "programmes";
     else
-        qCWarning(lcChannels) << "XMLTV guide" << trimmed << "read in part:" << loaded.error;
+        qCWarning(lcChannels) << "XMLTV guide" << trimmed << "not read to its end (" << loaded.guide->programmeCount()
+                              << "programmes kept):" << loaded.error;
     return loaded;
 }
 

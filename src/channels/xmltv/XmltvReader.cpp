@@ -168,8 +168,7 @@ private:
         if (stopped_)
             return;
         stopped_ = true;
-        error_ = reason;
-        qCWarning(lcChannels) << "XMLTV guide not read to its end:" << reason;
+        error_ = reason;   // told by whoever reads the guide, who knows its address
     }
 
     // Called from a handler: the parse returns with an error, and this is its reason.

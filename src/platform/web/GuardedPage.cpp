@@ -18,7 +18,7 @@ bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     if (isStreamPlayerPage(url))
         return true;
-    qCInfo(lcPlayer) << "the stream player refused to navigate to" << url.toString(QUrl::RemoveQuery);
+    qCWarning(lcPlayer) << "the stream player refused to navigate to" << url.toString(QUrl::RemoveQuery);
     emit navigationRefused(url);
     return false;
 }

@@ -62,7 +62,7 @@ public:
         const std::optional<QUrl> target =
             playableStreamAddress(QUrlQuery(url).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
         if (!target || !fromThePage(job)) {
-            qCInfo(lcPlayer) << "refused to relay" << url.toString();
+            qCWarning(lcPlayer) << "refused to relay" << url.toString();
             return job->fail(QWebEngineUrlRequestJob::RequestDenied);
         }
         if (path == u"/stream")
@@ -103,7 +103,7 @@ private:
         });
         connect(reply, &QNetworkReply::finished, job, [job, reply] {
             if (reply->error() != QNetworkReply::NoError || httpStatus(reply) >= 400) {
-                qCInfo(lcPlayer) << "relay of" << reply->url().toString() << "failed:" << reply->errorString();
+                qCWarning(lcPlayer) << "relay of" << reply->url().toString() << "failed:" << reply->errorString();
                 return job->fail(QWebEngineUrlRequestJob::RequestFailed);
             }
             const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
