@@ -58,6 +58,7 @@ void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
             app.channelList.clearItems();
             app.channelList.removeGroups();
             playlist = read;
+            playlistChannels.reset(request.playlistSource.isEmpty() ? nullptr : read);
         }))
         return;
 
@@ -155,11 +156,14 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.name = entry.name;
             item.remark = entry.path;
             item.number = entry.code;
-            item.avatarImage = avatar;
             item.signature = sentinel;
             item.online = true;
-            if (app.channelList.addItem(item) && logos && !entry.logo.isEmpty())
-                logos->remember(item.handle, entry.logo);
+            if (app.channelList.addItem(item, avatar)) {
+                if (entry.channel >= 0)
+                    playlistChannels.add(item.handle, size_t(entry.channel));
+                if (logos && !entry.logo.isEmpty())
+                    logos->remember(item.handle, entry.logo);
+            }
         }
         if (batch.elapsed() >= batchMilliseconds)
             break;

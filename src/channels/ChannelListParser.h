@@ -19,6 +19,7 @@ struct ChannelListEntry {
                     // (a playlist's channels: the absolute stream address)
     QString code;   // channels: the code at the programme guide service (a playlist's: tvg-id)
     QString logo;   // channels of a playlist: the address of their logo picture
+    qsizetype channel = -1;   // channels of a playlist: their index in Playlist::channels
 };
 
 // The downloaded bytes as text: everything before the first zero byte, decoded from GBK.

@@ -32,7 +32,7 @@ constexpr int largestLogoSide = 4096;
 // Coalesces the paints of one scroll into one look at the screen.
 constexpr int lookDelayMs = 40;
 
-QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
+QImage downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 {
     if (!isRemoteSource(address))
         return {};
@@ -47,7 +47,7 @@ QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 
 } // namespace
 
-QByteArray logoPicture(const QByteArray& bytes, int side)
+QImage logoPicture(const QByteArray& bytes, int side)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -68,13 +68,8 @@ QByteArray logoPicture(const QByteArray& bytes, int side)
     QPainter painter(&square);
     painter.drawImage((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted);
     painter.end();
-
-    // An icon file: the list's avatars are icons or bitmaps, and an icon keeps the clear edges.
-    QByteArray icon;
-    QBuffer out(&icon);
-    out.open(QIODevice::WriteOnly);
-    square.save(&out, "ICO");
-    return icon;
+    // Straight alpha, the form the list keeps its pictures in: converted here, on the worker.
+    return square.convertToFormat(QImage::Format_ARGB32);
 }
 
 PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, QObject* parent) : QObject(parent), list_(list)
@@ -159,7 +154,7 @@ void PlaylistLogos::lookAtScreen()
             continue;
         }
         shown_.insert(item);   // also when there is no logo to be had: nothing more to do
-        if (!picture->isEmpty() && list_.setItemAvatar(item, *picture))
+        if (!picture->isNull() && list_.setItemAvatar(item, *picture))
             emit logoShown(item);
     }
     startDownloads();
@@ -172,14 +167,14 @@ void PlaylistLogos::startDownloads()
         downloading_.insert(address);
         ++started_;
         downloads_.start([this, address] {
-            const QByteArray picture = downloadLogo(address, &cancel_);
+            const QImage picture = downloadLogo(address, &cancel_);
             QMetaObject::invokeMethod(this, [this, address, picture] { downloaded(address, picture); },
                                       Qt::QueuedConnection);
         });
     }
 }
 
-void PlaylistLogos::downloaded(const QString& address, const QByteArray& picture)
+void PlaylistLogos::downloaded(const QString& address, const QImage& picture)
 {
     downloading_.remove(address);
     if (down_)

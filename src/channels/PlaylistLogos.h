@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,9 +19,9 @@
 
 namespace channels {
 
-// A logo as the list shows it: an icon file of side × side pixels, the picture centred on a
-// clear square. Empty when the bytes are not a PNG, JPEG, BMP or ICO picture.
-QByteArray logoPicture(const QByteArray& bytes, int side = 80);
+// A logo as the list shows it: side × side pixels, the picture centred on a clear square. Null
+// when the bytes are not a PNG, JPEG, BMP or ICO picture.
+QImage logoPicture(const QByteArray& bytes, int side = 80);
 
 class PlaylistLogos : public QObject {
     Q_OBJECT
@@ -47,13 +48,13 @@ private:
     void lookSoon();
     void lookAtScreen();
     void startDownloads();
-    void downloaded(const QString& address, const QByteArray& picture);
+    void downloaded(const QString& address, const QImage& picture);
 
     grouplist::GroupListBox& list_;
     QPointer<QWidget> watched_;
     QHash<grouplist::ItemHandle, QString> logoOf_;
     QSet<grouplist::ItemHandle> shown_;
-    QHash<QString, QByteArray> pictures_;   // by address; empty bytes: not to be had
+    QHash<QString, QImage> pictures_;       // by address; a null image: not to be had
     QSet<QString> downloading_;
     QStringList wanted_;                    // logos of rows on screen, not asked for yet
     QThreadPool downloads_;
