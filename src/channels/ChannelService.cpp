@@ -25,7 +25,13 @@ QByteArray requestUrl(const QString& base, const QString& address)
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
     : q(owner), app(state), controls(std::move(c)), avatar(avatarLogoImage()),
-      logos(std::make_unique<PlaylistLogos>(state.channelList, owner))
+      logos(std::make_unique<PlaylistLogos>(
+          state.channelList,
+          [this](grouplist::ItemHandle item) {
+              const PlaylistChannel* channel = playlistChannels.find(item);
+              return channel ? channel->logo : QString();
+          },
+          owner))
 {
     guideDownloads.setMaxThreadCount(maxGuideDownloads);
 }

@@ -49,8 +49,10 @@ struct ChannelService::Impl {
         std::optional<QString> keyword;            // filtered by this keyword
         std::shared_ptr<const Playlist> playlist;  // as the last load read it
     };
+    struct ListFill;
     void startLoader();
-    void loadChannelList(const platform::HttpOptions& options);
+    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
+    void fillList(const std::shared_ptr<ListFill>& fill);
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
                                                  const platform::HttpOptions& options);
     std::vector<ChannelListEntry> playlistEntriesFor(const ListRequest& request, const platform::HttpOptions& options,

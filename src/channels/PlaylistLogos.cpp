@@ -72,7 +72,8 @@ QImage logoPicture(const QByteArray& bytes, int side)
     return square.convertToFormat(QImage::Format_ARGB32);
 }
 
-PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, QObject* parent) : QObject(parent), list_(list)
+PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, LogoOf logoOf, QObject* parent)
+    : QObject(parent), list_(list), logoOf_(std::move(logoOf))
 {
     downloads_.setMaxThreadCount(maxDownloads);
 }
@@ -90,16 +91,16 @@ void PlaylistLogos::shutdown()
     downloads_.waitForDone();
 }
 
-void PlaylistLogos::remember(grouplist::ItemHandle item, const QString& address)
+void PlaylistLogos::itemWithLogoAdded()
 {
-    logoOf_.insert(item, address);
+    haveItems_ = true;
     watchList();
     lookSoon();
 }
 
 void PlaylistLogos::forgetItems()
 {
-    logoOf_.clear();
+    haveItems_ = false;
     shown_.clear();
     wanted_.clear();
 }
@@ -124,7 +125,7 @@ bool PlaylistLogos::eventFilter(QObject* watched, QEvent* event)
 
 void PlaylistLogos::lookSoon()
 {
-    if (lookPending_ || down_ || logoOf_.isEmpty())
+    if (lookPending_ || down_ || !haveItems_)
         return;
     lookPending_ = true;
     QTimer::singleShot(lookDelayMs, this, [this] {
@@ -144,13 +145,15 @@ void PlaylistLogos::lookAtScreen()
     wanted_.clear();
     for (int row = first; row >= 0 && row <= last; ++row) {
         const grouplist::ItemHandle item = list_.getRowHandle(row);
-        const auto logo = logoOf_.constFind(item);
-        if (logo == logoOf_.cend() || shown_.contains(item))
+        if (shown_.contains(item))
             continue;
-        const auto picture = pictures_.constFind(*logo);
+        const QString logo = logoOf_(item);
+        if (logo.isEmpty())
+            continue;
+        const auto picture = pictures_.constFind(logo);
         if (picture == pictures_.cend()) {
-            if (!downloading_.contains(*logo) && !wanted_.contains(*logo))
-                wanted_.append(*logo);
+            if (!downloading_.contains(logo) && !wanted_.contains(logo))
+                wanted_.append(logo);
             continue;
         }
         shown_.insert(item);   // also when there is no logo to be had: nothing more to do

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 
 namespace channels {
 
@@ -28,10 +29,13 @@ class PlaylistLogos : public QObject {
 public:
     static constexpr int maxDownloads = 4;
 
-    explicit PlaylistLogos(grouplist::GroupListBox& list, QObject* parent = nullptr);
+    // logoOf gives the address of an item's logo (empty: none); the owner keeps what its
+    // items are, so this keeps no copy of it.
+    using LogoOf = std::function<QString(grouplist::ItemHandle)>;
+    PlaylistLogos(grouplist::GroupListBox& list, LogoOf logoOf, QObject* parent = nullptr);
     ~PlaylistLogos() override;   // cancels the downloads and waits for them
 
-    void remember(grouplist::ItemHandle item, const QString& address);
+    void itemWithLogoAdded();    // the list has an item whose logo may be wanted
     void forgetItems();          // before the list is emptied; the logos themselves stay
     void shutdown();
 
@@ -51,8 +55,9 @@ private:
     void downloaded(const QString& address, const QImage& picture);
 
     grouplist::GroupListBox& list_;
+    LogoOf logoOf_;
     QPointer<QWidget> watched_;
-    QHash<grouplist::ItemHandle, QString> logoOf_;
+    bool haveItems_ = false;                // items with logos are in the list
     QSet<grouplist::ItemHandle> shown_;
     QHash<QString, QImage> pictures_;       // by address; a null image: not to be had
     QSet<QString> downloading_;
