@@ -46,11 +46,15 @@ void ChannelService::Impl::startLoader()
     searchBoxChosenDuringLoad = false;
     if (loader.joinable())
         loader.join();   // the previous worker has handed its list over and is only returning
-    // Taken here, on the UI thread, so that the worker never waits for it.
-    setLoadControlsEnabled(false);
-    app.channelList.collapseAllGroups();
-    ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
-    loader = std::thread([this, request = std::move(request), options = http] { loadChannelList(request, options); });
+    // The load's first step runs once whoever started it has returned (start-up gives the list
+    // host the focus first); it takes what the worker needs, so that the worker never waits.
+    gate.post([this, options = http] {
+        setLoadControlsEnabled(false);
+        app.channelList.collapseAllGroups();
+        ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
+        loader = std::thread(
+            [this, request = std::move(request), options] { loadChannelList(request, options); });
+    });
 }
 
 void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options)
