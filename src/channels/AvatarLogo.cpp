@@ -50,16 +50,22 @@ void drawLogo(QPainter& painter, const QRectF& box)
     painter.restore();
 }
 
-QByteArray avatarLogo()
+QImage avatarLogoImage()
 {
-    static const QByteArray bytes = [] {
-        QImage image(40, 40, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
+    static const QImage image = [] {
+        QImage drawn(40, 40, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
         drawLogo(painter, QRectF(0, 0, 40, 40));
         painter.end();
-        return platform::encodeBmp24(image);
+        return drawn;
     }();
+    return image;
+}
+
+QByteArray avatarLogo()
+{
+    static const QByteArray bytes = platform::encodeBmp24(avatarLogoImage());
     return bytes;
 }
 

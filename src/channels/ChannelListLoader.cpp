@@ -1,5 +1,6 @@
-// The channel list loader: one worker at a time downloads and parses the list, and hands every
-// effect on the controls and on the list to the UI thread in order, waiting for each.
+// The channel list loader: one worker at a time downloads and parses the list and hands it to the
+// UI thread without waiting; the UI thread fills the list in batches, painting and taking input
+// between them.
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/Logging.h"
@@ -28,73 +29,91 @@ constexpr qint64 batchMilliseconds = 20;
 
 } // namespace
 
+// What a load hands from its worker to the UI thread, and how far the UI thread has got with it.
+struct ChannelService::Impl::ListFill {
+    enum class Step { Clear, Add, Expand, Ask, Finish };
+    std::vector<ChannelListEntry> entries;
+    std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
+    bool fromPlaylist = false;
+    Step step = Step::Clear;
+    size_t next = 0;
+    grouplist::ItemHandle group = 0;
+    QString sentinel = texts::noGroup;
+    bool retry = false;
+};
+
 void ChannelService::Impl::startLoader()
 {
     loading = true;
     searchBoxChosenDuringLoad = false;
     if (loader.joinable())
-        loader.join();   // the previous worker has done its last step and is only returning
-    loader = std::thread([this, options = http] { loadChannelList(options); });
+        loader.join();   // the previous worker has handed its list over and is only returning
+    // The load's first step runs once whoever started it has returned (start-up gives the list
+    // host the focus first); it takes what the worker needs, so that the worker never waits.
+    gate.post([this, options = http] {
+        setLoadControlsEnabled(false);
+        app.channelList.collapseAllGroups();
+        ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
+        loader = std::thread(
+            [this, request = std::move(request), options] { loadChannelList(request, options); });
+    });
 }
 
-void ChannelService::Impl::loadChannelList(const platform::HttpOptions& options)
+void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options)
 {
-    ListRequest request;
-    if (!gate.run([&] {
-            setLoadControlsEnabled(false);
+    auto fill = std::make_shared<ListFill>();
+    fill->playlist = request.playlist;
+    fill->fromPlaylist = !request.playlistSource.isEmpty();
+    fill->entries = request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
+                                                     : playlistEntriesFor(request, options, fill->playlist);
+    // The worker's part ends here: it hands the list over and returns, whatever the UI thread is
+    // doing. A closed gate (a shutdown) drops the hand-over and every step after it.
+    gate.post([this, fill] { fillList(fill); });
+}
+
+// One step of filling the list on the UI thread; each step queues the next behind whatever the
+// UI thread has to do meanwhile (paint, take input), as a round trip from the worker did.
+void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
+{
+    using Step = ListFill::Step;
+    switch (fill->step) {
+    case Step::Clear:
+        setTag(controls.listHost, fill->sentinel);
+        if (logos)
+            logos->forgetItems();
+        app.channelList.clearItems();
+        app.channelList.removeGroups();
+        playlist = fill->playlist;
+        playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
+        fill->step = fill->entries.empty() ? Step::Expand : Step::Add;
+        break;
+    case Step::Add:
+        fill->next = applyEntries(fill->entries, fill->next, fill->group, fill->sentinel);
+        if (fill->next >= fill->entries.size())
+            fill->step = Step::Expand;
+        break;
+    case Step::Expand:
+        if (tag(controls.searchButton) == texts::yes)
+            app.channelList.expandAllGroups();
+        else
             app.channelList.collapseAllGroups();
-            request = {app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
-        }))
+        // The sentinel still reads "无" when no group line was read (and when the last one named
+        // its group so); either way the user is offered another try.
+        fill->step = fill->sentinel != texts::noGroup ? Step::Finish : Step::Ask;
+        break;
+    case Step::Ask:
+        // The emptied list is painted before the modal prompt covers the window.
+        if (platform::ListBox* list = app.channelList.listWindow())
+            list->viewport()->repaint();
+        fill->retry = askRetry();
+        fill->step = Step::Finish;
+        break;
+    case Step::Finish:
+        lastLoadHadGroups = fill->sentinel != texts::noGroup;
+        finishLoad(fill->retry);
         return;
-
-    std::shared_ptr<const Playlist> read = request.playlist;
-    const std::vector<ChannelListEntry> entries = request.playlistSource.isEmpty()
-        ? serviceEntries(request.url, request.base, options)
-        : playlistEntriesFor(request, options, read);
-
-    QString sentinel = texts::noGroup;
-    if (!gate.run([&] {
-            setTag(controls.listHost, sentinel);
-            if (logos)
-                logos->forgetItems();
-            app.channelList.clearItems();
-            app.channelList.removeGroups();
-            playlist = read;
-        }))
-        return;
-
-    grouplist::ItemHandle group = 0;
-    for (size_t next = 0; next < entries.size();) {
-        if (!gate.run([&] { next = applyEntries(entries, next, group, sentinel); }))
-            return;
     }
-
-    if (!gate.run([&] {
-            if (tag(controls.searchButton) == texts::yes)
-                app.channelList.expandAllGroups();
-            else
-                app.channelList.collapseAllGroups();
-        }))
-        return;
-
-    // The sentinel still reads "无" when no group line was read (and when the last one named
-    // its group so); either way the user is offered another try.
-    const bool hadGroups = sentinel != texts::noGroup;
-    bool retry = false;
-    if (!hadGroups) {
-        if (!gate.run([&] {
-                // The emptied list is painted before the modal prompt covers the window.
-                if (platform::ListBox* list = app.channelList.listWindow())
-                    list->viewport()->repaint();
-                retry = askRetry();
-            }))
-            return;
-    }
-
-    gate.run([&] {
-        lastLoadHadGroups = hadGroups;
-        finishLoad(retry);
-    });
+    gate.post([this, fill] { fillList(fill); });
 }
 
 std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
@@ -163,11 +182,14 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.name = entry.name;
             item.remark = entry.path;
             item.number = entry.code;
-            item.avatarImage = avatar;
             item.signature = sentinel;
             item.online = true;
-            if (app.channelList.addItem(item) && logos && !entry.logo.isEmpty())
-                logos->remember(item.handle, entry.logo);
+            if (app.channelList.addItem(item, avatar)) {
+                if (entry.channel >= 0)
+                    playlistChannels.add(item.handle, size_t(entry.channel));
+                if (logos && !entry.logo.isEmpty())
+                    logos->itemWithLogoAdded();
+            }
         }
         if (batch.elapsed() >= batchMilliseconds)
             break;
@@ -210,7 +232,7 @@ void ChannelService::Impl::finishLoad(bool retry)
         startPlaylistGuide();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,
-    // a shutdown) never waits for the worker that is still waiting for this step.
+    // a shutdown) finds the load over and its worker gone, not in the middle of this step.
     QTimer::singleShot(0, q, [this, retry] {
         loading = false;
         emit q->listLoadFinished();

@@ -13,8 +13,14 @@
 namespace channels {
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
-    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogo()),
-      logos(std::make_unique<PlaylistLogos>(state.channelList, owner))
+    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogoImage()),
+      logos(std::make_unique<PlaylistLogos>(
+          state.channelList,
+          [this](grouplist::ItemHandle item) {
+              const PlaylistChannel* channel = playlistChannels.find(item);
+              return channel ? channel->logo : QString();
+          },
+          owner))
 {
     guideDownloads.setMaxThreadCount(maxGuideDownloads);
 }
@@ -127,10 +133,11 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
     if (!d_->app.playlistSource.isEmpty()) {
-        // A playlist channel's remark is its stream, played by the bundled player page, which
-        // refuses (and says so) anything but an http or https address.
+        // A playlist channel's stream (its row's remark too), played by the bundled player page,
+        // which refuses (and says so) anything but an http or https address.
+        const PlaylistChannel* entry = d_->playlistChannels.find(handle);
         if (d_->controls.player)
-            d_->controls.player->playStream(channel.remark, channel.name);
+            d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name);
         d_->setStatus(texts::playingPrefix + channel.name);
         return;
     }
@@ -157,7 +164,7 @@ void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
         if (!row.isEmpty())
             at = list->client()->mapToGlobal(row.center());
     }
-    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name, at, d_->app.currentItem.remark);
+    d_->startGuide(d_->app.currentItem.number, d_->app.currentItem.name, at, d_->playlistChannels.find(handle));
 }
 
 void ChannelService::showGuideFor(const QString& code, const QString& name)

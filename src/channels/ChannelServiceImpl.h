@@ -5,11 +5,13 @@
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/xmltv/XmltvGuideLoader.h"
+#include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QThreadPool>
@@ -41,8 +43,10 @@ struct ChannelService::Impl {
         std::optional<QString> keyword;            // filtered by this keyword
         std::shared_ptr<const Playlist> playlist;  // as the last load read it
     };
+    struct ListFill;
     void startLoader();
-    void loadChannelList(const platform::HttpOptions& options);
+    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
+    void fillList(const std::shared_ptr<ListFill>& fill);
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
                                                  const platform::HttpOptions& options);
     std::vector<ChannelListEntry> playlistEntriesFor(const ListRequest& request, const platform::HttpOptions& options,
@@ -60,12 +64,13 @@ struct ChannelService::Impl {
     void stopPlaylistGuide();
     void showGuideProgress(quint64 generation, qint64 done, qint64 total);
     void finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded);
-    QString playlistTipBody(const QString& tvgId, const QString& name, const QString& address) const;
+    QString playlistTipBody(const GuideChannel& channel) const;
 
     // Programme guide (GuideTips.cpp).
-    // The tip points at `at` (screen coordinates), else at the pointer.
+    // The tip points at `at` (screen coordinates), else at the pointer. A playlist channel's
+    // tip is found by the channel itself when the click names one.
     void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {},
-                    const QString& address = {});
+                    const PlaylistChannel* channel = nullptr);
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
                     quint64 ticket, std::optional<QPoint> at);
     void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
@@ -74,7 +79,7 @@ struct ChannelService::Impl {
     AppState& app;
     ChannelControls controls;
     platform::HttpOptions http;
-    const QByteArray avatar;
+    const QImage avatar;
 
     platform::UiGate gate;
     std::atomic<bool> cancel{false};
@@ -89,6 +94,7 @@ struct ChannelService::Impl {
     // running search, the logos of the rows on screen.
     static constexpr qint64 playlistMaxBytes = 256 * 1024 * 1024;
     std::shared_ptr<const Playlist> playlist;
+    PlaylistChannels playlistChannels;       // the channel of each item of the list
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
     std::thread guideLoader;

@@ -5,6 +5,7 @@
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
 #include "channels/Logging.h"
+#include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
 #include "platform/BalloonTip.h"
 
@@ -15,12 +16,13 @@
 namespace channels {
 
 void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at,
-                                      const QString& address)
+                                      const PlaylistChannel* channel)
 {
     const quint64 ticket = ++tipsRequested;
     if (!app.playlistSource.isEmpty()) {
         // The playlist's guide is here already (or on its way): nothing to download.
-        showTip(ticket, guideTipHtml(name, playlistTipBody(code, name, address)), at);
+        const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
+        showTip(ticket, guideTipHtml(name, playlistTipBody(wanted)), at);
         return;
     }
     if (code.isEmpty()) {

@@ -20,7 +20,7 @@ std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist)
     std::vector<GuideChannel> wanted;
     wanted.reserve(playlist.channels.size());
     for (const PlaylistChannel& channel : playlist.channels)
-        wanted.push_back({channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName});
+        wanted.push_back(guideChannelOf(channel));
     return wanted;
 }
 
@@ -96,22 +96,14 @@ void ChannelService::Impl::finishPlaylistGuide(quint64 generation, const LoadedG
     QMetaObject::invokeMethod(q, [service = q] { emit service->guideLoadFinished(); }, Qt::QueuedConnection);
 }
 
-QString ChannelService::Impl::playlistTipBody(const QString& tvgId, const QString& name, const QString& address) const
+QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
 {
     if (guideLoading)
         return guideLoadingBody;
     if (!playlistGuide || !playlist)
         return noGuideBody;
-    // The guide knows a channel by its tvg-name where it has one: found again by its stream.
-    QString guideName = name;
-    for (const PlaylistChannel& entry : playlist->channels) {
-        if (entry.address == address && entry.name == name) {
-            if (!entry.tvgName.isEmpty())
-                guideName = entry.tvgName;
-            break;
-        }
-    }
-    return playlistGuideTipBody(playlistGuide->onAirAndNext(tvgId, guideName, QDateTime::currentSecsSinceEpoch()));
+    return playlistGuideTipBody(
+        playlistGuide->onAirAndNext(channel.tvgId, channel.name, QDateTime::currentSecsSinceEpoch()));
 }
 
 } // namespace channels

@@ -8,6 +8,11 @@ namespace channels {
 
 const QString guideLoadingBody = QStringLiteral("\r\n节目预告加载中……");
 
+GuideChannel guideChannelOf(const PlaylistChannel& channel)
+{
+    return {channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName};
+}
+
 namespace {
 
 QString tipLine(const std::optional<Programme>& programme, const QTimeZone& zone)

@@ -2,12 +2,18 @@
 // The guide tip's body for a playlist channel, in the form the service's guide gives it: the
 // programme on air and the next one, each as a line "HH:MM title" in local time.
 
+#include "channels/playlist/M3uPlaylist.h"
+#include "channels/xmltv/XmltvGuide.h"
 #include "channels/xmltv/XmltvSchedule.h"
 
 #include <QString>
 #include <QTimeZone>
 
 namespace channels {
+
+// A playlist channel as its guide knows it: by its tvg-id, and by its tvg-name where it has one
+// (else its name).
+GuideChannel guideChannelOf(const PlaylistChannel& channel);
 
 // The body while the playlist's guide is still being read.
 extern const QString guideLoadingBody;

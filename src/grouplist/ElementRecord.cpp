@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 namespace grouplist {
@@ -155,27 +156,59 @@ void readItemAttributes(const platform::XmlElement& e, ElementRecord& record)
     record.avatarHeight = readInt(e, attr8::AvatarHeight);
 }
 
+namespace {
+
+enum class Writing { NewItem, Rewrite };
+
+// The attributes of an item element in document order: the one list both ways of writing an
+// item follow. A new item has no flashing mark and no avatar offset until the control gives it
+// one, so that a list of many items does not carry them for nothing.
+template <class Put>
+void putItemAttributes(const ElementRecord& r, Writing writing, Put&& put)
+{
+    put(&DocumentNames::Handle, attr8::Handle, r.handle);
+    put(&DocumentNames::Kind, attr8::Kind, r.kind);
+    put(&DocumentNames::GroupHandle, attr8::GroupHandle, r.groupHandle);
+    put(&DocumentNames::Name, attr8::Name, r.name);
+    put(&DocumentNames::Number, attr8::Number, r.number);
+    put(&DocumentNames::Signature, attr8::Signature, r.signature);
+    put(&DocumentNames::NameColor, attr8::NameColor, r.nameColor);
+    put(&DocumentNames::IconCount, attr8::IconCount, r.serviceIconCount);
+    if (r.serviceIconCount > 0)
+        put(&DocumentNames::Icons, attr8::Icons, joinServiceIcons(r.serviceIcons));
+    put(&DocumentNames::Remark, attr8::Remark, r.remark);
+    put(&DocumentNames::Avatar, attr8::Avatar, r.avatarIcon);
+    put(&DocumentNames::GreyAvatar, attr8::GreyAvatar, r.greyAvatarIcon);
+    put(&DocumentNames::AvatarWidth, attr8::AvatarWidth, r.avatarWidth);
+    put(&DocumentNames::AvatarHeight, attr8::AvatarHeight, r.avatarHeight);
+    if (writing == Writing::Rewrite)
+        put(&DocumentNames::AvatarOffset, attr8::AvatarOffset, r.avatarOffset);
+    put(&DocumentNames::Online, attr8::Online, r.online ? 1 : 0);
+    put(&DocumentNames::RowIndex, attr8::RowIndex, r.rowIndex);
+    if (writing == Writing::Rewrite)
+        put(&DocumentNames::Flashing, attr8::Flashing, r.flashing ? 1 : 0);
+}
+
+} // namespace
+
+void appendItemAttributes(platform::XmlElement& item, const ElementRecord& record, const DocumentNames& names)
+{
+    putItemAttributes(record, Writing::NewItem,
+                      [&](platform::XmlName DocumentNames::*name, const char*, const auto& value) {
+                          // Every expand and collapse rewrites the row index: it keeps its own text.
+                          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+                              item.appendAttribute(names.*name, value);
+                          else if (name == &DocumentNames::RowIndex)
+                              item.appendOwnAttribute(names.*name, value);
+                          else
+                              item.appendAttribute(names.*name, value);
+                      });
+}
+
 void writeElementRecord(platform::XmlElement& e, const ElementRecord& record)
 {
-    e.setAttribute(attr8::Handle, record.handle);
-    e.setAttribute(attr8::Kind, record.kind);
-    e.setAttribute(attr8::GroupHandle, record.groupHandle);
-    e.setAttribute(attr8::Name, record.name);
-    e.setAttribute(attr8::Number, record.number);
-    e.setAttribute(attr8::Signature, record.signature);
-    e.setAttribute(attr8::NameColor, record.nameColor);
-    e.setAttribute(attr8::IconCount, record.serviceIconCount);
-    if (record.serviceIconCount > 0)
-        e.setAttribute(attr8::Icons, joinServiceIcons(record.serviceIcons));
-    e.setAttribute(attr8::Remark, record.remark);
-    e.setAttribute(attr8::Avatar, record.avatarIcon);
-    e.setAttribute(attr8::GreyAvatar, record.greyAvatarIcon);
-    e.setAttribute(attr8::AvatarWidth, record.avatarWidth);
-    e.setAttribute(attr8::AvatarHeight, record.avatarHeight);
-    e.setAttribute(attr8::AvatarOffset, record.avatarOffset);
-    e.setAttribute(attr8::Online, record.online ? 1 : 0);
-    e.setAttribute(attr8::RowIndex, record.rowIndex);
-    e.setAttribute(attr8::Flashing, record.flashing ? 1 : 0);
+    putItemAttributes(record, Writing::Rewrite, [&](platform::XmlName DocumentNames::*, const char* name,
+                                                    const auto& value) { e.setAttribute(name, value); });
 }
 
 QList<int32_t> parseServiceIcons(const QString& text)

@@ -115,6 +115,10 @@ void applyItemInfo(const ItemInfo& info, ElementRecord& record);
 bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& record,
                        platform::XmlElement* element = nullptr);
 void readItemAttributes(const platform::XmlElement& e, ElementRecord& record);
+// Fills an item element just made by createElement from record (its handle, kind and row index
+// included), through the document's interned names.
+void appendItemAttributes(platform::XmlElement& item, const ElementRecord& record, const DocumentNames& names);
+// Rewrites every item attribute of an element from record.
 void writeElementRecord(platform::XmlElement& e, const ElementRecord& record);
 QList<int32_t> parseServiceIcons(const QString& text);
 QString joinServiceIcons(const QList<int32_t>& icons);

@@ -11,6 +11,7 @@
 #include "platform/Xml.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -39,12 +40,17 @@ public:
     // Gives an item a new avatar (bytes of a picture file); false, changing nothing, when the
     // item does not exist or the picture cannot be decoded.
     bool setItemAvatar(ItemHandle h, const QByteArray& picture);
+    // The same with a picture in hand, taken as it is: nothing is encoded to be decoded again.
+    bool setItemAvatar(ItemHandle h, const QImage& picture);
     bool getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons = nullptr) const;
     ItemHandle findItemByNumber(const QString& v) const;
     ItemHandle findItemByName(const QString& v) const;
     ItemHandle findItemByRemark(const QString& v) const;
     ItemHandle findItemByAttribute(const QString& attribute, const QString& v) const;
     bool addItem(ItemInfo& info, std::optional<QList<int32_t>> serviceIcons = {});
+    // The same with the avatar as a picture in hand (info.avatarImage is not read); one image
+    // given to many items is held once.
+    bool addItem(ItemInfo& info, const QImage& avatar, std::optional<QList<int32_t>> serviceIcons = {});
     ItemHandle addGroup(const QString& name, std::optional<bool> expanded = {},
                         std::optional<Colour> nameColor = {});
     bool expandGroup(ItemHandle g);

@@ -5,6 +5,8 @@
 #include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
 
+#include <QImage>
+
 namespace grouplist {
 
 namespace {
@@ -58,6 +60,94 @@ void placeItemRow(ControlState& s, const platform::XmlElement& group, platform::
     }
 }
 
+// A picture the owner has in hand becomes an avatar as it is. One with clear parts is an icon, one
+// without a bitmap, as an icon file and a bitmap file would have given it.
+platform::PictureHandle avatarPicture(const QImage& image, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (image.isNull())
+        return 0;
+    const platform::PictureHandle picture = platform::createPicture(
+        image, image.hasAlphaChannel() ? platform::PictureKind::Icon : platform::PictureKind::Bitmap);
+    if (picture != 0) {
+        *width = image.width();
+        *height = image.height();
+    }
+    return picture;
+}
+
+// Adds an item to a group of the control, its avatar made by makeAvatar(&width, &height) once
+// everything else is known to be right; false, changing nothing, on any failure.
+template <class MakeAvatar>
+bool addItemTo(ControlState* s, ItemInfo& info, std::optional<QList<int32_t>> serviceIcons, MakeAvatar&& makeAvatar)
+{
+    if (info.groupHandle == 0 || info.groupHandle == -1)
+        return false;
+    if (!s || !s->listWindow || !s->names)
+        return false;
+    platform::XmlElement group = findElement(*s, info.groupHandle);
+    if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
+        return false;
+
+    ElementRecord record;
+    record.kind = attr::KindItem;
+    record.groupHandle = info.groupHandle;
+    applyItemInfo(info, record);
+    if (serviceIcons) {
+        record.serviceIcons = *serviceIcons;
+        record.serviceIconCount = static_cast<int32_t>(serviceIcons->size());
+    }
+    record.avatarIcon = makeAvatar(&record.avatarWidth, &record.avatarHeight);
+    if (record.avatarIcon == 0) {
+        qCWarning(lcGrouplist) << "item" << info.name << "not added: its avatar cannot be decoded";
+        return false;
+    }
+    // Nothing has changed so far and no handle has been used: every failure is above this line.
+    if (!record.online)
+        record.greyAvatarIcon = platform::makeGreyscale(record.avatarIcon);
+
+    record.handle = ++handleCounter();
+    record.rowIndex = -1;                                   // placed below when its group is open
+    info.handle = record.handle;
+    platform::XmlElement item = s->document->createElement(ElementTag(record.handle).utf8());
+    appendItemAttributes(item, record, *s->names);
+    group.appendChild(item);
+
+    if (readFlag(group, attr8::Expanded))
+        placeItemRow(*s, group, item, record.handle);
+    return true;
+}
+
+// Gives an item the avatar makeAvatar(&width, &height) makes; false, changing nothing, when the
+// item does not exist or no picture is made.
+template <class MakeAvatar>
+bool setAvatarOf(ControlState* s, ItemHandle h, MakeAvatar&& makeAvatar)
+{
+    if (!s || h < 1)
+        return false;
+    platform::XmlElement item = findElement(*s, h);
+    if (item.isNull() || !item.attributeIs(attr8::Kind, attr8::KindItem))
+        return false;
+    int width = 0, height = 0;
+    const platform::PictureHandle avatar = makeAvatar(&width, &height);
+    if (avatar == 0)
+        return false;
+    const bool hadGrey = readInt(item, attr8::GreyAvatar) != 0;
+    releaseItemPictures(item);
+    item.setAttribute(attr8::Avatar, avatar);
+    item.setAttribute(attr8::GreyAvatar, 0);
+    item.setAttribute(attr8::AvatarWidth, width);
+    item.setAttribute(attr8::AvatarHeight, height);
+    // The grey form is made again wherever the old avatar had one.
+    if (hadGrey || readInt(item, attr8::Online) == 0)
+        ensureGreyAvatar(item);
+    const int row = readInt(item, attr8::RowIndex);
+    if (row != -1)
+        platform::sendMessage(s->listWindow, repaintRowMessage, row);
+    return true;
+}
+
 } // namespace
 
 ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expanded,
@@ -92,61 +182,17 @@ ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expan
 
 bool GroupListBox::addItem(ItemInfo& info, std::optional<QList<int32_t>> serviceIcons)
 {
-    if (info.groupHandle == 0 || info.groupHandle == -1)
-        return false;
-    ControlState* s = findState();
-    if (!s || !s->listWindow || !s->names)
-        return false;
-    platform::XmlElement group = findElement(*s, info.groupHandle);
-    if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
-        return false;
     if (info.avatarImage.isEmpty())
         return false;
+    return addItemTo(findState(), info, std::move(serviceIcons), [&](int* width, int* height) {
+        return platform::loadPicture(info.avatarImage, width, height);
+    });
+}
 
-    ElementRecord record;
-    record.kind = attr::KindItem;
-    record.groupHandle = info.groupHandle;
-    applyItemInfo(info, record);
-    if (serviceIcons) {
-        record.serviceIcons = *serviceIcons;
-        record.serviceIconCount = static_cast<int32_t>(serviceIcons->size());
-    }
-    record.avatarIcon = platform::loadPicture(info.avatarImage, &record.avatarWidth, &record.avatarHeight);
-    if (record.avatarIcon == 0) {
-        qCWarning(lcGrouplist) << "item" << info.name << "not added: its avatar cannot be decoded";
-        return false;
-    }
-    // Nothing has changed so far and no handle has been used: every failure is above this line.
-    if (!record.online)
-        record.greyAvatarIcon = platform::makeGreyscale(record.avatarIcon);
-
-    const ItemHandle h = newHandle();
-    info.handle = h;
-    // A fresh element: its attributes are appended, none can exist yet.
-    const DocumentNames& names = *s->names;
-    platform::XmlElement item = s->document->createElement(ElementTag(h).utf8());
-    item.appendAttribute(names.Handle, h);
-    item.appendAttribute(names.Kind, attr::KindItem);
-    item.appendAttribute(names.GroupHandle, record.groupHandle);
-    item.appendAttribute(names.Name, record.name);
-    item.appendAttribute(names.Number, record.number);
-    item.appendAttribute(names.Signature, record.signature);
-    item.appendAttribute(names.NameColor, record.nameColor);
-    item.appendAttribute(names.IconCount, record.serviceIconCount);
-    if (record.serviceIconCount > 0)
-        item.appendAttribute(names.Icons, joinServiceIcons(record.serviceIcons));
-    item.appendAttribute(names.Remark, record.remark);
-    item.appendAttribute(names.Avatar, record.avatarIcon);
-    item.appendAttribute(names.GreyAvatar, record.greyAvatarIcon);
-    item.appendAttribute(names.AvatarWidth, record.avatarWidth);
-    item.appendAttribute(names.AvatarHeight, record.avatarHeight);
-    item.appendAttribute(names.Online, record.online ? 1 : 0);
-    item.appendOwnAttribute(names.RowIndex, -1);       // rewritten on every expand and collapse
-    group.appendChild(item);
-
-    if (readFlag(group, attr8::Expanded))
-        placeItemRow(*s, group, item, h);
-    return true;
+bool GroupListBox::addItem(ItemInfo& info, const QImage& avatar, std::optional<QList<int32_t>> serviceIcons)
+{
+    return addItemTo(findState(), info, std::move(serviceIcons),
+                     [&](int* width, int* height) { return avatarPicture(avatar, width, height); });
 }
 
 bool GroupListBox::getItemInfo(ItemHandle h, ItemInfo& info, QList<int32_t>* icons) const
@@ -193,29 +239,15 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
 
 bool GroupListBox::setItemAvatar(ItemHandle h, const QByteArray& picture)
 {
-    ControlState* s = findState();
-    if (!s || h < 1)
-        return false;
-    platform::XmlElement item = findElement(*s, h);
-    if (item.isNull() || !item.attributeIs(attr8::Kind, attr8::KindItem))
-        return false;
-    int width = 0, height = 0;
-    const platform::PictureHandle avatar = platform::loadPicture(picture, &width, &height);
-    if (avatar == 0)
-        return false;
-    const bool hadGrey = readInt(item, attr8::GreyAvatar) != 0;
-    releaseItemPictures(item);
-    item.setAttribute(attr8::Avatar, avatar);
-    item.setAttribute(attr8::GreyAvatar, 0);
-    item.setAttribute(attr8::AvatarWidth, width);
-    item.setAttribute(attr8::AvatarHeight, height);
-    // The grey form is made again wherever the old avatar had one.
-    if (hadGrey || readInt(item, attr8::Online) == 0)
-        ensureGreyAvatar(item);
-    const int row = readInt(item, attr8::RowIndex);
-    if (row != -1)
-        platform::sendMessage(s->listWindow, repaintRowMessage, row);
-    return true;
+    return setAvatarOf(findState(), h, [&](int* width, int* height) {
+        return platform::loadPicture(picture, width, height);
+    });
+}
+
+bool GroupListBox::setItemAvatar(ItemHandle h, const QImage& picture)
+{
+    return setAvatarOf(findState(), h,
+                       [&](int* width, int* height) { return avatarPicture(picture, width, height); });
 }
 
 bool GroupListBox::getSelectedItemInfo(ItemInfo& info, QList<int32_t>* icons) const

@@ -19,6 +19,7 @@ struct SharedPicture {
     QImage image;
     PictureKind kind = PictureKind::None;
     QByteArray fileBytes;                     // the bytes decoded; empty for composed pictures
+    qint64 imageKey = 0;                      // the composed image's QImage::cacheKey, else 0
     std::weak_ptr<SharedPicture> greyscale;   // the greyscale copy while any handle holds it
 };
 
@@ -86,10 +87,20 @@ public:
     {
         if (image.isNull())
             return 0;
+        kind = kind == PictureKind::None ? PictureKind::Bitmap : kind;
+        std::lock_guard lock(mutex_);
+        // One image given for every item of a long list (the built-in avatar) is held once, like
+        // the same file bytes: a QImage's cache key names its pixels until they are written to.
+        if (auto it = byImage_.find(image.cacheKey()); it != byImage_.end()) {
+            PicturePtr p = it->second.lock();
+            if (p && p->kind == kind)
+                return addHandle(std::move(p));
+        }
         auto picture = std::make_shared<SharedPicture>();
         picture->image = toTableFormat(image);
-        picture->kind = kind == PictureKind::None ? PictureKind::Bitmap : kind;
-        std::lock_guard lock(mutex_);
+        picture->kind = kind;
+        picture->imageKey = image.cacheKey();
+        byImage_[picture->imageKey] = picture;
         return addHandle(std::move(picture));
     }
 
@@ -169,6 +180,11 @@ private:
     void forgetPixels(const SharedPicture& picture)
     {
         --distinct_;
+        if (picture.imageKey != 0) {
+            auto it = byImage_.find(picture.imageKey);
+            if (it != byImage_.end() && it->second.lock().get() == &picture)
+                byImage_.erase(it);
+        }
         if (picture.fileBytes.isEmpty())
             return;
         byData_.erase(picture.fileBytes.constData());
@@ -180,6 +196,7 @@ private:
     // Entries leave together with the last handle of their picture.
     QHash<QByteArray, std::weak_ptr<SharedPicture>> byContent_;
     std::unordered_map<const char*, std::weak_ptr<SharedPicture>> byData_;
+    std::unordered_map<qint64, std::weak_ptr<SharedPicture>> byImage_;
     PictureHandle next_ = 1;
     int distinct_ = 0;
 };

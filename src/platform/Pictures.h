@@ -19,7 +19,8 @@ PictureHandle loadPicture(const QByteArray& bytes, int* width = nullptr, int* he
 // a picture. grey = R*0.3 + G*0.59 + B*0.11, truncated; alpha is kept. Greyscale copies of
 // shared pixels are shared too.
 PictureHandle makeGreyscale(PictureHandle source);
-// A picture owning a copy of image (for pictures the program composes itself).
+// A picture holding image (for pictures the program composes itself). The same image (by its
+// cache key) given again with the same kind shares its pixels, as identical file bytes do.
 PictureHandle createPicture(const QImage& image, PictureKind kind = PictureKind::Bitmap);
 // Frees the handle; 0 and unknown handles are ignored.
 void releasePicture(PictureHandle handle);

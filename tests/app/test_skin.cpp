@@ -166,6 +166,10 @@ void TestSkin::avatarLogoIsA40x40Bmp()
     QCOMPARE(QColor(image.pixel(0, 39)), QColor(Qt::white));
     const QColor centre = image.pixel(12, 24);
     QVERIFY2(centre.blue() > centre.red(), qPrintable(centre.name()));
+    // The list takes the picture itself: the same pixels as the file, and one image for all.
+    QCOMPARE(channels::avatarLogoImage().convertToFormat(QImage::Format_RGB32),
+             image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(channels::avatarLogoImage().cacheKey(), channels::avatarLogoImage().cacheKey());
 }
 
 void TestSkin::bmpEncodingRoundTrips()

@@ -1,6 +1,7 @@
 // Extended M3U playlists read as a pure function: encodings and line ends, the #EXTINF
 // attributes and name, groups, directives to skip, bare addresses and relative ones.
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistChannels.h"
 #include "platform/Gbk.h"
 
 #include <QtTest>
@@ -42,6 +43,7 @@ private slots:
     void guideAddressesComeFromTheHeader();
     void groupsKeepTheirFirstOrder();
     void searchKeepsMatchesUnderTheirGroups();
+    void channelTableFindsEachItemsChannel();
 };
 
 void TestPlaylist::channels_data()
@@ -128,6 +130,32 @@ void TestPlaylist::searchKeepsMatchesUnderTheirGroups()
     QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("体育"))), (QStringList{"体育:cctv-5 体育"}));
     QVERIFY(channels::searchPlaylist(p, QStringLiteral("无此频道")).empty());
     QCOMPARE(shape(channels::searchPlaylist(p, QString())), shape(channels::groupPlaylist(p)));
+}
+
+// The table answers for the very entry an item shows, whatever order items come in, and for
+// nothing once emptied or for an entry the playlist does not have.
+void TestPlaylist::channelTableFindsEachItemsChannel()
+{
+    auto playlist = std::make_shared<channels::Playlist>(channels::parsePlaylist(
+        "#EXTM3U\n#EXTINF:-1 tvg-name=\"A1\",同名\nhttp://s/x\n#EXTINF:-1 tvg-name=\"B2\",同名\nhttp://s/x\n"
+        "#EXTINF:-1,三\nhttp://s/3\n"));
+    channels::PlaylistChannels table;
+    table.reset(playlist);
+    table.add(100, 1);
+    table.add(101, 0);
+    table.add(50, 2);      // a handle below the others still finds its place
+    table.add(102, 3);     // no such entry: left out
+    QCOMPARE(table.size(), size_t(3));
+    QCOMPARE(table.find(100)->tvgName, QStringLiteral("B2"));
+    QCOMPARE(table.find(101)->tvgName, QStringLiteral("A1"));
+    QCOMPARE(table.find(50)->name, QStringLiteral("三"));
+    QCOMPARE(table.find(102), nullptr);
+    QCOMPARE(table.find(99), nullptr);
+
+    table.reset();         // a list of the service's: nothing is a playlist channel
+    table.add(100, 1);
+    QCOMPARE(table.find(100), nullptr);
+    QCOMPARE(table.size(), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(TestPlaylist)

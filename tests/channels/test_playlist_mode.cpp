@@ -343,6 +343,50 @@ private slots:
         QVERIFY(tipOf(QStringLiteral("新闻频道")).contains(QStringLiteral("午间新闻")));
     }
 
+    // Two entries alike in name and stream, each known to the guide by a tvg-name of its own:
+    // each row's tip is its own channel's, after a load and after a search alike.
+    void tipOfEachRowIsItsOwnChannels()
+    {
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        QFile guide(dir.filePath(QStringLiteral("guide.xml")));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.write(guideAroundNow(now));
+        guide.close();
+        QFile playlist(dir.filePath(QStringLiteral("twins.m3u")));
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write("#EXTM3U\n"
+                       "#EXTINF:-1 tvg-name=\"Sport One\" group-title=\"甲\",同名台\nhttp://streams.example/same.m3u8\n"
+                       "#EXTINF:-1 tvg-name=\"新闻频道\" group-title=\"乙\",同名台\nhttp://streams.example/same.m3u8\n");
+        playlist.close();
+        PlaylistRig rig(playlist.fileName());
+        rig.app.guideSource = guide.fileName();
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+
+        auto tipsOfTheTwins = [&] {
+            QStringList shown;
+            const platform::XmlElement root = rig.app.channelList.document()->root();
+            for (int g = 0; g < root.childCount(); ++g) {
+                const auto item = grouplist::ItemHandle(root.child(g).child(0).attributeNumber("项目句柄"));
+                rig.service->showGuideTip(item, 10, 10);
+                if (!tips.wait(5000))
+                    return QStringList{};
+                shown << tips.last().first().toString();
+            }
+            return shown;
+        };
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(10000));
+        QStringList shown = tipsOfTheTwins();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains(QStringLiteral(" 足球\r\n")), qPrintable(shown[0]));
+        QVERIFY2(shown[1].contains(QStringLiteral(" 早间新闻 &amp; 天气\r\n")), qPrintable(shown[1]));
+
+        QVERIFY(rig.search(QStringLiteral("同名")));
+        QCOMPARE(tipsOfTheTwins(), shown);
+    }
+
     // A guide server that never answers holds up neither a new load nor the shutdown.
     void silentGuideServerHoldsNothingUp()
     {
@@ -386,7 +430,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, taken);
-        const QImage logo = QImage::fromData(channels::logoPicture(bytes));
+        const QImage logo = channels::logoPicture(bytes);
         QCOMPARE(!logo.isNull(), taken);
         if (!taken)
             return;

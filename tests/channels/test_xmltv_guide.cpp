@@ -8,6 +8,7 @@
 #include "channels/xmltv/XmltvReader.h"
 #include "platform/Gbk.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,19 @@ void TestXmltvGuide::window()
     const Read r = readAll(document(programmes), {{"c", ""}});
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QCOMPARE(titlesOf(*r.guide, "c", ""), kept);
+
+    // A tip asks the guide, which sorted its programmes once when it was built: its choice is
+    // the one made from the same programmes in any order.
+    std::vector<channels::Programme> reversed = r.guide->programmesOf("c", "");
+    std::reverse(reversed.begin(), reversed.end());
+    auto titleOf = [](const std::optional<channels::Programme>& p) { return p ? p->title : QString(); };
+    for (const double hours : {-30.0, -24.0, 0.0, 0.5, 12.0, 12.75, 14.5, 47.5}) {
+        const qint64 when = kNow + qint64(hours * 3600);
+        const auto fromGuide = r.guide->onAirAndNext("c", "", when);
+        const auto fromAnyOrder = channels::onAirAndNext(reversed, when);
+        QCOMPARE(titleOf(fromGuide.onAir), titleOf(fromAnyOrder.onAir));
+        QCOMPARE(titleOf(fromGuide.next), titleOf(fromAnyOrder.next));
+    }
 }
 
 void TestXmltvGuide::gzipKnownByItsBytes_data()

@@ -127,6 +127,99 @@ private slots:
         QCOMPARE(c.item(g, QStringLiteral("next")), item + 1);
     }
 
+    // A picture in hand is the avatar as it is: the same pixels, size and kind its file would
+    // have given, a grey copy for an item offline, and one image for many items held once.
+    void avatarFromAPicture_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("kind");
+        const QImage opaque = tvtest::oneColour(QSize(40, 40), QColor(30, 120, 200), QColor(250, 10, 10));
+        QImage clearEdges(80, 80, QImage::Format_ARGB32);
+        clearEdges.fill(Qt::transparent);
+        for (int y = 20; y < 60; ++y)
+            for (int x = 10; x < 70; ++x)
+                clearEdges.setPixel(x, y, qRgba(200, 40, 90, 255));
+        QTest::newRow("opaque, as a bitmap") << opaque << tvtest::pictureFile(opaque, "BMP")
+                                             << int(platform::PictureKind::Bitmap);
+        QTest::newRow("clear edges, as an icon") << clearEdges << tvtest::pictureFile(clearEdges, "ICO")
+                                                 << int(platform::PictureKind::Icon);
+    }
+    void avatarFromAPicture()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QByteArray, file);
+        QFETCH(int, kind);
+        Control c;
+        const ItemHandle g = c.box.addGroup(QStringLiteral("G"), true);
+        const int distinct = platform::distinctPictureCount();
+        ItemInfo info;
+        info.groupHandle = g;
+        info.name = QStringLiteral("picture");
+        info.online = false;
+        QVERIFY(c.box.addItem(info, picture, QList<int32_t>{1}));
+        const ItemHandle fromPicture = info.handle;
+        info.avatarImage = file;
+        QVERIFY(c.box.addItem(info));
+        const ItemHandle fromFile = info.handle;
+
+        ElementRecord a, b;
+        QVERIFY(readElementRecord(c.state(), fromPicture, a));
+        QVERIFY(readElementRecord(c.state(), fromFile, b));
+        QCOMPARE(QSize(a.avatarWidth, a.avatarHeight), picture.size());
+        QCOMPARE(a.serviceIcons, (QList<int32_t>{1}));
+        QCOMPARE(int(platform::pictureKind(a.avatarIcon)), kind);
+        QCOMPARE(platform::pictureImage(a.avatarIcon), platform::pictureImage(b.avatarIcon));
+        QCOMPARE(platform::pictureImage(a.greyAvatarIcon), platform::pictureImage(b.greyAvatarIcon));
+        QCOMPARE(c.rows().size(), 3);
+        QCOMPARE(c.inconsistency(), QString());
+
+        // A thousand items given one image: its pixels, and their grey copy, are held once.
+        const int afterTwo = platform::distinctPictureCount();
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(c.box.addItem(info, picture));
+        QCOMPARE(platform::distinctPictureCount(), afterTwo);
+        QVERIFY(c.box.clearItems());
+        QCOMPARE(platform::distinctPictureCount(), distinct);
+    }
+
+    // A new avatar, from a picture or from file bytes, takes the old one's place (its pictures
+    // released, the grey copy made again for an item offline); anything that is not an avatar
+    // changes nothing.
+    void setItemAvatarBothForms()
+    {
+        Control c;
+        const ItemHandle g = c.box.addGroup(QStringLiteral("G"), true);
+        const ItemHandle off = c.item(g, QStringLiteral("off"), false);
+        const int live = platform::livePictureCount();
+        const QImage logo = tvtest::oneColour(QSize(80, 80), QColor(0, 200, 0));
+
+        QVERIFY(c.box.setItemAvatar(off, logo));
+        ElementRecord r;
+        QVERIFY(readElementRecord(c.state(), off, r));
+        QCOMPARE(QSize(r.avatarWidth, r.avatarHeight), QSize(80, 80));
+        QCOMPARE(platform::pixelColour(platform::pictureImage(r.avatarIcon), 40, 40), 0x00C800);
+        QVERIFY(r.greyAvatarIcon != 0);
+        QCOMPARE(platform::livePictureCount(), live);
+
+        QVERIFY(c.box.setItemAvatar(off, fixture::bmpFile(20, 30)));
+        QVERIFY(readElementRecord(c.state(), off, r));
+        QCOMPARE(QSize(r.avatarWidth, r.avatarHeight), QSize(20, 30));
+        QCOMPARE(platform::livePictureCount(), live);
+
+        const QString before = c.xml();
+        QVERIFY(!c.box.setItemAvatar(off, QImage()));
+        QVERIFY(!c.box.setItemAvatar(off, QByteArray("no picture")));
+        QVERIFY(!c.box.setItemAvatar(g, logo));                  // a group has no avatar
+        QVERIFY(!c.box.setItemAvatar(off + 100, logo));
+        QVERIFY(!c.box.setItemAvatar(0, logo));
+        ItemInfo info;
+        info.groupHandle = g;
+        QVERIFY(!c.box.addItem(info, QImage()));
+        QCOMPARE(c.xml(), before);
+        QCOMPARE(platform::livePictureCount(), live);
+    }
+
     void itemRowsFollowTheirGroup()
     {
         Control c;

@@ -168,6 +168,37 @@ private slots:
         QCOMPARE(livePictureCount(), liveBefore);
     }
 
+    // An image the program composes once and gives every item (the built-in avatar) is held
+    // once; an image changed after it was given is a picture of its own.
+    void sameImageIsHeldOnce()
+    {
+        Handles handles;
+        const int distinctBefore = distinctPictureCount();
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(10, 20, 30));
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(handles.add(createPicture(image)) != 0);
+        QCOMPARE(distinctPictureCount(), distinctBefore + 1);
+        handles.add(createPicture(image, PictureKind::Icon));   // the kind is the picture's own
+        QCOMPARE(distinctPictureCount(), distinctBefore + 2);
+        QCOMPARE(pictureKind(handles.list.back()), PictureKind::Icon);
+        QCOMPARE(pictureKind(handles.list.front()), PictureKind::Bitmap);
+
+        image.fill(QColor(200, 100, 50));
+        const PictureHandle changed = handles.add(createPicture(image));
+        QCOMPARE(distinctPictureCount(), distinctBefore + 3);
+        QCOMPARE(pixelColour(pictureImage(changed), 0, 0), rgb(200, 100, 50));
+        QCOMPARE(pixelColour(pictureImage(handles.list.front()), 0, 0), rgb(10, 20, 30));
+
+        for (PictureHandle h : handles.list)
+            releasePicture(h);
+        QCOMPARE(distinctPictureCount(), distinctBefore);
+        // Given again once every handle is gone, the image is taken afresh.
+        handles.list.clear();
+        handles.add(createPicture(image));
+        QCOMPARE(distinctPictureCount(), distinctBefore + 1);
+    }
+
     void borrowedBytesAreNotTrustedLater()
     {
         // fromRawData arrays point into memory the table does not own; once that memory holds

@@ -32,7 +32,7 @@ constexpr int largestLogoSide = 4096;
 // Coalesces the paints of one scroll into one look at the screen.
 constexpr int lookDelayMs = 40;
 
-QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
+QImage downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 {
     if (!platform::isRemoteSource(address))
         return {};
@@ -48,7 +48,7 @@ QByteArray downloadLogo(const QString& address, const std::atomic<bool>* cancel)
 
 } // namespace
 
-QByteArray logoPicture(const QByteArray& bytes, int side)
+QImage logoPicture(const QByteArray& bytes, int side)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -69,16 +69,12 @@ QByteArray logoPicture(const QByteArray& bytes, int side)
     QPainter painter(&square);
     painter.drawImage((side - fitted.width()) / 2, (side - fitted.height()) / 2, fitted);
     painter.end();
-
-    // An icon file: the list's avatars are icons or bitmaps, and an icon keeps the clear edges.
-    QByteArray icon;
-    QBuffer out(&icon);
-    out.open(QIODevice::WriteOnly);
-    square.save(&out, "ICO");
-    return icon;
+    // Straight alpha, the form the list keeps its pictures in: converted here, on the worker.
+    return square.convertToFormat(QImage::Format_ARGB32);
 }
 
-PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, QObject* parent) : QObject(parent), list_(list)
+PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, LogoOf logoOf, QObject* parent)
+    : QObject(parent), list_(list), logoOf_(std::move(logoOf))
 {
     downloads_.setMaxThreadCount(maxDownloads);
 }
@@ -96,16 +92,16 @@ void PlaylistLogos::shutdown()
     downloads_.waitForDone();
 }
 
-void PlaylistLogos::remember(grouplist::ItemHandle item, const QString& address)
+void PlaylistLogos::itemWithLogoAdded()
 {
-    logoOf_.insert(item, address);
+    haveItems_ = true;
     watchList();
     lookSoon();
 }
 
 void PlaylistLogos::forgetItems()
 {
-    logoOf_.clear();
+    haveItems_ = false;
     shown_.clear();
     wanted_.clear();
 }
@@ -130,7 +126,7 @@ bool PlaylistLogos::eventFilter(QObject* watched, QEvent* event)
 
 void PlaylistLogos::lookSoon()
 {
-    if (lookPending_ || down_ || logoOf_.isEmpty())
+    if (lookPending_ || down_ || !haveItems_)
         return;
     lookPending_ = true;
     QTimer::singleShot(lookDelayMs, this, [this] {
@@ -150,17 +146,19 @@ void PlaylistLogos::lookAtScreen()
     wanted_.clear();
     for (int row = first; row >= 0 && row <= last; ++row) {
         const grouplist::ItemHandle item = list_.getRowHandle(row);
-        const auto logo = logoOf_.constFind(item);
-        if (logo == logoOf_.cend() || shown_.contains(item))
+        if (shown_.contains(item))
             continue;
-        const auto picture = pictures_.constFind(*logo);
+        const QString logo = logoOf_(item);
+        if (logo.isEmpty())
+            continue;
+        const auto picture = pictures_.constFind(logo);
         if (picture == pictures_.cend()) {
-            if (!downloading_.contains(*logo) && !wanted_.contains(*logo))
-                wanted_.append(*logo);
+            if (!downloading_.contains(logo) && !wanted_.contains(logo))
+                wanted_.append(logo);
             continue;
         }
         shown_.insert(item);   // also when there is no logo to be had: nothing more to do
-        if (!picture->isEmpty() && list_.setItemAvatar(item, *picture))
+        if (!picture->isNull() && list_.setItemAvatar(item, *picture))
             emit logoShown(item);
     }
     startDownloads();
@@ -173,14 +171,14 @@ void PlaylistLogos::startDownloads()
         downloading_.insert(address);
         ++started_;
         downloads_.start([this, address] {
-            const QByteArray picture = downloadLogo(address, &cancel_);
+            const QImage picture = downloadLogo(address, &cancel_);
             QMetaObject::invokeMethod(this, [this, address, picture] { downloaded(address, picture); },
                                       Qt::QueuedConnection);
         });
     }
 }
 
-void PlaylistLogos::downloaded(const QString& address, const QByteArray& picture)
+void PlaylistLogos::downloaded(const QString& address, const QImage& picture)
 {
     downloading_.remove(address);
     if (down_)

@@ -9,28 +9,33 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 
 namespace channels {
 
-// A logo as the list shows it: an icon file of side × side pixels, the picture centred on a
-// clear square. Empty when the bytes are not a PNG, JPEG, BMP or ICO picture.
-QByteArray logoPicture(const QByteArray& bytes, int side = 80);
+// A logo as the list shows it: side × side pixels, the picture centred on a clear square. Null
+// when the bytes are not a PNG, JPEG, BMP or ICO picture.
+QImage logoPicture(const QByteArray& bytes, int side = 80);
 
 class PlaylistLogos : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxDownloads = 4;
 
-    explicit PlaylistLogos(grouplist::GroupListBox& list, QObject* parent = nullptr);
+    // logoOf gives the address of an item's logo (empty: none); the owner keeps what its
+    // items are, so this keeps no copy of it.
+    using LogoOf = std::function<QString(grouplist::ItemHandle)>;
+    PlaylistLogos(grouplist::GroupListBox& list, LogoOf logoOf, QObject* parent = nullptr);
     ~PlaylistLogos() override;   // cancels the downloads and waits for them
 
-    void remember(grouplist::ItemHandle item, const QString& address);
+    void itemWithLogoAdded();    // the list has an item whose logo may be wanted
     void forgetItems();          // before the list is emptied; the logos themselves stay
     void shutdown();
 
@@ -47,13 +52,14 @@ private:
     void lookSoon();
     void lookAtScreen();
     void startDownloads();
-    void downloaded(const QString& address, const QByteArray& picture);
+    void downloaded(const QString& address, const QImage& picture);
 
     grouplist::GroupListBox& list_;
+    LogoOf logoOf_;
     QPointer<QWidget> watched_;
-    QHash<grouplist::ItemHandle, QString> logoOf_;
+    bool haveItems_ = false;                // items with logos are in the list
     QSet<grouplist::ItemHandle> shown_;
-    QHash<QString, QByteArray> pictures_;   // by address; empty bytes: not to be had
+    QHash<QString, QImage> pictures_;       // by address; a null image: not to be had
     QSet<QString> downloading_;
     QStringList wanted_;                    // logos of rows on screen, not asked for yet
     QThreadPool downloads_;

@@ -10,11 +10,11 @@ std::vector<ChannelListEntry> playlistEntries(const Playlist& playlist, const st
         count += group.channels.size();
     entries.reserve(count);
     for (const PlaylistGroup& group : groups) {
-        entries.push_back({ChannelListEntry::Kind::Group, group.name, {}, {}, {}});
+        entries.push_back({ChannelListEntry::Kind::Group, group.name, {}, {}, {}, -1});
         for (size_t index : group.channels) {
             const PlaylistChannel& channel = playlist.channels[index];
             entries.push_back({ChannelListEntry::Kind::Channel, channel.name, channel.address, channel.tvgId,
-                               channel.logo});
+                               channel.logo, qsizetype(index)});
         }
     }
     return entries;

@@ -18,6 +18,7 @@ struct ChannelListEntry {
                     // (a playlist's channels: the absolute stream address)
     QString code;   // channels: the code at the programme guide service (a playlist's: tvg-id)
     QString logo;   // channels of a playlist: the address of their logo picture
+    qsizetype channel = -1;   // channels of a playlist: their index in Playlist::channels
 };
 
 // Groups and channels in file order. Lines end at "\n" (a "\r" before it is dropped). Lines of

@@ -61,10 +61,17 @@ void cutUtf8(std::string& s, size_t max)
 
 } // namespace
 
-XmltvCollector::XmltvCollector(const std::vector<GuideChannel>& wanted, GuideWindow window)
-    : window_(window), wanted_(wanted)
+XmltvCollector::XmltvCollector(std::vector<GuideChannel> wanted, GuideWindow window)
+    : window_(window), wanted_(std::move(wanted))
 {
-    for (const GuideChannel& c : wanted) {
+}
+
+// Indexed when the first element arrives: a guide that cannot be had (a refused download, a
+// missing file) costs no index of a big playlist's channels.
+void XmltvCollector::indexWanted()
+{
+    indexed_ = true;
+    for (const GuideChannel& c : wanted_) {
         if (!c.tvgId.isEmpty())
             channels_.emplace(c.tvgId.toStdString(), kNotYetSeen);
         const QString name = foldedChannelName(c.name);
@@ -75,6 +82,8 @@ XmltvCollector::XmltvCollector(const std::vector<GuideChannel>& wanted, GuideWin
 
 void XmltvCollector::startElement(int depth, const char* name, const char** attributes)
 {
+    if (!indexed_)
+        indexWanted();
     if (depth == 2) {
         if (std::strcmp(name, "programme") == 0)
             startProgramme(attributes);
@@ -251,6 +260,8 @@ XmltvGuide XmltvCollector::finish()
 std::vector<bool> XmltvCollector::channelsInUse() const
 {
     std::vector<bool> used(before_.size(), false);
+    if (!indexed_)
+        return used;   // not one element was read
     for (const GuideChannel& c : wanted_) {
         if (!c.tvgId.isEmpty()) {
             const auto byId = channels_.find(c.tvgId.toStdString());

@@ -17,7 +17,7 @@ namespace channels {
 
 class XmltvCollector {
 public:
-    XmltvCollector(const std::vector<GuideChannel>& wanted, GuideWindow window);
+    XmltvCollector(std::vector<GuideChannel> wanted, GuideWindow window);
 
     // depth counts from 1 for the root; attributes are name, value pairs ending in a null.
     void startElement(int depth, const char* name, const char** attributes);
@@ -56,9 +56,11 @@ private:
     int newChannel(std::string_view id);
     void skipProgramme(const char* why, std::string_view channel);
     std::vector<bool> channelsInUse() const;
+    void indexWanted();
 
     GuideWindow window_;
     std::vector<GuideChannel> wanted_;
+    bool indexed_ = false;                // wantedNames_ and channels_ hold the wanted ones
     QSet<QString> wantedNames_;           // folded
     // XMLTV channel id -> guide channel, for the wanted ids and the channels found by name.
     IdMap channels_;

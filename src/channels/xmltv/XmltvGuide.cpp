@@ -45,7 +45,8 @@ std::vector<Programme> XmltvGuide::programmesOf(const QString& tvgId, const QStr
 
 OnAirAndNext XmltvGuide::onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const
 {
-    return channels::onAirAndNext(programmesOf(tvgId, name), at);
+    // Sorted once, when the guide was built.
+    return onAirAndNextByStart(programmesOf(tvgId, name), at);
 }
 
 bool XmltvGuide::hasChannel(const QString& tvgId, const QString& name) const

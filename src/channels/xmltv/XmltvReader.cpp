@@ -27,7 +27,7 @@ QString sizeText(qint64 bytes)
 class XmltvReader::Impl {
 public:
     Impl(std::vector<GuideChannel> wanted, GuideWindow window, XmltvLimits limits)
-        : collector_(wanted, window), limits_(limits), parser_(XML_ParserCreate(nullptr))
+        : collector_(std::move(wanted), window), limits_(limits), parser_(XML_ParserCreate(nullptr))
     {
         if (!parser_) {
             stop(QStringLiteral("expat could not start"));

@@ -61,6 +61,11 @@ OnAirAndNext onAirAndNext(std::vector<Programme> programmes, qint64 at)
 {
     std::stable_sort(programmes.begin(), programmes.end(),
                      [](const Programme& a, const Programme& b) { return a.start < b.start; });
+    return onAirAndNextByStart(programmes, at);
+}
+
+OnAirAndNext onAirAndNextByStart(const std::vector<Programme>& programmes, qint64 at)
+{
     auto endOf = [&](size_t i) -> qint64 {
         if (programmes[i].stop)
             return *programmes[i].stop;

@@ -30,5 +30,7 @@ struct OnAirAndNext {
 // Where programmes overlap, the one that started last is on air; one without a stop runs until
 // the next start. Next is the first programme that starts after `at`.
 OnAirAndNext onAirAndNext(std::vector<Programme> programmes, qint64 at);
+// The same from programmes already in order of start (a guide keeps them so), not sorted again.
+OnAirAndNext onAirAndNextByStart(const std::vector<Programme>& programmes, qint64 at);
 
 } // namespace channels
