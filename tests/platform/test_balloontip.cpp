@@ -107,7 +107,9 @@ void TestBalloonTip::goesAwayAfterItsTimeAndLetsClicksThrough()
     // How long a tip stays is read from its clock, not waited for.
     tip.showTip({300, 300}, QStringLiteral("default time"), -1);
     QVERIFY(tip.isVisible());
-    QVERIFY2(tip.remainingMs() > BalloonTip::DefaultTimeoutMs - 1000 && tip.remainingMs() <= BalloonTip::DefaultTimeoutMs,
+    // A coarse timer (Qt's default) may be set up to 5 % late, and says so in what remains.
+    QVERIFY2(tip.remainingMs() > BalloonTip::DefaultTimeoutMs - 1000
+                 && tip.remainingMs() <= BalloonTip::DefaultTimeoutMs + BalloonTip::DefaultTimeoutMs / 20,
              qPrintable(QString::number(tip.remainingMs())));
     // Clicks are not the tip's: they pass through to what lies under it.
     QVERIFY(tip.windowFlags().testFlag(Qt::WindowTransparentForInput));
