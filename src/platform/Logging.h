@@ -10,5 +10,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcHttp)       // tv.http: downloads that fail, and wh
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)     // tv.player: the stream player page's console and refusals
 Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // tv.pictures: picture bytes that cannot be decoded
 Q_DECLARE_LOGGING_CATEGORY(lcXml)        // tv.xml: documents that cannot be saved
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)      // tv.files: kept files that cannot be written or read
 
 } // namespace platform
