@@ -24,15 +24,19 @@ const ValueOption valueOptions[] = {
 QString helpText(const QString& program)
 {
     return QStringLiteral(
-               "Usage: %1 [options]\n"
-               "%4: plays network TV channels from a channel service.\n"
+               "Usage: %1 [options] [SOURCE]\n"
+               "%4: plays network TV channels from a channel service or an IPTV playlist.\n"
+               "\n"
+               "SOURCE, a playlist file or an http(s) or file: address, is opened and remembered\n"
+               "as the current channel source. Without it the source used last is loaded.\n"
                "\n"
                "Options:\n"
                "  --service-base URL   base address of the channel service (absolute http(s),\n"
                "                       ending in \"/\"; default %2)\n"
                "  --guide-base URL     base address of the programme guide service (default %3)\n"
                "  --playlist SOURCE    take the channels from an extended-M3U playlist (an http(s)\n"
-               "                       address or a file) instead of the channel service\n"
+               "                       address or a file) instead of the channel service, for this\n"
+               "                       run only\n"
                "  --epg SOURCE         the XMLTV guide of the playlist's channels (address or file,\n"
                "                       gzip or plain; default: the playlist's url-tvg header)\n"
                "  --search KEYWORD     search for KEYWORD once the channel list has loaded\n"
@@ -105,9 +109,13 @@ ParseResult parseCommandLine(const QStringList& arguments)
             if (name == QLatin1String(candidate.name))
                 option = &candidate;
         }
+        if (!option && !arg.startsWith(u'-') && options.source.isEmpty()) {
+            options.source = arg;
+            continue;
+        }
         if (!option) {
             result.error = arg.startsWith(u'-') ? QStringLiteral("unknown option \"%1\"").arg(arg)
-                                                : QStringLiteral("unexpected argument \"%1\"").arg(arg);
+                                                : QStringLiteral("unexpected argument \"%1\": only one SOURCE can be opened").arg(arg);
             return result;
         }
         QString value;
@@ -139,12 +147,17 @@ ParseResult parseCommandLine(const QStringList& arguments)
             return result;
         }
     }
-    for (const auto& [name, value] : {std::pair{"--playlist", options.playlist}, std::pair{"--epg", options.epg}}) {
+    for (const auto& [name, value] : {std::pair{"--playlist", options.playlist}, std::pair{"--epg", options.epg},
+                                      std::pair{"SOURCE", options.source}}) {
         const QString problem = sourceProblem(value);
         if (!problem.isEmpty()) {
             result.error = QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(name), value, problem);
             return result;
         }
+    }
+    if (!options.source.isEmpty() && !options.playlist.isEmpty()) {
+        result.error = QStringLiteral("SOURCE and --playlist cannot be combined: give the playlist one way");
+        return result;
     }
     if (!options.epg.isEmpty() && options.playlist.isEmpty()) {
         result.error = QStringLiteral("--epg needs --playlist: the guide is for a playlist's channels");

@@ -11,5 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcHttp)       // tv.http: every download that fails, 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)     // tv.player: the stream player page's console and refusals
 Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // tv.pictures: picture bytes that cannot be decoded (debug)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)   // tv.platform: what the desktop lacks (Qt's translations)
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)      // tv.files: kept files that cannot be written or read
 
 } // namespace platform

@@ -14,6 +14,8 @@ private slots:
     void badArguments();
     void playlistSources_data();
     void playlistSources();
+    void positionalSource_data();
+    void positionalSource();
 };
 
 void TestCommandLine::goodArguments_data()
@@ -57,7 +59,9 @@ void TestCommandLine::badArguments_data()
     QTest::addColumn<QString>("error");   // a part of the message
 
     QTest::newRow("unknown option") << QStringList{"--verbose"} << "unknown option \"--verbose\"";
-    QTest::newRow("stray argument") << QStringList{"list.xml"} << "unexpected argument \"list.xml\"";
+    QTest::newRow("two sources") << QStringList{"a.m3u", "b.m3u"} << "unexpected argument \"b.m3u\": only one SOURCE";
+    QTest::newRow("source and --playlist") << QStringList{"a.m3u", "--playlist", "b.m3u"} << "SOURCE and --playlist";
+    QTest::newRow("source by another protocol") << QStringList{"smb://x/a.m3u"} << "SOURCE \"smb://x/a.m3u\" is neither";
     QTest::newRow("missing value") << QStringList{"--export-list"} << "--export-list needs a value";
     QTest::newRow("empty value") << QStringList{"--search="} << "--search needs a value that is not empty";
     QTest::newRow("twice") << QStringList{"--search", "a", "--search", "b"} << "--search is given twice";
@@ -93,6 +97,26 @@ void TestCommandLine::playlistSources_data()
                                            << "https://x.example/tv.m3u" << "/tmp/g.xml.gz";
     QTest::newRow("a relative file, no guide") << QStringList{"--playlist", "我的频道.m3u"} << "我的频道.m3u" << "";
     QTest::newRow("a file: address") << QStringList{"--playlist", "file:///home/a/tv.m3u8"} << "file:///home/a/tv.m3u8" << "";
+}
+
+void TestCommandLine::positionalSource_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("a file") << QStringList{"我的频道.m3u"} << "我的频道.m3u";
+    QTest::newRow("after options") << QStringList{"--search", "湖南", "https://x.example/tv.m3u"} << "https://x.example/tv.m3u";
+    QTest::newRow("a file: address, as a file manager passes %U") << QStringList{"file:///home/a/b%20c.m3u8"}
+                                                                  << "file:///home/a/b%20c.m3u8";
+    QTest::newRow("none") << QStringList{} << "";
+}
+
+void TestCommandLine::positionalSource()
+{
+    QFETCH(QStringList, arguments);
+    const app::ParseResult result = app::parseCommandLine(QStringList{"chengyu-tv"} + arguments);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QTEST(result.options->source, "source");
+    QCOMPARE(result.options->playlist, QString());   // --playlist alone is for one run
 }
 
 void TestCommandLine::playlistSources()

@@ -89,6 +89,10 @@ with tempfile.TemporaryDirectory(prefix="tv-install-") as prefix:
     check(e.get("Name") == NAME, "the entry's name is " + NAME, e.get("Name"))
     check(e.get("Exec", "").split()[:1] == ["chengyu-tv"], "the entry starts the installed program",
           e.get("Exec"))
+    check(e.get("Exec", "").split()[1:] == ["%U"], "the entry passes the files and addresses it opens", e.get("Exec"))
+    mime = set(filter(None, e.get("MimeType", "").split(";")))
+    playlists = {"audio/x-mpegurl", "audio/mpegurl", "application/vnd.apple.mpegurl", "application/x-mpegurl"}
+    check(playlists <= mime, "a file manager offers the program for M3U playlists", e.get("MimeType"))
     check(e.get("Icon") == APP_ID, "the entry's icon is the installed one", e.get("Icon"))
     categories = e.get("Categories", "").split(";")
     check({"AudioVideo", "Video", "TV"} <= set(categories), "the entry is filed under AudioVideo, Video and TV",

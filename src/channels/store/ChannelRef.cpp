@@ -1,0 +1,28 @@
+#include "channels/store/ChannelRef.h"
+
+namespace channels::store {
+
+QJsonObject ChannelRef::toJson() const
+{
+    return {{QStringLiteral("id"), identity},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("group"), group},
+            {QStringLiteral("address"), address}};
+}
+
+ChannelRef ChannelRef::fromJson(const QJsonObject& object)
+{
+    return {object.value(QStringLiteral("id")).toString(), object.value(QStringLiteral("name")).toString(),
+            object.value(QStringLiteral("group")).toString(), object.value(QStringLiteral("address")).toString()};
+}
+
+QString channelIdentity(const QString& id, const QString& name, const QString& address)
+{
+    if (!id.trimmed().isEmpty())
+        return QStringLiteral("id:") + id.trimmed();
+    // A line feed cannot occur in a playlist's name or address, so the pair cannot be forged
+    // from another pair.
+    return QStringLiteral("name:") + name.trimmed() + QLatin1Char('\n') + address.trimmed();
+}
+
+} // namespace channels::store

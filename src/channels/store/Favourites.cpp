@@ -1,0 +1,107 @@
+#include "channels/store/Favourites.h"
+
+#include <QJsonArray>
+
+namespace channels::store {
+
+namespace {
+
+// Both files: {"sources": {"<source key>": [channel, …]}}.
+const QString sourcesKey = QStringLiteral("sources");
+
+QList<ChannelRef> channelsIn(const QJsonObject& root, const QString& sourceKey)
+{
+    QList<ChannelRef> channels;
+    const QJsonArray array = root.value(sourcesKey).toObject().value(sourceKey).toArray();
+    for (const QJsonValue& value : array) {
+        ChannelRef channel = ChannelRef::fromJson(value.toObject());
+        if (!channel.identity.isEmpty())   // an entry another version could not have written
+            channels << channel;
+    }
+    return channels;
+}
+
+void setChannels(QJsonObject& root, const QString& sourceKey, const QList<ChannelRef>& channels)
+{
+    QJsonObject sources = root.value(sourcesKey).toObject();
+    if (channels.isEmpty()) {
+        sources.remove(sourceKey);
+    } else {
+        QJsonArray array;
+        for (const ChannelRef& channel : channels)
+            array.append(channel.toJson());
+        sources.insert(sourceKey, array);
+    }
+    root.insert(sourcesKey, sources);
+}
+
+qsizetype indexOf(const QList<ChannelRef>& channels, const QString& identity)
+{
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        if (channels[i].identity == identity)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+Favourites::Favourites(const QString& file) : file_(file) {}
+
+QList<ChannelRef> Favourites::of(const QString& sourceKey) const
+{
+    return channelsIn(file_.read(), sourceKey);
+}
+
+bool Favourites::contains(const QString& sourceKey, const QString& identity) const
+{
+    return indexOf(of(sourceKey), identity) >= 0;
+}
+
+std::optional<bool> Favourites::toggle(const QString& sourceKey, const ChannelRef& channel, QString* error)
+{
+    bool nowFavourite = false;
+    const bool written = file_.update([&](QJsonObject& root) {
+        QList<ChannelRef> channels = channelsIn(root, sourceKey);
+        const qsizetype at = indexOf(channels, channel.identity);
+        nowFavourite = at < 0;
+        if (nowFavourite)
+            channels << channel;
+        else
+            channels.removeAt(at);
+        setChannels(root, sourceKey, channels);
+    }, error);
+    if (!written)
+        return std::nullopt;
+    return nowFavourite;
+}
+
+History::History(const QString& file) : file_(file) {}
+
+QList<ChannelRef> History::of(const QString& sourceKey) const
+{
+    return channelsIn(file_.read(), sourceKey);
+}
+
+std::optional<ChannelRef> History::last(const QString& sourceKey) const
+{
+    const QList<ChannelRef> channels = of(sourceKey);
+    if (channels.isEmpty())
+        return std::nullopt;
+    return channels.first();
+}
+
+bool History::played(const QString& sourceKey, const ChannelRef& channel, QString* error)
+{
+    return file_.update([&](QJsonObject& root) {
+        QList<ChannelRef> channels = channelsIn(root, sourceKey);
+        const qsizetype at = indexOf(channels, channel.identity);
+        if (at >= 0)
+            channels.removeAt(at);
+        channels.prepend(channel);
+        while (channels.size() > kept)
+            channels.removeLast();
+        setChannels(root, sourceKey, channels);
+    }, error);
+}
+
+} // namespace channels::store

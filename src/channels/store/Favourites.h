@@ -1,0 +1,43 @@
+#pragma once
+// The channels a person keeps, per source: favourites in the order they were added, and the
+// recently watched, newest first. Each lives in a JSON file under the data folder that every
+// change reads and writes whole (see JsonFile), so two windows keep each other's changes.
+
+#include "channels/store/ChannelRef.h"
+#include "channels/store/JsonFile.h"
+
+#include <QList>
+#include <optional>
+
+namespace channels::store {
+
+class Favourites {
+public:
+    explicit Favourites(const QString& file);
+
+    QList<ChannelRef> of(const QString& sourceKey) const;
+    bool contains(const QString& sourceKey, const QString& identity) const;
+    // Adds the channel at the end, or removes it when it is there. The channel's state after the
+    // change; nullopt when it could not be written (the file is unchanged).
+    std::optional<bool> toggle(const QString& sourceKey, const ChannelRef& channel, QString* error = nullptr);
+
+private:
+    JsonFile file_;
+};
+
+class History {
+public:
+    static constexpr int kept = 10;
+
+    explicit History(const QString& file);
+
+    QList<ChannelRef> of(const QString& sourceKey) const;   // newest first
+    std::optional<ChannelRef> last(const QString& sourceKey) const;
+    // The channel moves to the front (once only); the oldest beyond `kept` are dropped.
+    bool played(const QString& sourceKey, const ChannelRef& channel, QString* error = nullptr);
+
+private:
+    JsonFile file_;
+};
+
+} // namespace channels::store

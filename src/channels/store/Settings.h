@@ -1,0 +1,48 @@
+#pragma once
+// What the person set, kept between runs in an INI file under the configuration folder: the
+// channel sources and the current one, whether the last channel plays again at start, the
+// player's volume, and the window's place. Read tolerantly: a file that is not ours is set aside
+// (and logged) and the defaults apply; values out of range read as their defaults.
+
+#include "channels/store/ChannelSource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace channels::store {
+
+class Settings {
+public:
+    explicit Settings(const QString& file);
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    QList<ChannelSource> sources() const;
+    void setSources(const QList<ChannelSource>& sources);
+    QString currentSourceKey() const;   // empty: none chosen yet
+    void setCurrentSourceKey(const QString& key);
+
+    bool resumeLastChannel() const;     // default on
+    void setResumeLastChannel(bool on);
+    int volume() const;                 // 0 to 100, default 100
+    void setVolume(int level);
+    bool muted() const;
+    void setMuted(bool muted);
+    QByteArray windowGeometry() const;  // QWidget::saveGeometry()'s bytes, empty when none
+    void setWindowGeometry(const QByteArray& geometry);
+
+    // Writes what changed (merged with what another window wrote meanwhile). False with the
+    // reason when the file cannot be written; the values stay set in this run.
+    bool save(QString* error = nullptr);
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace channels::store

@@ -1,0 +1,333 @@
+// What the program remembers between runs, on real files in a folder of the test's own:
+// damaged files set aside and never overwritten, whole-or-nothing writes, two writers at once,
+// and the identity rules favourites and history match channels by.
+#include "channels/store/ChannelRef.h"
+#include "channels/store/ChannelSource.h"
+#include "channels/store/Favourites.h"
+#include "channels/store/JsonFile.h"
+#include "channels/store/ListCache.h"
+#include "channels/store/Settings.h"
+#include "channels/store/StorePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+using namespace channels::store;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files beside path that hold a damaged copy of it.
+QStringList asideCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+}
+
+ChannelRef channel(const QString& id, const QString& name = {})
+{
+    return {channelIdentity(id, name, QStringLiteral("http://tv.example/") + id), name.isEmpty() ? id : name,
+            QStringLiteral("g"), QStringLiteral("http://tv.example/") + id};
+}
+
+QStringList identities(const QList<ChannelRef>& channels)
+{
+    QStringList ids;
+    for (const ChannelRef& c : channels)
+        ids << c.identity;
+    return ids;
+}
+
+} // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dirHolder_ = std::make_unique<QTemporaryDir>();   // every test starts from nothing
+        QVERIFY(dir().isValid());
+    }
+
+    void pathsFollowTheXdgFolders()
+    {
+        // Every run of this test has folders of its own (tests/support/fresh_xdg).
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME"), data = qgetenv("XDG_DATA_HOME"),
+                         cache = qgetenv("XDG_CACHE_HOME");
+        if (config.isEmpty() || data.isEmpty() || cache.isEmpty())
+            QSKIP("run through ctest, which gives the test its own XDG folders");
+        QVERIFY(settingsFile().startsWith(QString::fromLocal8Bit(config) + QLatin1Char('/')));
+        QVERIFY(favouritesFile().startsWith(QString::fromLocal8Bit(data) + QLatin1Char('/')));
+        QVERIFY(historyFile().startsWith(QString::fromLocal8Bit(data) + QLatin1Char('/')));
+        QVERIFY(listCacheFolder().startsWith(QString::fromLocal8Bit(cache) + QLatin1Char('/')));
+    }
+
+    void identityRules_data()
+    {
+        QTest::addColumn<QString>("idA");
+        QTest::addColumn<QString>("nameA");
+        QTest::addColumn<QString>("addressA");
+        QTest::addColumn<QString>("idB");
+        QTest::addColumn<QString>("nameB");
+        QTest::addColumn<QString>("addressB");
+        QTest::addColumn<bool>("same");
+        const QString a = QStringLiteral("http://x/a.m3u8"), b = QStringLiteral("http://y/b.m3u8");
+        QTest::newRow("tvg-id survives a new name and address") << "cctv1" << "CCTV-1" << a << "cctv1" << "CCTV-1 综合" << b << true;
+        QTest::newRow("different tvg-ids") << "cctv1" << "CCTV" << a << "cctv2" << "CCTV" << a << false;
+        QTest::newRow("no id: name and address") << "" << "湖南卫视" << a << "" << "湖南卫视" << a << true;
+        QTest::newRow("no id: same name, other address") << "" << "湖南卫视" << a << "" << "湖南卫视" << b << false;
+        QTest::newRow("no id: other name, same address") << "" << "湖南卫视" << a << "" << "浙江卫视" << a << false;
+        QTest::newRow("an id is not a name") << "湖南卫视" << "" << "" << "" << "湖南卫视" << "" << false;
+        QTest::newRow("blank id counts as none") << "  " << "湖南卫视" << a << "" << "湖南卫视" << a << true;
+        QTest::newRow("surrounding spaces") << " cctv1 " << "" << "" << "cctv1" << "" << "" << true;
+    }
+
+    void identityRules()
+    {
+        QFETCH(QString, idA);
+        QFETCH(QString, nameA);
+        QFETCH(QString, addressA);
+        QFETCH(QString, idB);
+        QFETCH(QString, nameB);
+        QFETCH(QString, addressB);
+        QFETCH(bool, same);
+        QCOMPARE(channelIdentity(idA, nameA, addressA) == channelIdentity(idB, nameB, addressB), same);
+    }
+
+    void sourceKeysAndPlaylistAddresses()
+    {
+        QCOMPARE(normalisedPlaylistAddress(QStringLiteral(" https://tv.example/a.m3u ")),
+                 QStringLiteral("https://tv.example/a.m3u"));
+        const QString file = dir().filePath(QStringLiteral("lists/a.m3u"));
+        QCOMPARE(normalisedPlaylistAddress(QUrl::fromLocalFile(file).toString()), file);
+        QCOMPARE(normalisedPlaylistAddress(dir().filePath(QStringLiteral("lists/../lists/./a.m3u"))), file);
+        QCOMPARE(normalisedPlaylistAddress(QString()), QString());
+
+        const ChannelSource service{ChannelSource::Kind::Service, QStringLiteral("http://s/"), {}, {}};
+        ChannelSource playlist{ChannelSource::Kind::Playlist, QStringLiteral("http://s/"), {}, {}};
+        QVERIFY(service.key() != playlist.key());
+        const QString key = playlist.key();
+        playlist.title = QStringLiteral("我的列表");
+        playlist.guideAddress = QStringLiteral("http://s/guide.xml");
+        QCOMPARE(playlist.key(), key);   // renamed or given a guide, it keeps what was kept for it
+    }
+
+    void damagedJsonIsSetAsideNotOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("favourites, but not as we wrote them");
+        QTest::newRow("cut short") << QByteArray("{\"sources\": {\"k\": [");
+        QTest::newRow("an array") << QByteArray("[1, 2, 3]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{}", 5);
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void damagedJsonIsSetAsideNotOverwritten()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir().filePath(QStringLiteral("favourites.json"));
+        writeBytes(path, bytes);
+
+        Favourites favourites(path);
+        QVERIFY(favourites.of(QStringLiteral("k")).isEmpty());
+        QVERIFY(favourites.toggle(QStringLiteral("k"), channel(QStringLiteral("a"))).value());
+
+        const QStringList aside = asideCopies(path);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readBytes(QFileInfo(path).dir().filePath(aside.first())), bytes);   // nothing lost
+        QCOMPARE(identities(Favourites(path).of(QStringLiteral("k"))), QStringList{channel("a").identity});
+    }
+
+    void favouritesKeepTheirOrderPerSource()
+    {
+        const QString path = dir().filePath(QStringLiteral("data/favourites.json"));   // folder made on demand
+        Favourites favourites(path);
+        const QString one = QStringLiteral("playlist:/one.m3u"), two = QStringLiteral("service:http://s/");
+        for (const char* id : {"c", "a", "b"})
+            QVERIFY(favourites.toggle(one, channel(QLatin1String(id))).value());
+        QVERIFY(favourites.toggle(two, channel(QStringLiteral("z"))).value());
+        QCOMPARE(favourites.toggle(one, channel(QStringLiteral("a"))), std::optional<bool>(false));
+
+        Favourites again(path);   // as the next start reads them
+        QCOMPARE(identities(again.of(one)), (QStringList{channel("c").identity, channel("b").identity}));
+        QCOMPARE(identities(again.of(two)), QStringList{channel("z").identity});
+        QVERIFY(again.contains(one, channel("b").identity));
+        QVERIFY(!again.contains(two, channel("b").identity));
+        const ChannelRef kept = again.of(one).first();
+        QCOMPARE(kept, channel(QStringLiteral("c")));   // enough to show it when it left the playlist
+    }
+
+    void historyIsNewestFirstAndBounded()
+    {
+        History history(dir().filePath(QStringLiteral("history.json")));
+        const QString source = QStringLiteral("playlist:http://s/a.m3u");
+        QVERIFY(!history.last(source));
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(history.played(source, channel(QString::number(i))));
+        QVERIFY(history.played(source, channel(QStringLiteral("5"))));   // again: moves to the front
+
+        const QStringList seen = identities(history.of(source));
+        QCOMPARE(seen.size(), History::kept);
+        QCOMPARE(seen.first(), channel("5").identity);
+        QCOMPARE(seen.count(channel("5").identity), 1);
+        QCOMPARE(seen.at(1), channel("11").identity);
+        QVERIFY(!seen.contains(channel("1").identity));   // the two oldest went
+        QVERIFY(!seen.contains(channel("0").identity));
+        QCOMPARE(history.last(source)->identity, channel("5").identity);
+    }
+
+    void twoWritersLoseNothing()
+    {
+        // Two windows marking favourites at the same moment, each with its own view of the file.
+        const QString path = dir().filePath(QStringLiteral("favourites.json"));
+        constexpr int each = 25;
+        auto mark = [path](const QString& prefix) {
+            Favourites favourites(path);
+            for (int i = 0; i < each; ++i)
+                favourites.toggle(QStringLiteral("k"), channel(prefix + QString::number(i)));
+        };
+        std::thread first(mark, QStringLiteral("a"));
+        std::thread second(mark, QStringLiteral("b"));
+        first.join();
+        second.join();
+        QCOMPARE(Favourites(path).of(QStringLiteral("k")).size(), 2 * each);
+        QVERIFY(asideCopies(path).isEmpty());   // no reader ever saw half a file
+    }
+
+    void aWriteThatFailsLeavesTheFileAsItWas()
+    {
+        const QString path = dir().filePath(QStringLiteral("favourites.json"));
+        Favourites favourites(path);
+        QVERIFY(favourites.toggle(QStringLiteral("k"), channel(QStringLiteral("a"))).value());
+        const QByteArray before = readBytes(path);
+
+        // A folder that cannot be made, even by root: a file stands where it should be.
+        writeBytes(dir().filePath(QStringLiteral("blocked")), "a file, not a folder");
+        QString error;
+        Favourites blocked(dir().filePath(QStringLiteral("blocked/favourites.json")));
+        QCOMPARE(blocked.toggle(QStringLiteral("k"), channel(QStringLiteral("a")), &error), std::nullopt);
+        QVERIFY2(!error.isEmpty(), "the reason is given");
+        QCOMPARE(readBytes(path), before);
+    }
+
+    void listCacheRoundTripAndRefusals()
+    {
+        const ListCache cache(dir().filePath(QStringLiteral("cache/lists")));
+        const QString source = QStringLiteral("playlist:https://tv.example/list.m3u?token=a/b");
+        QVERIFY(!cache.load(source));
+
+        const QDateTime readAt = QDateTime::currentDateTime();
+        const CachedList list{QByteArray("#EXTM3U\n#EXTINF:-1,湖南卫视\nhttp://x/1.m3u8\n"), readAt,
+                              QStringLiteral("\"v1\""), QStringLiteral("Mon, 14 Dec 2026 03:00:00 GMT")};
+        QVERIFY(cache.store(source, list));
+        const auto loaded = cache.load(source);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->bytes, list.bytes);
+        QCOMPARE(loaded->readAt, readAt);
+        QCOMPARE(loaded->etag, list.etag);
+        QCOMPARE(loaded->lastModified, list.lastModified);
+        QVERIFY(!cache.load(QStringLiteral("playlist:https://tv.example/other.m3u")));
+
+        // Bytes that are not the ones the record vouches for (a crash between the two writes).
+        const QStringList lists = QDir(dir().filePath(QStringLiteral("cache/lists"))).entryList({"*.list"});
+        QCOMPARE(lists.size(), 1);
+        writeBytes(dir().filePath(QStringLiteral("cache/lists/") + lists.first()), "#EXTM3U\n#EXTINF:-1,half");
+        QVERIFY(!cache.load(source));
+
+        // A record that is not ours is set aside.
+        QVERIFY(cache.store(source, list));
+        const QString record = dir().filePath(QStringLiteral("cache/lists/") + QString(lists.first()).replace(".list", ".json"));
+        writeBytes(record, "garbage");
+        QVERIFY(!cache.load(source));
+        QCOMPARE(asideCopies(record).size(), 1);
+    }
+
+    void settingsRoundTripAndDefaults()
+    {
+        const QString path = dir().filePath(QStringLiteral("config/settings.ini"));
+        const QList<ChannelSource> sources{
+            {ChannelSource::Kind::Service, QStringLiteral("http://127.0.0.1:8808/"), QStringLiteral("http://127.0.0.1:8808/"), {}},
+            {ChannelSource::Kind::Playlist, QStringLiteral("/home/tv/我的 列表.m3u"), QStringLiteral("http://g/x.xml.gz"), QStringLiteral("家里")},
+        };
+        {
+            Settings settings(path);
+            QCOMPARE(settings.sources(), QList<ChannelSource>{});
+            QVERIFY(settings.resumeLastChannel());
+            QCOMPARE(settings.volume(), 100);
+            QVERIFY(!settings.muted());
+            settings.setSources(sources);
+            settings.setCurrentSourceKey(sources[1].key());
+            settings.setResumeLastChannel(false);
+            settings.setVolume(35);
+            settings.setMuted(true);
+            settings.setWindowGeometry(QByteArray("\x01\xd9\xd0\xcb", 4));
+            QVERIFY(settings.save());
+        }
+        Settings settings(path);
+        QCOMPARE(settings.sources(), sources);
+        QCOMPARE(settings.currentSourceKey(), sources[1].key());
+        QVERIFY(!settings.resumeLastChannel());
+        QCOMPARE(settings.volume(), 35);
+        QVERIFY(settings.muted());
+        QCOMPARE(settings.windowGeometry(), QByteArray("\x01\xd9\xd0\xcb", 4));
+
+        settings.setSources({sources[1]});   // a shorter list leaves no stale entry behind
+        QVERIFY(settings.save());
+        QCOMPARE(Settings(path).sources(), QList<ChannelSource>{sources[1]});
+    }
+
+    void settingsReadTolerantly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("sources");
+        QTest::newRow("volume out of range") << QByteArray("[player]\nvolume=250\n") << 100 << 0;
+        QTest::newRow("volume not a number") << QByteArray("[player]\nvolume=loud\n") << 100 << 0;
+        QTest::newRow("unknown kind skipped")
+            << QByteArray("[sources]\nsize=2\n1\\kind=ftp\n1\\address=x\n2\\kind=playlist\n2\\address=/a.m3u\n") << 100 << 1;
+        QTest::newRow("duplicate and empty sources")
+            << QByteArray("[sources]\nsize=3\n1\\kind=playlist\n1\\address=/a.m3u\n2\\kind=playlist\n2\\address=/a.m3u\n3\\kind=service\n") << 100 << 1;
+        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00[\xff\xfe", 14) << 100 << 0;
+    }
+
+    void settingsReadTolerantly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, volume);
+        QFETCH(int, sources);
+        const QString path = dir().filePath(QStringLiteral("settings.ini"));
+        writeBytes(path, bytes);
+        Settings settings(path);
+        QCOMPARE(settings.volume(), volume);
+        QCOMPARE(settings.sources().size(), sources);
+        settings.setMuted(true);
+        QVERIFY(settings.save());
+        QVERIFY(Settings(path).muted());
+        QCOMPARE(asideCopies(path).size(), QTest::currentDataTag() == QByteArray("binary") ? 1 : 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dirHolder_ = std::make_unique<QTemporaryDir>();
+    QTemporaryDir& dir() { return *dirHolder_; }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
