@@ -56,7 +56,10 @@ SourceEditDialog::SourceEditDialog(const ChannelSource& source, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("类型(&T)："), kind_);
-    form->addRow(QStringLiteral("地址(&A)："), addressRow);
+    // A row holding a layout gets no buddy of its own: the label is made here so that Alt+A works.
+    auto* addressLabel = new QLabel(QStringLiteral("地址(&A)："), this);
+    addressLabel->setBuddy(address_);
+    form->addRow(addressLabel, addressRow);
     guideLabel_ = new QLabel(this);
     guideLabel_->setBuddy(guide_);
     form->addRow(guideLabel_, guide_);

@@ -2,6 +2,10 @@
 // touched, so --help and bad arguments work without a display.
 #include "app/AppInfo.h"
 #include "app/Application.h"
+#include "app/ChannelSources.h"
+#include "app/SingleInstance.h"
+#include "channels/store/Settings.h"
+#include "channels/store/StorePaths.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/UnattendedRun.h"
@@ -39,14 +43,26 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral(TV_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TV_APP_ID)));
 
-    app::Application application({
-        .serviceBase = options.serviceBase,
-        .guideBase = options.guideBase,
-        .playlistSource = options.playlist,
-        .guideSource = options.epg,
-    });
-    return application.run([&options](app::MainWindow& window, channels::ChannelService& service,
-                                      channels::AppState& state) {
-        app::startUnattendedRun(options, window, service, state);
+    // A run that ends by itself (export, guide, screenshot) or that was given its addresses for
+    // itself alone is a script's: it meets no running window and remembers nothing.
+    const bool unattended = !options.exportList.isEmpty() || !options.printGuide.isEmpty()
+        || !options.screenshot.isEmpty();
+    channels::store::Settings settings(channels::store::settingsFile());
+    const app::ChannelSources::Start start = app::ChannelSources::startSource(options, settings);
+    app::SingleInstance instance(channels::store::settingsFile());
+    const bool shared = !unattended && start.remembered;
+    if (shared && instance.handOver(options.source))
+        return 0;   // the running window opens it
+    if (shared)
+        instance.listen();
+
+    app::Application application(app::ChannelSources::startSettings(start.source));
+    return application.run([&](app::MainWindow& window, channels::ChannelService& service,
+                               channels::AppState& state) {
+        auto* sources = new app::ChannelSources(window, settings, start, /*attended=*/!unattended);
+        QObject::connect(&instance, &app::SingleInstance::sourceHandedOver, sources,
+                         &app::ChannelSources::openHandedOver);
+        if (!app::startUnattendedRun(options, window, service, state))
+            sources->restoreWindowPlace();
     });
 }

@@ -102,6 +102,19 @@ void ChannelService::startListLoad()
     d_->startLoader();
 }
 
+bool ChannelService::useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
+                               const QString& guideSource)
+{
+    if (d_->down || d_->loading)
+        return false;
+    d_->app.serviceBase = serviceBase;
+    d_->app.guideServiceBase = guideBase;
+    d_->app.playlistSource = playlistSource;
+    d_->app.guideSource = guideSource;
+    startListLoad();
+    return true;
+}
+
 void ChannelService::startSearch()
 {
     if (d_->down || d_->loading || !d_->controls.searchBox)
@@ -139,6 +152,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         if (d_->controls.player)
             d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name);
         d_->setStatus(texts::playingPrefix + channel.name);
+        emit channelPlayed(handle);
         return;
     }
     // The page's path reaches the service as GBK bytes, like every other request of ours; the
@@ -149,6 +163,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         d_->controls.player->setAddress(QString::fromLatin1(line));
     }
     d_->setStatus(texts::playingPrefix + channel.name);
+    emit channelPlayed(handle);
 }
 
 void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)

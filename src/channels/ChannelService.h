@@ -18,6 +18,11 @@ public:
     ~ChannelService() override;                 // cancels downloads and joins the workers
 
     void startListLoad();                       // the list button and start-up
+    // Takes the channels from another source from now on and loads its list: the channel
+    // service at serviceBase (playlistSource empty), or a playlist with, if given, its guide.
+    // False, changing nothing, while a load runs or after the shutdown.
+    bool useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
+                   const QString& guideSource);
     void startSearch();                         // the search button
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
@@ -40,6 +45,7 @@ public:
 
 signals:
     void listLoadFinished();                    // after the last step of a load
+    void channelPlayed(int32_t handle);         // a channel was sent to the player
     void guideTipShown(const QString& html);    // after a tip was shown
     void guideTipDropped();                     // a guide came after a later click's tip, unshown
     void guideLoadFinished();                   // a playlist's guide has been read (or given up)

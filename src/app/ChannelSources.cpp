@@ -1,0 +1,273 @@
+#include "app/ChannelSources.h"
+
+#include "app/Application.h"
+#include "app/BuiltInAddresses.h"
+#include "app/MainWindow.h"
+#include "app/SourceEditDialog.h"
+#include "app/SourcesDialog.h"
+#include "channels/store/ChannelRef.h"
+#include "channels/store/StorePaths.h"
+#include "grouplist/GroupListBox.h"
+#include "platform/ListBox.h"
+#include "platform/PictureButton.h"
+#include "platform/PictureLabel.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QShortcut>
+
+namespace app {
+
+using channels::store::ChannelRef;
+using channels::store::ChannelSource;
+
+namespace {
+
+ChannelSource builtInService()
+{
+    return {ChannelSource::Kind::Service, builtInServiceBase(), builtInGuideBase(), {}};
+}
+
+} // namespace
+
+ChannelSources::Start ChannelSources::startSource(const Options& options, channels::store::Settings& settings)
+{
+    if (!options.playlist.isEmpty())
+        return {{ChannelSource::Kind::Playlist, options.playlist, options.epg, {}}, false};
+    if (options.serviceBase != builtInServiceBase() || options.guideBase != builtInGuideBase())
+        return {{ChannelSource::Kind::Service, options.serviceBase, options.guideBase, {}}, false};
+
+    QList<ChannelSource> sources = settings.sources();
+    if (!options.source.isEmpty()) {
+        const ChannelSource given{ChannelSource::Kind::Playlist,
+                                  channels::store::normalisedPlaylistAddress(options.source), {}, {}};
+        const int known = channels::store::indexOfSource(sources, given.key());
+        return {known >= 0 ? sources[known] : given, true};
+    }
+    const int current = channels::store::indexOfSource(sources, settings.currentSourceKey());
+    if (current >= 0)
+        return {sources[current], true};
+    return {builtInService(), true};
+}
+
+StartSettings ChannelSources::startSettings(const ChannelSource& source)
+{
+    if (source.kind == ChannelSource::Kind::Playlist)
+        return {.serviceBase = builtInServiceBase(), .guideBase = builtInGuideBase(),
+                .playlistSource = source.address, .guideSource = source.guideAddress};
+    return {.serviceBase = source.address,
+            .guideBase = source.guideAddress.isEmpty() ? source.address : source.guideAddress};
+}
+
+ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& settings, Start start, bool attended)
+    : QObject(&window), window_(window), settings_(settings), history_(channels::store::historyFile()),
+      current_(start.source), rememberCurrent_(start.remembered), attended_(attended), resumePending_(attended)
+{
+    if (rememberCurrent_)
+        remember(current_);
+    bindControls();
+    // Every way out (the close button, the window manager, a quit signal) passes here while the
+    // window is still whole.
+    if (attended_)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            settings_.setWindowGeometry(window_.saveGeometry());
+            saveSettings();
+        });
+
+    channels::ChannelService& service = window_.service();
+    connect(&service, &channels::ChannelService::channelPlayed, this, &ChannelSources::recordPlayed);
+    connect(&service, &channels::ChannelService::listLoadFinished, this, [this] {
+        if (waiting_) {
+            const ChannelSource next = *std::exchange(waiting_, std::nullopt);
+            switchTo(next);
+            return;
+        }
+        if (std::exchange(resumePending_, false))
+            resumeLastChannel();
+    });
+}
+
+void ChannelSources::bindControls()
+{
+    // The list button keeps its click (reload); its menu, by right click, the Menu key or
+    // Shift+F10, chooses the source.
+    platform::PictureButton* listButton = window_.标题栏按钮_返回;
+    listButton->setContextMenuPolicy(Qt::DefaultContextMenu);
+    listButton->installEventFilter(this);
+    listButton->setToolTip(QStringLiteral("重新载入节目列表（右键：频道来源）"));
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), listButton);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this,
+            [this, listButton] { showSourcesMenu(listButton->mapToGlobal(listButton->rect().bottomLeft())); });
+
+    auto* openPlaylist = new QShortcut(QKeySequence::Open, &window_);
+    connect(openPlaylist, &QShortcut::activated, this, &ChannelSources::openPlaylistDialog);
+}
+
+void ChannelSources::restoreWindowPlace()
+{
+    // restoreGeometry keeps the window on a screen that is still there, and its maximised state.
+    const QByteArray place = settings_.windowGeometry();
+    if (!place.isEmpty())
+        window_.restoreGeometry(place);
+}
+
+bool ChannelSources::eventFilter(QObject* watched, QEvent* event)
+{
+
+    if (watched == window_.标题栏按钮_返回 && event->type() == QEvent::ContextMenu) {
+        showSourcesMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChannelSources::showSourcesMenu(const QPoint& globalPos)
+{
+    QMenu menu(&window_);
+    menu.setObjectName(QStringLiteral("sourcesMenu"));
+    menu.setAccessibleName(QStringLiteral("频道来源"));
+    menu.addAction(QStringLiteral("打开播放列表(&O)…"), QKeySequence::Open, this, &ChannelSources::openPlaylistDialog);
+    menu.addAction(QStringLiteral("频道来源(&S)…"), this, &ChannelSources::openSourcesDialog);
+    const QList<ChannelSource> sources = settings_.sources();
+    if (!sources.isEmpty())
+        menu.addSection(QStringLiteral("切换来源"));
+    auto* group = new QActionGroup(&menu);
+    for (const ChannelSource& source : sources) {
+        const bool service = source.kind == ChannelSource::Kind::Service && source.title.isEmpty();
+        QAction* action = menu.addAction(service ? QStringLiteral("频道服务：") + source.address : source.displayName());
+        action->setCheckable(true);
+        action->setChecked(source.key() == current_.key());
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, source] { open(source); });
+    }
+    menu.exec(globalPos);
+}
+
+void ChannelSources::openSourcesDialog()
+{
+    SourcesDialog dialog(settings_.sources(), current_.key(), &window_);
+    dialog.exec();
+    settings_.setSources(dialog.sources());
+    saveSettings();
+    const int chosen = channels::store::indexOfSource(dialog.sources(), dialog.chosenKey());
+    if (chosen >= 0)
+        open(dialog.sources()[chosen]);
+}
+
+void ChannelSources::openPlaylistDialog()
+{
+    SourceEditDialog editor({ChannelSource::Kind::Playlist, {}, {}, {}}, &window_);
+    editor.setWindowTitle(QStringLiteral("打开播放列表"));
+    if (editor.exec() == QDialog::Accepted)
+        open(editor.source());
+}
+
+void ChannelSources::openHandedOver(const QString& given)
+{
+    window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+    if (given.isEmpty())
+        return;
+    ChannelSource source{ChannelSource::Kind::Playlist, channels::store::normalisedPlaylistAddress(given), {}, {}};
+    const QList<ChannelSource> sources = settings_.sources();
+    const int known = channels::store::indexOfSource(sources, source.key());
+    open(known >= 0 ? sources[known] : source);
+}
+
+void ChannelSources::open(const ChannelSource& source)
+{
+    rememberCurrent_ = true;
+    remember(source);
+    if (window_.service().isLoading()) {
+        waiting_ = source;   // the running load finishes first; then this source loads
+        return;
+    }
+    switchTo(source);
+}
+
+void ChannelSources::switchTo(const ChannelSource& source)
+{
+    current_ = source;
+    const StartSettings start = startSettings(source);
+    window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource);
+}
+
+void ChannelSources::remember(const ChannelSource& source)
+{
+    QList<ChannelSource> sources = settings_.sources();
+    const int known = channels::store::indexOfSource(sources, source.key());
+    if (known >= 0)
+        sources[known] = source;
+    else
+        sources.append(source);
+    // The built-in service stays within reach whatever else was added.
+    if (channels::store::indexOfSource(sources, builtInService().key()) < 0 && sources.size() == 1
+        && source.kind == ChannelSource::Kind::Playlist)
+        sources.prepend(builtInService());
+    settings_.setSources(sources);
+    settings_.setCurrentSourceKey(source.key());
+    saveSettings();
+}
+
+void ChannelSources::saveSettings()
+{
+    QString error;
+    if (!settings_.save(&error))
+        window_.标题栏6->setText(QStringLiteral("无法保存设置：") + error);
+}
+
+void ChannelSources::recordPlayed(int32_t handle)
+{
+    if (!rememberCurrent_)
+        return;   // a one-run source leaves no trace
+    grouplist::ItemInfo item;
+    if (!window_.state().channelList.getItemInfo(handle, item))
+        return;
+    const ChannelRef played{channels::store::channelIdentity(item.number, item.name, item.remark), item.name,
+                            item.signature, item.remark};
+    QString error;
+    if (!history_.played(current_.key(), played, &error))
+        window_.标题栏6->setText(QStringLiteral("无法保存观看记录：") + error);
+}
+
+int32_t ChannelSources::findChannel(const ChannelRef& channel) const
+{
+    const grouplist::GroupListBox& list = window_.state().channelList;
+    static const QString idPrefix = QStringLiteral("id:");
+    if (channel.identity.startsWith(idPrefix))
+        return list.findItemByNumber(channel.identity.mid(idPrefix.size()));
+    const int32_t byAddress = list.findItemByRemark(channel.address);
+    grouplist::ItemInfo item;
+    if (byAddress > 0 && list.getItemInfo(byAddress, item) && item.name == channel.name)
+        return byAddress;
+    return 0;
+}
+
+void ChannelSources::resumeLastChannel()
+{
+    if (!rememberCurrent_ || !settings_.resumeLastChannel() || !window_.service().lastLoadHadGroups())
+        return;
+    const std::optional<ChannelRef> last = history_.last(current_.key());
+    if (!last)
+        return;
+    const int32_t handle = findChannel(*last);
+    grouplist::ItemInfo item;
+    grouplist::GroupListBox& list = window_.state().channelList;
+    if (handle <= 0 || !list.getItemInfo(handle, item))
+        return;
+    list.expandGroup(item.groupHandle);
+    list.selectItem(handle);
+    if (platform::ListBox* rows = list.listWindow()) {
+        for (int row = 0; row < rows->count(); ++row)
+            if (rows->itemData(row) == handle)
+                rows->scrollToRow(row);
+    }
+    window_.service().playChannel(handle, 0, 0);
+    emit resumed(handle);
+}
+
+} // namespace app
