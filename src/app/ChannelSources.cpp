@@ -13,6 +13,8 @@
 #include "platform/PictureLabel.h"
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -63,9 +65,11 @@ StartSettings ChannelSources::startSettings(const ChannelSource& source)
 
 ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& settings, Start start, bool attended)
     : QObject(&window), window_(window), settings_(settings), history_(channels::store::historyFile()),
+      favourites_(channels::store::favouritesFile()),
       current_(start.source), rememberCurrent_(start.remembered), attended_(attended), resumePending_(attended)
 {
-    if (rememberCurrent_)
+    // A script's run (the unattended modes) leaves the person's sources as they were.
+    if (rememberCurrent_ && attended_)
         remember(current_);
     bindControls();
     // Every way out (the close button, the window manager, a quit signal) passes here while the
@@ -77,8 +81,12 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
         });
 
     channels::ChannelService& service = window_.service();
+    service.setPinnedGroups([this] { return pinnedGroups(); });
     connect(&service, &channels::ChannelService::channelPlayed, this, &ChannelSources::recordPlayed);
+    connect(&window_, &MainWindow::channelMenuRequested, this, &ChannelSources::showChannelMenu);
     connect(&service, &channels::ChannelService::listLoadFinished, this, [this] {
+        if (rebuilding_)
+            restoreAfterRebuild();
         if (waiting_) {
             const ChannelSource next = *std::exchange(waiting_, std::nullopt);
             switchTo(next);
@@ -104,6 +112,12 @@ void ChannelSources::bindControls()
 
     auto* openPlaylist = new QShortcut(QKeySequence::Open, &window_);
     connect(openPlaylist, &QShortcut::activated, this, &ChannelSources::openPlaylistDialog);
+    auto* favourite = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window_);
+    connect(favourite, &QShortcut::activated, this, [this] {
+        grouplist::ItemInfo selected;
+        if (window_.state().channelList.getSelectedItemInfo(selected))
+            toggleFavourite(selected.handle);
+    });
 }
 
 void ChannelSources::restoreWindowPlace()
@@ -268,6 +282,124 @@ void ChannelSources::resumeLastChannel()
     }
     window_.service().playChannel(handle, 0, 0);
     emit resumed(handle);
+}
+
+} // namespace app
+
+namespace app {
+
+ChannelRef ChannelSources::channelOf(int32_t handle) const
+{
+    grouplist::ItemInfo item;
+    if (!window_.state().channelList.getItemInfo(handle, item))
+        return {};
+    return {channels::store::channelIdentity(item.number, item.name, item.remark), item.name, item.signature,
+            item.remark};
+}
+
+QList<channels::PinnedGroup> ChannelSources::pinnedGroups() const
+{
+    QList<channels::PinnedGroup> groups;
+    groups.append({channels::favouritesGroupName, favourites_.of(current_.key())});
+    if (rememberCurrent_)
+        groups.append({channels::recentGroupName, history_.of(current_.key())});
+    return groups;
+}
+
+void ChannelSources::toggleFavourite(int32_t handle)
+{
+    const ChannelRef channel = channelOf(handle);
+    if (channel.identity.isEmpty())
+        return;
+    QString error;
+    const std::optional<bool> now = favourites_.toggle(current_.key(), channel, &error);
+    if (!now) {
+        window_.标题栏6->setText(QStringLiteral("无法保存收藏：") + error);
+        return;
+    }
+    // What the person sees stays: the open groups, and the row they acted on.
+    grouplist::GroupListBox& list = window_.state().channelList;
+    Kept kept;
+    if (platform::ListBox* rows = list.listWindow()) {
+        // A group is open when its channels have rows.
+        for (int row = 0; row < rows->count(); ++row) {
+            grouplist::ItemInfo item;
+            if (list.getItemInfo(rows->itemData(row), item)) {
+                const QString group = list.getGroupName(item.groupHandle);
+                if (!kept.openGroups.contains(group))
+                    kept.openGroups << group;
+            }
+        }
+    }
+    grouplist::ItemInfo item;
+    if (list.getItemInfo(handle, item)) {
+        kept.selectedGroup = list.getGroupName(item.groupHandle);
+        kept.selectedChannel = channel.identity;
+    }
+    kept.status = (*now ? QStringLiteral("已加入收藏：") : QStringLiteral("已取消收藏：")) + channel.name;
+    if (window_.service().rebuildList())
+        rebuilding_ = kept;
+    window_.标题栏6->setText(kept.status);
+}
+
+void ChannelSources::restoreAfterRebuild()
+{
+    const Kept kept = *std::exchange(rebuilding_, std::nullopt);
+    window_.标题栏6->setText(kept.status);
+    grouplist::GroupListBox& list = window_.state().channelList;
+    for (const QString& name : kept.openGroups) {
+        const int32_t group = list.findGroupByName(name);
+        if (group > 0)
+            list.expandGroup(group);
+    }
+    platform::ListBox* rows = list.listWindow();
+    if (!rows || kept.selectedChannel.isEmpty())
+        return;
+    // The same channel in the same group if it is still there (unmarked, it left 我的收藏),
+    // else its first row.
+    int fallback = -1;
+    for (int row = 0; row < rows->count(); ++row) {
+        const int32_t h = rows->itemData(row);
+        const ChannelRef channel = channelOf(h);
+        if (channel.identity != kept.selectedChannel)
+            continue;
+        grouplist::ItemInfo item;
+        list.getItemInfo(h, item);
+        if (list.getGroupName(item.groupHandle) == kept.selectedGroup) {
+            fallback = row;
+            break;
+        }
+        if (fallback < 0)
+            fallback = row;
+    }
+    if (fallback >= 0) {
+        list.selectItem(rows->itemData(fallback));
+        rows->scrollToRow(fallback);
+    }
+}
+
+void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
+{
+    const ChannelRef channel = channelOf(handle);
+    if (channel.identity.isEmpty())
+        return;
+    const bool favourite = favourites_.contains(current_.key(), channel.identity);
+    QMenu menu(&window_);
+    menu.setObjectName(QStringLiteral("channelMenu"));
+    menu.setAccessibleName(channel.name);
+    channels::ChannelService& service = window_.service();
+    QAction* play = menu.addAction(QStringLiteral("播放(&P)"), this, [&service, handle] { service.playChannel(handle, 0, 0); });
+    menu.setDefaultAction(play);
+    menu.addAction(favourite ? QStringLiteral("取消收藏(&F)") : QStringLiteral("加入收藏(&F)"),
+                   QKeySequence(Qt::CTRL | Qt::Key_D), this, [this, handle] { toggleFavourite(handle); });
+    if (current_.kind == ChannelSource::Kind::Playlist)
+        menu.addAction(QStringLiteral("复制频道地址(&C)"), this,
+                       [address = channel.address] { QGuiApplication::clipboard()->setText(address); });
+    menu.addAction(QStringLiteral("节目预告(&G)"), this, [this, handle] {
+        window_.state().channelList.selectItem(handle);
+        window_.service().showGuideTip(handle, -1, -1);
+    });
+    menu.exec(globalPos);
 }
 
 } // namespace app

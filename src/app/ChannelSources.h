@@ -5,6 +5,7 @@
 // each source, the channel played last played again at start, and the window's place.
 
 #include "app/CommandLine.h"
+#include "channels/PinnedGroups.h"
 #include "channels/store/ChannelSource.h"
 #include "channels/store/Favourites.h"
 #include "channels/store/Settings.h"
@@ -50,6 +51,11 @@ public:
 
     const channels::store::ChannelSource& current() const { return current_; }
 
+    // Ctrl+D and the row menu: the channel becomes a favourite of the current source, or stops
+    // being one; the list is laid out again with 我的收藏 above it, groups and selection kept.
+    void toggleFavourite(int32_t handle);
+    void showChannelMenu(int32_t handle, const QPoint& globalPos);
+
 signals:
     void resumed(int32_t handle);
 
@@ -64,11 +70,22 @@ private:
     void recordPlayed(int32_t handle);
     void resumeLastChannel();
     int32_t findChannel(const channels::store::ChannelRef& channel) const;
+    channels::store::ChannelRef channelOf(int32_t handle) const;
+    QList<channels::PinnedGroup> pinnedGroups() const;
+    void restoreAfterRebuild();
     void saveSettings();
 
     MainWindow& window_;
     channels::store::Settings& settings_;
     channels::store::History history_;
+    channels::store::Favourites favourites_;
+    // What a rebuild of the list keeps: the groups open and the row selected (group, channel).
+    struct Kept {
+        QStringList openGroups;
+        QString selectedGroup, selectedChannel;
+        QString status;   // said once the list stands again
+    };
+    std::optional<Kept> rebuilding_;
     channels::store::ChannelSource current_;
     bool rememberCurrent_ = true;
     bool attended_ = true;

@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "channels/ChannelControls.h"
 #include "platform/BalloonTip.h"
+#include "platform/ListBox.h"
 #include "platform/web/BrowserView.h"
 #include "platform/PictureBox.h"
 #include "platform/PictureButton.h"
@@ -21,6 +22,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QCursor>
 #include <QPainter>
 #include <QScreen>
 
@@ -107,6 +109,17 @@ void MainWindow::showOnFirstPage(platform::BrowserView* browser)
                           });
 }
 
+QPoint MainWindow::rowMenuPosition(int32_t handle, int32_t x, int32_t y) const
+{
+    const platform::ListBox* list = state_.channelList.listWindow();
+    if (!list || (x >= 0 && y >= 0))
+        return QCursor::pos();
+    for (int row = 0; row < list->count(); ++row)
+        if (list->itemData(row) == handle)
+            return list->client()->mapToGlobal(list->itemRect(row).bottomLeft() + QPoint(24, 0));
+    return list->mapToGlobal(QPoint(0, 0));
+}
+
 void MainWindow::windowCreated()
 {
     if (created_)
@@ -122,6 +135,9 @@ void MainWindow::windowCreated()
     grouplist::Hooks hooks;
     hooks.itemClick = [service](int32_t h, int32_t x, int32_t y) { service->showGuideTip(h, x, y); };
     hooks.itemDoubleClick = [service](int32_t h, int32_t x, int32_t y) { service->playChannel(h, x, y); };
+    hooks.itemRightClick = [this](int32_t h, int32_t x, int32_t y) {
+        emit channelMenuRequested(h, rowMenuPosition(h, x, y));
+    };
     state_.channelList.setHooks(hooks);
     state_.channelList.listWindow()->setAccessibleName(QStringLiteral("频道列表"));
     orderTabs();

@@ -8,6 +8,7 @@
 #include "channels/ChannelService.h"
 
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -74,6 +75,12 @@ public:
     // Shows the restore pictures on the maximise button exactly while the window is maximised.
     void updateMaximizeButton();
     bool hasRunCreated() const { return created_; }
+    // Where a row's menu opens: at the pointer for a click, under the row for a key.
+    QPoint rowMenuPosition(int32_t handle, int32_t x, int32_t y) const;
+
+signals:
+    // A channel row's menu was asked for (right click, the Menu key, Shift+F10) at globalPos.
+    void channelMenuRequested(int32_t handle, QPoint globalPos);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -32,7 +32,11 @@ constexpr qint64 batchMilliseconds = 20;
 // What a load hands from its worker to the UI thread, and how far the UI thread has got with it.
 struct ChannelService::Impl::ListFill {
     enum class Step { Clear, Add, Expand, Ask, Finish };
-    std::vector<ChannelListEntry> entries;
+    // What is laid out: the person's groups, then the list read (shared, never copied).
+    std::vector<ChannelListEntry> pinned;
+    std::shared_ptr<const std::vector<ChannelListEntry>> entries;
+    bool plain = false;                         // a load, not a search: the list to lay out again
+    bool rebuild = false;                       // laid out again, nothing read
     std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
     bool fromPlaylist = false;
     Step step = Step::Clear;
@@ -53,7 +57,9 @@ void ChannelService::Impl::startLoader()
     gate.post([this, options = http] {
         setLoadControlsEnabled(false);
         app.channelList.collapseAllGroups();
-        ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist};
+        const bool search = playlistKeyword || tag(controls.searchButton) == texts::yes;
+        ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist,
+                            search ? QList<PinnedGroup>() : currentPinnedGroups(), search};
         loader = std::thread(
             [this, request = std::move(request), options] { loadChannelList(request, options); });
     });
@@ -64,8 +70,13 @@ void ChannelService::Impl::loadChannelList(const ListRequest& request, const pla
     auto fill = std::make_shared<ListFill>();
     fill->playlist = request.playlist;
     fill->fromPlaylist = !request.playlistSource.isEmpty();
-    fill->entries = request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
-                                                     : playlistEntriesFor(request, options, fill->playlist);
+    fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
+        request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
+                                         : playlistEntriesFor(request, options, fill->playlist));
+    fill->plain = !request.search;
+    // A source that gave no group gets none of the person's either: the retry prompt tells why.
+    if (!fill->entries->empty())
+        fill->pinned = pinnedEntries(*fill->entries, request.pinned);
     // The worker's part ends here: it hands the list over and returns, whatever the UI thread is
     // doing. A closed gate (a shutdown) drops the hand-over and every step after it.
     gate.post([this, fill] { fillList(fill); });
@@ -85,11 +96,17 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         app.channelList.removeGroups();
         playlist = fill->playlist;
         playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
-        fill->step = fill->entries.empty() ? Step::Expand : Step::Add;
+        fill->step = fill->pinned.empty() && fill->entries->empty() ? Step::Expand : Step::Add;
         break;
     case Step::Add:
-        fill->next = applyEntries(fill->entries, fill->next, fill->group, fill->sentinel);
-        if (fill->next >= fill->entries.size())
+        // The person's groups first, then the list; next counts through both.
+        if (fill->next < fill->pinned.size()) {
+            fill->next = applyEntries(fill->pinned, fill->next, fill->group, fill->sentinel);
+        } else {
+            const size_t offset = fill->pinned.size();
+            fill->next = offset + applyEntries(*fill->entries, fill->next - offset, fill->group, fill->sentinel);
+        }
+        if (fill->next >= fill->pinned.size() + fill->entries->size())
             fill->step = Step::Expand;
         break;
     case Step::Expand:
@@ -110,7 +127,9 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         break;
     case Step::Finish:
         lastLoadHadGroups = fill->sentinel != texts::noGroup;
-        finishLoad(fill->retry);
+        if (fill->plain)
+            lastEntries = fill->entries;
+        finishLoad(fill->retry, fill->rebuild);
         return;
     }
     gate.post([this, fill] { fillList(fill); });
@@ -182,8 +201,8 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.name = entry.name;
             item.remark = entry.path;
             item.number = entry.code;
-            item.signature = sentinel;
-            item.online = true;
+            item.signature = entry.group.isEmpty() ? sentinel : entry.group;
+            item.online = entry.online;
             if (app.channelList.addItem(item, avatar)) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));
@@ -220,7 +239,33 @@ bool ChannelService::Impl::askRetry() const
     return platform::showMessage(dialogParent(), question) == platform::MessageAnswer::Yes;
 }
 
-void ChannelService::Impl::finishLoad(bool retry)
+QList<PinnedGroup> ChannelService::Impl::currentPinnedGroups() const
+{
+    return pinnedGroups ? pinnedGroups() : QList<PinnedGroup>();
+}
+
+void ChannelService::Impl::startRebuild()
+{
+    loading = true;
+    searchBoxChosenDuringLoad = false;
+    if (loader.joinable())
+        loader.join();
+    setLoadControlsEnabled(false);
+    app.channelList.collapseAllGroups();
+    auto fill = std::make_shared<ListFill>();
+    fill->entries = lastEntries;
+    fill->playlist = playlist;
+    fill->fromPlaylist = !app.playlistSource.isEmpty();
+    fill->plain = true;
+    fill->rebuild = true;
+    // Matching the kept channels walks the whole list once: on the worker, as a load's reading.
+    loader = std::thread([this, fill, pinned = currentPinnedGroups()] {
+        fill->pinned = pinnedEntries(*fill->entries, pinned);
+        gate.post([this, fill] { fillList(fill); });
+    });
+}
+
+void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
 {
     if (controls.banner && !bannerShown())
         controls.banner->setAddress(app.serviceBase + texts::bannerPath);
@@ -228,7 +273,8 @@ void ChannelService::Impl::finishLoad(bool retry)
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
-    if (!app.playlistSource.isEmpty() && !playlistKeyword)
+    // Laid out again, the list is the one whose guide is read already (or being read).
+    if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,

@@ -115,6 +115,20 @@ bool ChannelService::useSource(const QString& serviceBase, const QString& guideB
     return true;
 }
 
+void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)
+{
+    d_->pinnedGroups = std::move(provider);
+}
+
+bool ChannelService::rebuildList()
+{
+    if (d_->down || d_->loading || !d_->lastEntries || d_->lastEntries->empty()
+        || Impl::tag(d_->controls.searchButton) == texts::yes || d_->playlistKeyword)
+        return false;
+    d_->startRebuild();
+    return true;
+}
+
 void ChannelService::startSearch()
 {
     if (d_->down || d_->loading || !d_->controls.searchBox)

@@ -5,9 +5,11 @@
 
 #include "channels/AppState.h"
 #include "channels/ChannelControls.h"
+#include "channels/PinnedGroups.h"
 #include "platform/Http.h"
 
 #include <QObject>
+#include <functional>
 
 namespace channels {
 
@@ -24,6 +26,15 @@ public:
     bool useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
                    const QString& guideSource);
     void startSearch();                         // the search button
+
+    // The person's groups (favourites, recently watched) that stand above the list after each
+    // load that is not a search; asked on the UI thread as a load starts.
+    using PinnedGroupsProvider = std::function<QList<PinnedGroup>()>;
+    void setPinnedGroups(PinnedGroupsProvider provider);
+    // Lays the last list read out again with the person's groups as they are now, without
+    // reading the source: groups closed, as after a load. False while a load runs, after a
+    // search (the next load brings them) or before any list was read.
+    bool rebuildList();
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
     // The search box's focus changes, with Qt's reason: a popup of the box's own (its context

@@ -7,6 +7,7 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
+#include "channels/PinnedGroups.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
 
@@ -42,11 +43,15 @@ struct ChannelService::Impl {
         QString playlistSource;                    // else the playlist,
         std::optional<QString> keyword;            // filtered by this keyword
         std::shared_ptr<const Playlist> playlist;  // as the last load read it
+        QList<PinnedGroup> pinned;                 // the person's groups (not for a search)
+        bool search = false;                       // a search: its result is not the list
     };
     struct ListFill;
     void startLoader();
     void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
     void fillList(const std::shared_ptr<ListFill>& fill);
+    void startRebuild();
+    QList<PinnedGroup> currentPinnedGroups() const;
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
                                                  const platform::HttpOptions& options);
     std::vector<ChannelListEntry> playlistEntriesFor(const ListRequest& request, const platform::HttpOptions& options,
@@ -54,7 +59,7 @@ struct ChannelService::Impl {
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                         grouplist::ItemHandle& group, QString& sentinel);
     bool askRetry() const;
-    void finishLoad(bool retry);
+    void finishLoad(bool retry, bool rebuild = false);
     void returnFocusToList() const;
 
     // The playlist's XMLTV guide (PlaylistGuideLoader.cpp): read after each playlist load on a
@@ -89,6 +94,9 @@ struct ChannelService::Impl {
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     std::thread loader;
+    ChannelService::PinnedGroupsProvider pinnedGroups;
+    // The list the last plain load read, without the person's groups: a rebuild lays it out again.
+    std::shared_ptr<const std::vector<ChannelListEntry>> lastEntries;
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.

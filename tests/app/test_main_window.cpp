@@ -190,9 +190,14 @@ void TestMainWindow::createdHandlerPreparesTheList()
     QCOMPARE(s->sizeMode, 1);
     QVERIFY(s->enlargeSelected);
     QCOMPARE(s->backColor, 0x00FFFFFF);
-    QVERIFY(s->itemClickHook && s->itemDoubleClickHook);
-    QVERIFY(!s->itemRightClickHook && !s->groupClickHook && !s->groupDoubleClickHook
-            && !s->rowEnterHook && !s->rowLeaveHook && !s->serviceIconClickHook);
+    // Click: the guide tip; double click: play; right click (and the Menu key): the row's menu.
+    QVERIFY(s->itemClickHook && s->itemDoubleClickHook && s->itemRightClickHook);
+    QVERIFY(!s->groupClickHook && !s->groupDoubleClickHook && !s->rowEnterHook && !s->rowLeaveHook
+            && !s->serviceIconClickHook);
+    QSignalSpy menu(&w, &app::MainWindow::channelMenuRequested);
+    s->itemRightClickHook(4321, -1, -1);   // from a key: no pointer position
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.first().first().toInt(), 4321);
 
     QCOMPARE(w.选择框1->palette().color(w.选择框1->backgroundRole()), QColor(9, 82, 144));
     QVERIFY(w.选择框1->autoFillBackground());

@@ -225,6 +225,48 @@ private slots:
         QCOMPARE(server.requests(), requests + 1);
     }
 
+    // The person's groups stand first after a load and after a rebuild (which reads nothing):
+    // a kept channel still listed plays as the listed one, one that left shows unavailable, and a
+    // search shows only matches.
+    void pinnedGroupsStandFirst()
+    {
+        tvtest::LoopbackServer server;
+        serve(server, "/tv.m3u", smallPlaylist);
+        server.start();
+        Answerer answerer;
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        using channels::store::ChannelRef;
+        QList<ChannelRef> favourites{
+            {channels::store::channelIdentity(QStringLiteral("news.cn"), {}, {}), QStringLiteral("旧名"), {}, {}},
+            {channels::store::channelIdentity({}, QStringLiteral("已下架"), QStringLiteral("http://gone/x.m3u8")),
+             QStringLiteral("已下架"), QStringLiteral("新闻"), QStringLiteral("http://gone/x.m3u8")}};
+        rig.service->setPinnedGroups([&favourites] {
+            return QList<channels::PinnedGroup>{{channels::favouritesGroupName, favourites}};
+        });
+        QVERIFY(!rig.service->rebuildList());   // nothing read yet
+        QVERIFY(rig.loadList());
+
+        QCOMPARE(rig.channelNames().mid(0, 2),
+                 QStringList({QStringLiteral("我的收藏/新闻频道"), QStringLiteral("我的收藏/已下架")}));
+        const platform::XmlElement pinned = rig.app.channelList.document()->root().child(0);
+        QCOMPARE(pinned.child(0).attributeText("个性签名"), QStringLiteral("新闻"));   // where it comes from
+        QCOMPARE(pinned.child(0).attributeText("备注信息"), server.base() + QStringLiteral("live/news.m3u8"));
+        QCOMPARE(pinned.child(0).attributeNumber("是否在线"), 1.0);
+        QCOMPARE(pinned.child(1).attributeNumber("是否在线"), 0.0);
+        QCOMPARE(pinned.child(1).attributeText("备注信息"), QStringLiteral("http://gone/x.m3u8"));
+
+        const int requests = server.requests();
+        favourites.removeFirst();
+        QVERIFY(rig.load([&rig] { QVERIFY(rig.service->rebuildList()); }, loadTimeoutMs));
+        QCOMPARE(rig.channelNames().first(), QStringLiteral("我的收藏/已下架"));
+        QCOMPARE(rig.channelNames().size(), 6);
+        QCOMPARE(server.requests(), requests);
+
+        QVERIFY(rig.search(QStringLiteral("hd")));
+        QVERIFY(!rig.channelNames().join(u',').contains(QStringLiteral("我的收藏")));
+        QVERIFY(!rig.service->rebuildList());   // the search's result is not the list to lay out
+    }
+
     // Of three hundred channels with logos, only the rows on screen fetch theirs, and a row
     // scrolled to later fetches its own.
     void logosComeForTheRowsOnScreen()

@@ -6,17 +6,15 @@ back (ImageMagick's import) and by what the service was asked for.
 usage: real_input.py BUILD_DIR [SCREENSHOT_DIR]
 """
 import os
-import queue
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import Requests, check, failures, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="real-input-")
@@ -35,29 +33,6 @@ def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
 
 
-class Requests:
-    """The targets the demo service answered, read from its log as they come."""
-
-    def __init__(self, stream):
-        self.seen = []
-        self.lock = threading.Lock()
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
-
-    def _read(self, stream):
-        for raw in stream:
-            line = raw.decode("latin-1").strip()
-            self.lines.put(line)
-            with self.lock:
-                self.seen.append(line)
-
-    def since(self, mark):
-        with self.lock:
-            return self.seen[mark:]
-
-    def mark(self):
-        with self.lock:
-            return len(self.seen)
 
 
 def screen():

@@ -13,12 +13,12 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
+import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import Requests, check, failures, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="sources-")
@@ -26,6 +26,7 @@ os.makedirs(SHOTS, exist_ok=True)
 PROGRAM = os.path.join(BUILD, "src/app/chengyu-tv")
 CONFIG = os.path.join(os.environ["XDG_CONFIG_HOME"], "chengyu-tv", "settings.ini")
 HISTORY = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "history.json")
+FAVOURITES = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "favourites.json")
 LIST = (572, 52, 170, 507)            # the list host in the 745 x 585 window
 CLOSE = (735, 10)
 
@@ -38,26 +39,6 @@ def save(name):
     return xsession.save_screen(ENV, os.path.join(SHOTS, name + ".png"))
 
 
-class Requests:
-    """The targets the demo service answered, read from its log as they come."""
-
-    def __init__(self, stream):
-        self.seen = []
-        self.lock = threading.Lock()
-        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
-
-    def _read(self, stream):
-        for raw in stream:
-            with self.lock:
-                self.seen.append(raw.decode("latin-1").strip())
-
-    def since(self, mark):
-        with self.lock:
-            return self.seen[mark:]
-
-    def mark(self):
-        with self.lock:
-            return len(self.seen)
 
 
 def window_origin():
@@ -119,6 +100,10 @@ try:
 
     # 3. The first group opened and its first channel played, by keys.
     wait_for(lambda: "/iptv/logos/" in " ".join(requests.since(mark)), 10)
+    # Without a window manager nothing gives the window back its activation when the dialog
+    # closes: a click in the list's empty part does, as a person's would.
+    xdo("mousemove", window[0] + LIST[0] + 80, window[1] + LIST[1] + 400)
+    xdo("click", 1)
     mark = requests.mark()
     xdo("key", "Down", "Right", "Down", "Return")
     played = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/iptv/live/")], 20)
@@ -126,6 +111,15 @@ try:
     save("2-playing")
     recorded = wait_for(lambda: os.path.exists(HISTORY) and json.load(open(HISTORY, encoding="utf-8")), 5)
     check(bool(recorded), "the channel played is remembered")
+
+    # 3b. Ctrl+D marks it a favourite: 我的收藏 stands above the list, nothing is read again.
+    mark = requests.mark()
+    xdo("key", "ctrl+d")
+    marked = wait_for(lambda: os.path.exists(FAVOURITES) and "cctv1" in open(FAVOURITES, encoding="utf-8").read(), 5)
+    check(bool(marked), "Ctrl+D keeps the channel as a favourite")
+    wait_for(lambda: False, 1.0)
+    check(not [t for t in requests.since(mark) if t.endswith(".m3u")], "marking reads no list again")
+    save("2b-favourite")
 
     # 4. The close button ends the program.
     xdo("mousemove", window[0] + CLOSE[0], window[1] + CLOSE[1])
@@ -155,6 +149,14 @@ try:
     windows = subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
                              capture_output=True, text=True).stdout.split()
     check(len(windows) == 1 and second.poll() is None, "one window still runs")
+
+    # 7. What a start shows, exported: the person's groups first, then the playlist's.
+    out = os.path.join(SHOTS, "list.xml")
+    subprocess.run([PROGRAM, "--export-list", out], env=ENV, capture_output=True, timeout=60)
+    root = ET.parse(out).getroot()
+    groups = [(g.get("分组名称"), [i.get("QQ名称") for i in g]) for g in root]
+    check(groups[:2] == [("我的收藏", ["CCTV-1 综合"]), ("最近观看", ["CCTV-1 综合"])],
+          "我的收藏 and 最近观看 stand first (%s)" % groups[:3])
 finally:
     stop_all()
 

@@ -1,6 +1,7 @@
 """What the tests that run the real program share: the checks they report, waiting for a
 condition, and the processes they start, stopped again however the test ends."""
 import subprocess
+import threading
 import time
 
 failures = []
@@ -60,3 +61,25 @@ def save_screen(env, path):
     """The screen of env's display as a PNG at path, for a person to look at."""
     subprocess.run(["import", "-window", "root", path], env=env, check=True)
     return path
+
+
+class Requests:
+    """The targets a service started with --log-requests answered, read from its log as they come."""
+
+    def __init__(self, stream):
+        self.seen = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in stream:
+            with self.lock:
+                self.seen.append(raw.decode("latin-1").strip())
+
+    def since(self, mark):
+        with self.lock:
+            return self.seen[mark:]
+
+    def mark(self):
+        with self.lock:
+            return len(self.seen)

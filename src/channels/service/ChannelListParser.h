@@ -19,6 +19,8 @@ struct ChannelListEntry {
     QString code;   // channels: the code at the programme guide service (a playlist's: tvg-id)
     QString logo;   // channels of a playlist: the address of their logo picture
     qsizetype channel = -1;   // channels of a playlist: their index in Playlist::channels
+    bool online = true;       // false: a kept channel its source no longer lists
+    QString group;            // a copy under a group of the person's: the group it comes from
 };
 
 // Groups and channels in file order. Lines end at "\n" (a "\r" before it is dropped). Lines of

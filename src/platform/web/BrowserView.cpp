@@ -69,6 +69,8 @@ void BrowserView::makePage()
     if (page_)
         return;
     page_ = new GuardedPage(view_);
+    // A channel started from the list leaves the keyboard in the list, where the person is.
+    page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     view_->setPage(page_);
     installStreamPlayerScheme(page_->profile());
 }
