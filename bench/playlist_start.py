@@ -56,16 +56,22 @@ def main():
             for playlist in (small, big):
                 results[playlist].append(run_once(args.program, playlist, out))
 
-    def medians(runs):
-        return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs)
+    def spread(values, form):
+        """The median, with the least and the most of the runs."""
+        return f"{form.format(statistics.median(values))} ({form.format(min(values))}–{form.format(max(values))})"
 
-    small_s, small_mb = medians(results[small])
-    big_s, big_mb = medians(results[big])
+    seconds = {p: [r[0] for r in results[p]] for p in results}
+    memory = {p: [r[1] for r in results[p]] for p in results}
+    # Ratios pair by pair (each big run with the small run just before it), so that a machine
+    # whose speed drifts does not tilt them.
+    time_ratios = [b / s for s, b in zip(seconds[small], seconds[big])]
+    memory_ratios = [b / s for s, b in zip(memory[small], memory[big])]
+    print(f"medians of {args.runs} runs, (least–most)")
     print(f"| playlist | start to loaded list (s) | peak RSS (MB) |")
     print(f"|---|---|---|")
-    print(f"| 10 entries | {small_s:.2f} | {small_mb:.0f} |")
-    print(f"| {args.entries:,} entries | {big_s:.2f} | {big_mb:.0f} |")
-    print(f"| ratio | {big_s / small_s:.2f}× (target ≤ 1.5×) | {big_mb / small_mb:.2f}× |")
+    print(f"| 10 entries | {spread(seconds[small], '{:.2f}')} | {spread(memory[small], '{:.0f}')} |")
+    print(f"| {args.entries:,} entries | {spread(seconds[big], '{:.2f}')} | {spread(memory[big], '{:.0f}')} |")
+    print(f"| ratio | {spread(time_ratios, '{:.2f}×')} (target ≤ 1.5×) | {spread(memory_ratios, '{:.2f}×')} |")
 
 
 if __name__ == "__main__":

@@ -213,15 +213,17 @@ void ChannelSources::switchTo(const ChannelSource& source)
 void ChannelSources::remember(const ChannelSource& source)
 {
     QList<ChannelSource> sources = settings_.sources();
+    // The first source remembered being a playlist, the built-in service is kept beside it, so
+    // that it stays within reach; removed later from the dialog, it stays removed.
+    if (sources.isEmpty() && source.key() != builtInService().key())
+        sources.append(builtInService());
     const int known = channels::store::indexOfSource(sources, source.key());
     if (known >= 0)
         sources[known] = source;
     else
         sources.append(source);
-    // The built-in service stays within reach whatever else was added.
-    if (channels::store::indexOfSource(sources, builtInService().key()) < 0 && sources.size() == 1
-        && source.kind == ChannelSource::Kind::Playlist)
-        sources.prepend(builtInService());
+    if (sources == settings_.sources() && settings_.currentSourceKey() == source.key())
+        return;   // as it was: a start does not rewrite the file
     settings_.setSources(sources);
     settings_.setCurrentSourceKey(source.key());
     saveSettings();
@@ -251,9 +253,9 @@ void ChannelSources::recordPlayed(int32_t handle)
 int32_t ChannelSources::findChannel(const ChannelRef& channel) const
 {
     const grouplist::GroupListBox& list = window_.state().channelList;
-    static const QString idPrefix = QStringLiteral("id:");
-    if (channel.identity.startsWith(idPrefix))
-        return list.findItemByNumber(channel.identity.mid(idPrefix.size()));
+    const QString id = channels::store::idOfIdentity(channel.identity);
+    if (!id.isEmpty())
+        return list.findItemByNumber(id);
     const int32_t byAddress = list.findItemByRemark(channel.address);
     grouplist::ItemInfo item;
     if (byAddress > 0 && list.getItemInfo(byAddress, item) && item.name == channel.name)
@@ -274,14 +276,21 @@ void ChannelSources::resumeLastChannel()
     if (handle <= 0 || !list.getItemInfo(handle, item))
         return;
     list.expandGroup(item.groupHandle);
-    list.selectItem(handle);
-    if (platform::ListBox* rows = list.listWindow()) {
-        for (int row = 0; row < rows->count(); ++row)
-            if (rows->itemData(row) == handle)
-                rows->scrollToRow(row);
-    }
+    selectAndShow(handle);
     window_.service().playChannel(handle, 0, 0);
-    emit resumed(handle);
+}
+
+void ChannelSources::selectAndShow(int32_t handle)
+{
+    grouplist::GroupListBox& list = window_.state().channelList;
+    list.selectItem(handle);
+    platform::ListBox* rows = list.listWindow();
+    for (int row = 0; rows && row < rows->count(); ++row) {
+        if (rows->itemData(row) == handle) {
+            rows->scrollToRow(row);
+            return;
+        }
+    }
 }
 
 } // namespace app
@@ -372,10 +381,8 @@ void ChannelSources::restoreAfterRebuild()
         if (fallback < 0)
             fallback = row;
     }
-    if (fallback >= 0) {
-        list.selectItem(rows->itemData(fallback));
-        rows->scrollToRow(fallback);
-    }
+    if (fallback >= 0)
+        selectAndShow(rows->itemData(fallback));
 }
 
 void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)

@@ -56,9 +56,6 @@ public:
     void toggleFavourite(int32_t handle);
     void showChannelMenu(int32_t handle, const QPoint& globalPos);
 
-signals:
-    void resumed(int32_t handle);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,6 +70,7 @@ private:
     channels::store::ChannelRef channelOf(int32_t handle) const;
     QList<channels::PinnedGroup> pinnedGroups() const;
     void restoreAfterRebuild();
+    void selectAndShow(int32_t handle);
     void saveSettings();
 
     MainWindow& window_;

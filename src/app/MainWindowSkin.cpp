@@ -56,6 +56,17 @@ void setLightText(QWidget* w)
     w->setPalette(palette);
 }
 
+// A text on the title bar: its band picture behind it, the skin's font, light with a shadow.
+void dressTitleText(platform::PictureLabel* label, const QPixmap& band, bool bold, int indent)
+{
+    label->setBackgroundPicture(band, platform::PictureFit::Stretch);
+    label->setFont(skinFont(bold));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setIndent(indent);
+    label->setTextShadow(skin::textShadow);
+    setLightText(label);
+}
+
 } // namespace
 
 void MainWindow::dressControls()
@@ -115,19 +126,8 @@ void MainWindow::dressControls()
     标题栏4->setPicture(px(pics.titlePanel), PictureFit::Stretch);
     标题栏3->setPicture(px(pics.titleJoint), PictureFit::AtSize);
 
-    标题栏6->setBackgroundPicture(px(pics.toolBand), PictureFit::Stretch);
-    标题栏6->setFont(skinFont(false));
-    标题栏6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    标题栏6->setIndent(6);
-    标题栏6->setTextShadow(skin::textShadow);
-    setLightText(标题栏6);
-
-    标题栏2->setBackgroundPicture(px(pics.titleMiddle), PictureFit::Stretch);
-    标题栏2->setFont(skinFont(true));
-    标题栏2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    标题栏2->setIndent(2);
-    标题栏2->setTextShadow(skin::textShadow);
-    setLightText(标题栏2);
+    dressTitleText(标题栏6, px(pics.toolBand), false, 6);
+    dressTitleText(标题栏2, px(pics.titleMiddle), true, 2);
 
     标题栏5->setPicture(px(pics.titleRight), PictureFit::AtSize);
     标题栏1->setPicture(px(pics.titleLeft), PictureFit::AtSize);

@@ -46,7 +46,7 @@ struct ChannelService::Impl::ListFill {
     bool retry = false;
 };
 
-void ChannelService::Impl::startLoader()
+void ChannelService::Impl::startLoader(bool rebuild)
 {
     loading = true;
     searchBoxChosenDuringLoad = false;
@@ -54,12 +54,13 @@ void ChannelService::Impl::startLoader()
         loader.join();   // the previous worker has handed its list over and is only returning
     // The load's first step runs once whoever started it has returned (start-up gives the list
     // host the focus first); it takes what the worker needs, so that the worker never waits.
-    gate.post([this, options = http] {
+    gate.post([this, rebuild, options = http] {
         setLoadControlsEnabled(false);
         app.channelList.collapseAllGroups();
         const bool search = playlistKeyword || tag(controls.searchButton) == texts::yes;
         ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist,
-                            search ? QList<PinnedGroup>() : currentPinnedGroups(), search};
+                            search ? QList<PinnedGroup>() : currentPinnedGroups(), search,
+                            rebuild ? lastEntries : nullptr};
         loader = std::thread(
             [this, request = std::move(request), options] { loadChannelList(request, options); });
     });
@@ -70,9 +71,13 @@ void ChannelService::Impl::loadChannelList(const ListRequest& request, const pla
     auto fill = std::make_shared<ListFill>();
     fill->playlist = request.playlist;
     fill->fromPlaylist = !request.playlistSource.isEmpty();
-    fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
-        request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
-                                         : playlistEntriesFor(request, options, fill->playlist));
+    fill->rebuild = request.again != nullptr;
+    if (fill->rebuild)
+        fill->entries = request.again;
+    else
+        fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
+            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
+                                             : playlistEntriesFor(request, options, fill->playlist));
     fill->plain = !request.search;
     // A source that gave no group gets none of the person's either: the retry prompt tells why.
     if (!fill->entries->empty())
@@ -242,27 +247,6 @@ bool ChannelService::Impl::askRetry() const
 QList<PinnedGroup> ChannelService::Impl::currentPinnedGroups() const
 {
     return pinnedGroups ? pinnedGroups() : QList<PinnedGroup>();
-}
-
-void ChannelService::Impl::startRebuild()
-{
-    loading = true;
-    searchBoxChosenDuringLoad = false;
-    if (loader.joinable())
-        loader.join();
-    setLoadControlsEnabled(false);
-    app.channelList.collapseAllGroups();
-    auto fill = std::make_shared<ListFill>();
-    fill->entries = lastEntries;
-    fill->playlist = playlist;
-    fill->fromPlaylist = !app.playlistSource.isEmpty();
-    fill->plain = true;
-    fill->rebuild = true;
-    // Matching the kept channels walks the whole list once: on the worker, as a load's reading.
-    loader = std::thread([this, fill, pinned = currentPinnedGroups()] {
-        fill->pinned = pinnedEntries(*fill->entries, pinned);
-        gate.post([this, fill] { fillList(fill); });
-    });
 }
 
 void ChannelService::Impl::finishLoad(bool retry, bool rebuild)

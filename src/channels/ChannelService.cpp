@@ -125,7 +125,7 @@ bool ChannelService::rebuildList()
     if (d_->down || d_->loading || !d_->lastEntries || d_->lastEntries->empty()
         || Impl::tag(d_->controls.searchButton) == texts::yes || d_->playlistKeyword)
         return false;
-    d_->startRebuild();
+    d_->startLoader(/*rebuild=*/true);
     return true;
 }
 

@@ -45,12 +45,13 @@ struct ChannelService::Impl {
         std::shared_ptr<const Playlist> playlist;  // as the last load read it
         QList<PinnedGroup> pinned;                 // the person's groups (not for a search)
         bool search = false;                       // a search: its result is not the list
+        // A rebuild: the list to lay out again; nothing is read.
+        std::shared_ptr<const std::vector<ChannelListEntry>> again;
     };
     struct ListFill;
-    void startLoader();
+    void startLoader(bool rebuild = false);
     void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
     void fillList(const std::shared_ptr<ListFill>& fill);
-    void startRebuild();
     QList<PinnedGroup> currentPinnedGroups() const;
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
                                                  const platform::HttpOptions& options);

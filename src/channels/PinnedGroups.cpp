@@ -50,9 +50,8 @@ std::vector<ChannelListEntry> pinnedEntries(const std::vector<ChannelListEntry>&
                 pinned.push_back(std::move(copy));
                 continue;
             }
-            const QString id = channel.identity.startsWith(QLatin1String("id:")) ? channel.identity.mid(3) : QString();
-            pinned.push_back({ChannelListEntry::Kind::Channel, channel.name, channel.address, id, {}, -1, false,
-                              channel.group});
+            pinned.push_back({ChannelListEntry::Kind::Channel, channel.name, channel.address,
+                              store::idOfIdentity(channel.identity), {}, -1, false, channel.group});
         }
     }
     return pinned;

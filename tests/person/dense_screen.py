@@ -11,7 +11,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
@@ -73,39 +72,18 @@ def black_pixels(shot, area):
 
 
 # --- the display, the service and the program --------------------------------------------------
-xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % SCREEN, "-wr", "-nolisten", "tcp"],
-             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-display = xvfb.stdout.readline().decode().strip()
-ENV = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(SCALE),
-           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
-ENV.pop("WAYLAND_DISPLAY", None)
+ENV = xsession.start_display(SCREEN, "-wr", QT_SCALE_FACTOR=str(SCALE))
 
 try:
-    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
-                    stdout=subprocess.PIPE)
-    port = int(service.stdout.readline())
-    service.stdout.readline()
-    base = "http://127.0.0.1:%d/" % port
-    requests = []
-
-    def read_requests():
-        for raw in service.stdout:
-            requests.append(raw.decode("latin-1").strip())
-
-    threading.Thread(target=read_requests, daemon=True).start()
-
+    base, requests = xsession.start_demo_service(BUILD)
     start([os.path.join(BUILD, "src/app/chengyu-tv"), "--service-base", base, "--guide-base", base],
           env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wid = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
-                                          capture_output=True, text=True).stdout.split(), 30)
-    check(bool(wid), "the window appears")
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid[0]], env=ENV, check=True,
-                              capture_output=True, text=True).stdout
-    g = dict(line.split("=") for line in geometry.split())
-    check((int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])) == (0, 0) + SCREEN,
+    g = xsession.window_geometry(ENV)
+    check(g is not None, "the window appears")
+    check((g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]) == (0, 0) + SCREEN,
           "the window opens fitted to the %dx%d screen (%sx%s+%s+%s)" % (SCREEN + (g["WIDTH"], g["HEIGHT"], g["X"], g["Y"])))
 
-    check(bool(wait_for(lambda: "/tv/qq.html" in requests, 30)), "the channel list loads")
+    check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list loads")
     time.sleep(0.5)
     shot = screen()
     save("1-loaded")
@@ -144,10 +122,10 @@ try:
 
     # There is no room above the first channel, so the tip hangs below it over the next one: a
     # double click there goes through the tip and plays that channel.
-    mark = len(requests)
+    mark = requests.mark()
     xdo("mousemove", *device(LIST[0] + 80, LIST[1] + 24 + 54 + 15))
     xdo("click", "--repeat", 2, "--delay", 120, 1)
-    played = wait_for(lambda: [t for t in requests[mark:] if t.startswith("/tv/play/")], 20)
+    played = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/tv/play/")], 20)
     check(bool(played), "a double click through the tip plays the channel under it (%s)" % (played[:1] or "nothing"))
 finally:
     stop_all()

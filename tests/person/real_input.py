@@ -14,7 +14,7 @@ import time
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import Requests, check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import count_colour, check, failures, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="real-input-")
@@ -43,17 +43,6 @@ def save(name):
     return xsession.save_screen(ENV, os.path.join(SHOTS, name + ".png"))
 
 
-def count_colour(shot, rect, colour, tolerance=0):
-    w, _, px = shot
-    x0, y0, rw, rh = rect
-    n = 0
-    for y in range(y0, y0 + rh):
-        row = (y * w + x0) * 3
-        for i in range(rw):
-            r, g, b = px[row + 3 * i: row + 3 * i + 3]
-            if abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance:
-                n += 1
-    return n
 
 
 def at(window, x, y):
@@ -65,31 +54,15 @@ def row_centre(window, top):
 
 
 # --- the display, the service and the program --------------------------------------------------
-xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-display = xvfb.stdout.readline().decode().strip()
-ENV = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
-           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
-ENV.pop("WAYLAND_DISPLAY", None)
+ENV = xsession.start_display()
 
 try:
-    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
-                    stdout=subprocess.PIPE)
-    port = int(service.stdout.readline())
-    service.stdout.readline()
-    requests = Requests(service.stdout)
-    base = "http://127.0.0.1:%d/" % port
-
+    base, requests = xsession.start_demo_service(BUILD)
     start([os.path.join(BUILD, "src/app/chengyu-tv"), "--service-base", base, "--guide-base", base],
           env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wid = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
-                                          capture_output=True, text=True).stdout.split(), 30)
-    check(bool(wid), "the window appears")
-    wid = wid[0]
-    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=ENV, check=True,
-                              capture_output=True, text=True).stdout
-    g = dict(line.split("=") for line in geometry.split())
-    window = (int(g["X"]), int(g["Y"]))
+    g = xsession.window_geometry(ENV)
+    check(g is not None, "the window appears")
+    window = (g["X"], g["Y"])
 
     # 1. The list loads: the banner is asked for when the load has finished.
     check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list loads")

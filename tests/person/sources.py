@@ -13,12 +13,13 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import Requests, check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="sources-")
@@ -28,6 +29,7 @@ CONFIG = os.path.join(os.environ["XDG_CONFIG_HOME"], "chengyu-tv", "settings.ini
 HISTORY = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "history.json")
 FAVOURITES = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "favourites.json")
 LIST = (572, 52, 170, 507)            # the list host in the 745 x 585 window
+SELECTED_FILL = (0xFF, 0xE7, 0xA9)    # the list's selected-row fill
 CLOSE = (735, 10)
 
 
@@ -42,14 +44,8 @@ def save(name):
 
 
 def window_origin():
-    wid = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
-                                          capture_output=True, text=True).stdout.split(), 30)
-    if not wid:
-        return None
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid[0]], env=ENV, check=True,
-                           capture_output=True, text=True).stdout
-    g = dict(line.split("=") for line in shell.split())
-    return int(g["X"]), int(g["Y"])
+    g = xsession.window_geometry(ENV)
+    return (g["X"], g["Y"]) if g else None
 
 
 def settings():
@@ -58,20 +54,10 @@ def settings():
     return parser
 
 
-xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-display = xvfb.stdout.readline().decode().strip()
-ENV = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
-           QTWEBENGINE_DISABLE_SANDBOX="1", QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox")
-ENV.pop("WAYLAND_DISPLAY", None)
+ENV = xsession.start_display()
 
 try:
-    service = start([os.path.join(BUILD, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
-                    stdout=subprocess.PIPE)
-    port = int(service.stdout.readline())
-    service.stdout.readline()
-    requests = Requests(service.stdout)
-    base = "http://127.0.0.1:%d/" % port
+    base, requests = xsession.start_demo_service(BUILD)
     playlist = base + "iptv/demo.m3u"
 
     # 1. A run given its service for itself alone remembers nothing of it.
@@ -86,8 +72,7 @@ try:
     xdo("click", 1)
     mark = requests.mark()
     xdo("key", "ctrl+o")
-    opened = wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "打开播放列表"], env=ENV,
-                                             capture_output=True, text=True).stdout.strip(), 10)
+    opened = wait_for(lambda: xsession.windows(ENV, "打开播放列表"), 10)
     check(bool(opened), "Ctrl+O opens 打开播放列表")
     save("1-open-playlist")
     xdo("type", "--delay", 10, playlist)
@@ -113,12 +98,18 @@ try:
     check(bool(recorded), "the channel played is remembered")
 
     # 3b. Ctrl+D marks it a favourite: 我的收藏 stands above the list, nothing is read again.
-    mark = requests.mark()
+    marked_at = requests.mark()
     xdo("key", "ctrl+d")
     marked = wait_for(lambda: os.path.exists(FAVOURITES) and "cctv1" in open(FAVOURITES, encoding="utf-8").read(), 5)
     check(bool(marked), "Ctrl+D keeps the channel as a favourite")
-    wait_for(lambda: False, 1.0)
-    check(not [t for t in requests.since(mark) if t.endswith(".m3u")], "marking reads no list again")
+    # Laid out again, the open group and the selected row are kept, now under 我的收藏 and 最近观看:
+    # the selection's fill shows, three group rows (72 pixels) down instead of one.
+    def selection_below_three_groups():
+        shot = xsession.screen(ENV)
+        x, y = window[0] + LIST[0], window[1] + LIST[1]
+        return (xsession.count_colour(shot, (x, y, LIST[2], 72), SELECTED_FILL, 2) == 0
+                and xsession.count_colour(shot, (x, y + 72, LIST[2], 60), SELECTED_FILL, 2) > 500)
+    check(bool(wait_for(selection_below_three_groups, 10)), "the list stands again with the channel still selected")
     save("2b-favourite")
 
     # 4. The close button ends the program.
@@ -126,6 +117,8 @@ try:
     xdo("click", 1)
     check(wait_for(lambda: first.poll() is not None, 15) and first.returncode == 0, "the close button ends it")
     check(bool(settings().get("window", "geometry", fallback="")), "the window's place is remembered")
+    # The program has ended: whatever marking would have read has been asked for by now.
+    check(not [t for t in requests.since(marked_at) if t.endswith(".m3u")], "marking reads no list again")
 
     # 5. The next start from the menu: the playlist again, its channel playing without a click.
     mark = requests.mark()
@@ -139,15 +132,14 @@ try:
     # The list button's menu, by the Menu key on the focused button, for a person to look at.
     xdo("mousemove", window[0] + 727, window[1] + 36)
     xdo("click", 3)
-    xsession.wait_for(lambda: False, 0.6)
+    time.sleep(0.6)   # for the screenshot only: the menu has drawn itself
     save("4-sources-menu")
     xdo("key", "Escape")
 
     # 6. A further start hands over to the running window and ends; the window stays alone.
     third = subprocess.run([PROGRAM], env=ENV, capture_output=True, timeout=30)
     check(third.returncode == 0, "a further start ends at once, handing over")
-    windows = subprocess.run(["xdotool", "search", "--name", "澄屿网络电视"], env=ENV,
-                             capture_output=True, text=True).stdout.split()
+    windows = xsession.windows(ENV)
     check(len(windows) == 1 and second.poll() is None, "one window still runs")
 
     # 7. What a start shows, exported: the person's groups first, then the playlist's.

@@ -1,5 +1,6 @@
 """What the tests that run the real program share: the checks they report, waiting for a
 condition, and the processes they start, stopped again however the test ends."""
+import os
 import subprocess
 import threading
 import time
@@ -57,6 +58,20 @@ def screen(env):
     return w, h, parts[4][: w * h * 3]
 
 
+def count_colour(shot, rect, colour, tolerance=0):
+    """How many pixels of rect (x, y, w, h) in a screen from screen() have colour, within tolerance."""
+    w, _, px = shot
+    x0, y0, rw, rh = rect
+    n = 0
+    for y in range(y0, y0 + rh):
+        row = (y * w + x0) * 3
+        for i in range(rw):
+            r, g, b = px[row + 3 * i: row + 3 * i + 3]
+            if abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance:
+                n += 1
+    return n
+
+
 def save_screen(env, path):
     """The screen of env's display as a PNG at path, for a person to look at."""
     subprocess.run(["import", "-window", "root", path], env=env, check=True)
@@ -83,3 +98,41 @@ class Requests:
     def mark(self):
         with self.lock:
             return len(self.seen)
+
+
+def start_display(screen=(1024, 768), *xvfb_args, **env):
+    """An Xvfb display of the scripts' own (stopped with the rest) and the environment that puts
+    the program on it; env adds or overrides variables."""
+    xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % tuple(screen), *xvfb_args,
+                  "-nolisten", "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    display = xvfb.stdout.readline().decode().strip()
+    result = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QTWEBENGINE_DISABLE_SANDBOX="1",
+                  QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox", **env)
+    result.pop("WAYLAND_DISPLAY", None)
+    return result
+
+
+def start_demo_service(build):
+    """The demo service on a free port, its requests logged: (its base address, Requests)."""
+    service = start([os.path.join(build, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
+                    stdout=subprocess.PIPE)
+    port = int(service.stdout.readline())
+    service.stdout.readline()
+    return "http://127.0.0.1:%d/" % port, Requests(service.stdout)
+
+
+def windows(env, name="澄屿网络电视"):
+    """The ids of the windows whose title holds name."""
+    return subprocess.run(["xdotool", "search", "--name", name], env=env, capture_output=True,
+                          text=True).stdout.split()
+
+
+def window_geometry(env, name="澄屿网络电视", timeout=30):
+    """X, Y, WIDTH and HEIGHT of the first window whose title holds name, once there is one; None
+    when none comes within timeout seconds."""
+    found = wait_for(lambda: windows(env, name), timeout)
+    if not found:
+        return None
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]], env=env, check=True,
+                           capture_output=True, text=True).stdout
+    return {key: int(value) for key, value in (line.split("=") for line in shell.split()) if key != "WINDOW"}

@@ -16,13 +16,24 @@ ChannelRef ChannelRef::fromJson(const QJsonObject& object)
             object.value(QStringLiteral("group")).toString(), object.value(QStringLiteral("address")).toString()};
 }
 
+namespace {
+
+const QString idPrefix = QStringLiteral("id:");
+
+} // namespace
+
 QString channelIdentity(const QString& id, const QString& name, const QString& address)
 {
     if (!id.trimmed().isEmpty())
-        return QStringLiteral("id:") + id.trimmed();
+        return idPrefix + id.trimmed();
     // A line feed cannot occur in a playlist's name or address, so the pair cannot be forged
     // from another pair.
     return QStringLiteral("name:") + name.trimmed() + QLatin1Char('\n') + address.trimmed();
+}
+
+QString idOfIdentity(const QString& identity)
+{
+    return identity.startsWith(idPrefix) ? identity.mid(idPrefix.size()) : QString();
 }
 
 } // namespace channels::store

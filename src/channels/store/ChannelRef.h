@@ -23,5 +23,7 @@ struct ChannelRef {
 // address together. A service channel passes its guide code as the id and its page as the
 // address.
 QString channelIdentity(const QString& id, const QString& name, const QString& address);
+// The id an identity was made from, or empty when it was made from a name and an address.
+QString idOfIdentity(const QString& identity);
 
 } // namespace channels::store
