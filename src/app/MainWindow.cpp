@@ -5,6 +5,7 @@
 
 #include "app/AppInfo.h"
 #include "app/TitleBar.h"
+#include "app/WelcomePanel.h"
 #include "app/WindowLayout.h"
 #include "app/WindowPlacement.h"
 #include "channels/ChannelControls.h"
@@ -44,6 +45,8 @@ MainWindow::MainWindow(channels::AppState& state, QWidget* parent)
     createControls();
     dressControls();
     stackControls();
+    welcome_ = new WelcomePanel(this);
+    welcome_->hide();
 
     channels::ChannelControls controls;
     controls.status = 标题栏6;
@@ -190,6 +193,7 @@ void MainWindow::layoutWindow()
     applyLayoutRules(g, width(), height());
     for (const auto& [field, control] : placed)
         control->setGeometry(g.*field);
+    welcome_->setGeometry(g.player);
 
     fitMaximizedToWorkArea(this);
     platform::shapeWindow(this, roundedWindowOutline(width(), height()),

@@ -115,6 +115,16 @@ bool ChannelService::useSource(const QString& serviceBase, const QString& guideB
     return true;
 }
 
+void ChannelService::setListCache(std::shared_ptr<const store::ListCache> cache)
+{
+    d_->listCache = std::move(cache);
+}
+
+void ChannelService::setGuideCache(std::shared_ptr<const store::GuideCache> cache)
+{
+    d_->guideCache = std::move(cache);
+}
+
 void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)
 {
     d_->pinnedGroups = std::move(provider);
@@ -227,6 +237,11 @@ bool ChannelService::isGuideLoading() const
 bool ChannelService::isLoading() const
 {
     return d_->loading && !d_->down;
+}
+
+bool ChannelService::lastLoadWasSearch() const
+{
+    return d_->lastLoadWasSearch;
 }
 
 bool ChannelService::lastLoadHadGroups() const

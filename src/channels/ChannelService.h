@@ -10,6 +10,12 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
+
+namespace channels::store {
+class GuideCache;
+class ListCache;
+}
 
 namespace channels {
 
@@ -49,6 +55,14 @@ public:
     bool isGuideLoading() const;
     // False when the last finished load read no group line (it ended in the retry prompt).
     bool lastLoadHadGroups() const;
+    // True when the last finished load was a search (its list holds only what matched).
+    bool lastLoadWasSearch() const;
+    // Keeps each playlist's last list in cache: at a load it shows at once while the playlist
+    // is read (listShownEarly), and stays, with when it was read, when the source cannot be read.
+    void setListCache(std::shared_ptr<const store::ListCache> cache);
+    // Keeps each playlist guide as built: its tips answer at once at the next load while the
+    // guide is read again, conditionally when the kept one is recent.
+    void setGuideCache(std::shared_ptr<const store::GuideCache> cache);
     // Time limits and size cap of every download; the defaults suit a desktop.
     void setHttpOptions(const platform::HttpOptions& options);
     // Cancels running downloads and waits for every worker; later requests start nothing.
@@ -56,6 +70,8 @@ public:
 
 signals:
     void listLoadFinished();                    // after the last step of a load
+    // A playlist's kept list stands on screen and can be used while the load reads the source.
+    void listShownEarly();
     void channelPlayed(int32_t handle);         // a channel was sent to the player
     void guideTipShown(const QString& html);    // after a tip was shown
     void guideTipDropped();                     // a guide came after a later click's tip, unshown

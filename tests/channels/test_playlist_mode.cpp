@@ -173,14 +173,16 @@ private slots:
     void unreadablePlaylistOffersAnotherTry_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("not found") << QStringLiteral("missing.m3u");
-        QTest::newRow("empty answer") << QStringLiteral("empty.m3u");
-        QTest::newRow("a web page") << QStringLiteral("page.m3u");
-        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u");
+        QTest::addColumn<QString>("prompt");   // the prompt's title says what happened
+        QTest::newRow("not found") << QStringLiteral("missing.m3u") << QStringLiteral("找不到播放列表！");
+        QTest::newRow("empty answer") << QStringLiteral("empty.m3u") << QStringLiteral("播放列表中没有频道！");
+        QTest::newRow("a web page") << QStringLiteral("page.m3u") << QStringLiteral("播放列表中没有频道！");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u") << QStringLiteral("找不到播放列表！");
     }
     void unreadablePlaylistOffersAnotherTry()
     {
         QFETCH(QString, path);
+        QFETCH(QString, prompt);
         tvtest::LoopbackServer server;
         server.route("/empty.m3u", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
         serve(server, "/page.m3u", "<html><body>Not a playlist</body></html>", "text/html");
@@ -190,7 +192,7 @@ private slots:
 
         QVERIFY(rig.loadList());
         QCOMPARE(answerer.asked.size(), 1);
-        QCOMPARE(answerer.asked.first().text, texts::retryText);
+        QCOMPARE(answerer.asked.first().title, prompt);
         QCOMPARE(rig.rowCount(), 0);
         QVERIFY(!rig.service->lastLoadHadGroups());
         QVERIFY(rig.controlsEnabled());
