@@ -38,6 +38,7 @@ struct ChannelService::Impl::ListFill {
     bool plain = false;                         // a load, not a search: the list to lay out again
     bool rebuild = false;                       // laid out again, nothing read
     std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
+    std::shared_ptr<const search::SearchIndex> index;   // of pinned and entries, for typing
     bool fromPlaylist = false;
     Step step = Step::Clear;
     size_t next = 0;
@@ -82,6 +83,7 @@ void ChannelService::Impl::loadChannelList(const ListRequest& request, const pla
     // A source that gave no group gets none of the person's either: the retry prompt tells why.
     if (!fill->entries->empty())
         fill->pinned = pinnedEntries(*fill->entries, request.pinned);
+    fill->index = buildSearchIndex(fill->pinned, *fill->entries, fill->playlist.get());
     // The worker's part ends here: it hands the list over and returns, whatever the UI thread is
     // doing. A closed gate (a shutdown) drops the hand-over and every step after it.
     gate.post([this, fill] { fillList(fill); });
@@ -101,6 +103,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         app.channelList.removeGroups();
         playlist = fill->playlist;
         playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
+        filter.reset(fill->index);
         fill->step = fill->pinned.empty() && fill->entries->empty() ? Step::Expand : Step::Add;
         break;
     case Step::Add:
@@ -168,7 +171,8 @@ std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const Lis
     if (request.keyword) {
         if (!request.playlist)
             return {};
-        return playlistEntries(*request.playlist, searchPlaylist(*request.playlist, *request.keyword));
+        return searchEntries(playlistEntries(*request.playlist, groupPlaylist(*request.playlist)),
+                             request.playlist.get(), *request.keyword);
     }
 
     platform::HttpOptions playlistOptions = options;
@@ -199,7 +203,10 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             sentinel = entry.name;
             setTag(controls.listHost, sentinel);
             group = app.channelList.addGroup(entry.name);
-        } else if (group != 0) {
+            filter.groupAdded(group);
+        } else if (group == 0) {
+            filter.channelAdded(0);
+        } else {
             // A channel above the first group line belongs nowhere and is left out.
             grouplist::ItemInfo& item = app.currentItem;
             item.groupHandle = group;
@@ -208,7 +215,9 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.number = entry.code;
             item.signature = entry.group.isEmpty() ? sentinel : entry.group;
             item.online = entry.online;
-            if (app.channelList.addItem(item, avatar)) {
+            const bool added = app.channelList.addItem(item, avatar);
+            filter.channelAdded(added ? item.handle : 0);
+            if (added) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));
                 if (logos && !entry.logo.isEmpty())
@@ -237,6 +246,13 @@ void ChannelService::Impl::returnFocusToList() const
         host->setFocus(Qt::OtherFocusReason);
 }
 
+// A list laid out again (the person's groups changed) is filtered again by the box's keyword.
+void ChannelService::Impl::filterAgain()
+{
+    if (controls.searchBox && controls.searchBox->text() != texts::searchHint)
+        filter.apply(controls.searchBox->text(), app.channelList);
+}
+
 bool ChannelService::Impl::askRetry() const
 {
     const platform::MessageRequest question{texts::retryText, texts::retryTitle, platform::MessageButtons::YesNo,
@@ -257,6 +273,8 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
+    if (rebuild)
+        filterAgain();
     // Laid out again, the list is the one whose guide is read already (or being read).
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();

@@ -7,6 +7,7 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
+#include "channels/ChannelFilter.h"
 #include "channels/PinnedGroups.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
@@ -59,6 +60,7 @@ struct ChannelService::Impl {
                                                      std::shared_ptr<const Playlist>& read);
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                         grouplist::ItemHandle& group, QString& sentinel);
+    void filterAgain();
     bool askRetry() const;
     void finishLoad(bool retry, bool rebuild = false);
     void returnFocusToList() const;
@@ -98,6 +100,8 @@ struct ChannelService::Impl {
     ChannelService::PinnedGroupsProvider pinnedGroups;
     // The list the last plain load read, without the person's groups: a rebuild lays it out again.
     std::shared_ptr<const std::vector<ChannelListEntry>> lastEntries;
+    // The list as the person types (ChannelFilter.h): its index comes with each load.
+    ChannelFilter filter;
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.
