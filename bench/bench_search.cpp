@@ -132,6 +132,13 @@ void BM_FirstLetter(benchmark::State& state)
         f.keystroke(QString());
         state.ResumeTiming();
     }
+    // Its two halves: matching every channel, and showing the rows.
+    channels::ChannelFilter alone = f.filter;
+    QElapsedTimer t;
+    t.start();
+    const std::vector<grouplist::ItemHandle> rows = alone.rowsFor(channels::search::prepareKeyword(u"h"));
+    state.counters["match_ms"] = double(t.nsecsElapsed()) / 1e6;
+    state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_FirstLetter)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

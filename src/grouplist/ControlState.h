@@ -14,6 +14,7 @@
 #include <QVector>
 #include <chrono>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace grouplist {
@@ -61,6 +62,7 @@ struct ControlState {
         std::vector<ItemHandle> rows;
         std::vector<ItemHandle> openBefore;
         ItemHandle selectedBefore = 0;
+        std::unordered_set<ItemHandle> groups;   // every group (none comes or goes meanwhile)
     };
     std::unique_ptr<RowFilter> rowFilter;
     // The letters typed so far for the type-ahead search, and when they stop counting.

@@ -116,7 +116,7 @@ void collapseFilteredGroup(ControlState& s, ItemHandle h)
     setOpen(group, false);
     const Rows& rows = s.listWindow->rows();
     int n = 0;
-    while (at + 1 + n < static_cast<int>(rows.size()) && !isGroupHandle(s, rows[at + 1 + n].data)) {
+    while (at + 1 + n < static_cast<int>(rows.size()) && !s.rowFilter->groups.count(rows[at + 1 + n].data)) {
         platform::XmlElement item = findElement(s, rows[at + 1 + n].data);
         if (!item.isNull())
             item.setAttribute(s.names->RowIndex, -1);
@@ -137,9 +137,12 @@ bool GroupListBox::showOnlyRows(const std::vector<ItemHandle>& wanted)
     if (!s->rowFilter) {
         auto filter = std::make_unique<ControlState::RowFilter>();
         const platform::XmlElement root = s->document->root();
-        for (int g = 0; g < root.childCount(); ++g)
+        for (int g = 0; g < root.childCount(); ++g) {
+            const ItemHandle gh = readInt(root.child(g), attr8::Handle);
+            filter->groups.insert(gh);
             if (readFlag(root.child(g), attr8::Expanded))
-                filter->openBefore.push_back(readInt(root.child(g), attr8::Handle));
+                filter->openBefore.push_back(gh);
+        }
         filter->selectedBefore = s->selectedHandle;
         s->rowFilter = std::move(filter);
     }
@@ -153,7 +156,7 @@ bool GroupListBox::showOnlyRows(const std::vector<ItemHandle>& wanted)
         platform::XmlElement e = findElement(*s->document, h);
         if (h <= 0 || e.isNull())
             continue;
-        const bool group = e.attributeIs(attr8::Kind, attr8::KindGroup);
+        const bool group = s->rowFilter->groups.count(h) != 0;
         if (group) {
             setOpen(e, true);
             rows.push_back({h, GroupRowHeight});

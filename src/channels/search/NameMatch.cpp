@@ -223,7 +223,8 @@ Keyword prepareKeyword(QStringView text)
         else
             k.mask |= hashBit(c);
     }
-    if (!k.units.empty() && k.units.size() <= 9) {
+    // "0" is a number, "01" is not: a number's digits never start with a zero.
+    if (!k.units.empty() && k.units.size() <= 9 && (k.units.size() == 1 || k.units[0] != u'0')) {
         bool digits = true;
         int64_t n = 0;
         for (char16_t c : k.units) {
