@@ -43,6 +43,7 @@ struct ChannelService::Impl::ListFill {
     bool plain = false;                         // a load, not a search: the list to lay out again
     bool rebuild = false;                       // laid out again, nothing read
     std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
+    std::shared_ptr<const search::SearchIndex> index;   // of pinned and entries, for typing
     bool fromPlaylist = false;
     // A playlist's list kept from an earlier read: shown while the source is read (interim),
     // or standing in for a source that could not be read (stale, with the reason).
@@ -117,6 +118,7 @@ void ChannelService::Impl::handOver(const ListRequest& request, const std::share
         fill->pinned = pinnedEntries(*fill->entries, request.pinned);
     if (!fill->entries)
         fill->entries = std::make_shared<const std::vector<ChannelListEntry>>();
+    fill->index = buildSearchIndex(fill->pinned, *fill->entries, fill->playlist.get());
     gate.post([this, fill] { fillList(fill); });
 }
 
@@ -149,6 +151,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         app.channelList.removeGroups();
         playlist = fill->playlist;
         playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
+        filter.reset(fill->index);
         fill->step = fill->pinned.empty() && fill->entries->empty() ? Step::Expand : Step::Add;
         break;
     case Step::Add:
@@ -196,6 +199,8 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         if (!fill->keepList)
             listedSource = fill->fromPlaylist && fill->plain && lastLoadHadGroups ? app.playlistSource : QString();
         finishLoad(fill->retry, fill->rebuild);
+        if (fill->keepView)
+            filterAgain();
         if (fill->cachedAt)
             setStatus(texts::staleList(fill->failure, *fill->cachedAt));
         return;
@@ -237,7 +242,8 @@ std::vector<ChannelListEntry> ChannelService::Impl::searchPlaylistEntries(const 
 {
     if (!request.playlist)
         return {};
-    return playlistEntries(*request.playlist, searchPlaylist(*request.playlist, *request.keyword));
+    return searchEntries(playlistEntries(*request.playlist, groupPlaylist(*request.playlist)),
+                         request.playlist.get(), *request.keyword);
 }
 
 namespace {
@@ -328,7 +334,10 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             sentinel = entry.name;
             setTag(controls.listHost, sentinel);
             group = app.channelList.addGroup(entry.name);
-        } else if (group != 0) {
+            filter.groupAdded(group);
+        } else if (group == 0) {
+            filter.channelAdded(0);
+        } else {
             // A channel above the first group line belongs nowhere and is left out.
             grouplist::ItemInfo& item = app.currentItem;
             item.groupHandle = group;
@@ -337,7 +346,9 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.number = entry.code;
             item.signature = entry.group.isEmpty() ? sentinel : entry.group;
             item.online = entry.online;
-            if (app.channelList.addItem(item, avatar)) {
+            const bool added = app.channelList.addItem(item, avatar);
+            filter.channelAdded(added ? item.handle : 0);
+            if (added) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));
                 if (logos && !entry.logo.isEmpty())
@@ -364,6 +375,14 @@ void ChannelService::Impl::returnFocusToList() const
         || (focus == controls.searchBox.data() && !searchBoxChosenDuringLoad);
     if (strayed)
         host->setFocus(Qt::OtherFocusReason);
+}
+
+// A list laid out again (the person's groups changed, the playlist read anew behind a kept
+// list) is filtered again by the box's keyword.
+void ChannelService::Impl::filterAgain()
+{
+    if (controls.searchBox && controls.searchBox->text() != texts::searchHint)
+        filter.apply(controls.searchBox->text(), app.channelList);
 }
 
 // The kept list stands while the source is read: the person can use it at once.
@@ -405,6 +424,8 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
+    if (rebuild)
+        filterAgain();
     // Laid out again, the list is the one whose guide is read already (or being read).
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();

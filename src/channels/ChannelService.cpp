@@ -162,6 +162,22 @@ void ChannelService::startSearch()
     d_->startLoader();
 }
 
+void ChannelService::filterAsTyped(const QString& text)
+{
+    if (d_->down || d_->loading)
+        return;
+    d_->filter.apply(text == texts::searchHint ? QString() : text, d_->app.channelList);
+}
+
+bool ChannelService::clearSearchBox()
+{
+    QLineEdit* box = d_->controls.searchBox;
+    if (!box || box->text().isEmpty() || box->text() == texts::searchHint)
+        return false;
+    box->clear();
+    return true;
+}
+
 void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
 {
     if (d_->down)

@@ -32,6 +32,14 @@ public:
     bool useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
                    const QString& guideSource);
     void startSearch();                         // the search button
+    // The search box's committed text changed (typing, an input method's commit, a paste, the
+    // box emptied): the list shows only the channels that match it, under their groups, the best
+    // first; an empty keyword brings the whole list back as it was. Both sources alike; the
+    // service's own search still runs on Enter. Nothing while a load runs.
+    void filterAsTyped(const QString& text);
+    // Escape in the search box: empties a keyword (and so brings the whole list back); false
+    // when the box held none.
+    bool clearSearchBox();
 
     // The person's groups (favourites, recently watched) that stand above the list after each
     // load that is not a search; asked on the UI thread as a load starts.

@@ -7,6 +7,7 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
+#include "channels/ChannelFilter.h"
 #include "channels/PinnedGroups.h"
 #include "channels/store/GuideCache.h"
 #include "channels/store/ListCache.h"
@@ -67,6 +68,7 @@ struct ChannelService::Impl {
     void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill);
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                         grouplist::ItemHandle& group, QString& sentinel);
+    void filterAgain();
     bool askRetry(const ListFill& fill) const;
     void showInterimList(const ListFill& fill);
     void finishLoad(bool retry, bool rebuild = false);
@@ -119,6 +121,8 @@ struct ChannelService::Impl {
     static constexpr qint64 keptGuideFreshSeconds = 6 * 3600;
     QString listedSource;
     std::shared_ptr<ListFill> interimFill;   // a kept list being laid out while its source is read
+    // The list as the person types (ChannelFilter.h): its index comes with each load.
+    ChannelFilter filter;
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.

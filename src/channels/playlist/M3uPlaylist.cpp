@@ -171,6 +171,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.name = name;
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
             pending.tvgName = a.value(QStringLiteral("tvg-name"));
+            pending.tvgChno = a.value(QStringLiteral("tvg-chno"));
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
             pending.group = shared(a.value(QStringLiteral("group-title")));
             hasInfo = true;

@@ -15,6 +15,7 @@ struct PlaylistChannel {
     QString name;       // the display name; the address when the entry has none
     QString tvgId;      // tvg-id, empty when none
     QString tvgName;    // tvg-name
+    QString tvgChno;    // tvg-chno: the channel's number, as the search finds it
     QString logo;       // tvg-logo, resolved like the address
     QString group;      // group-title, else #EXTGRP, else empty
     QString address;    // the stream, absolute
@@ -40,7 +41,8 @@ struct PlaylistGroup {
 std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
 
 // The channels whose names contain keyword (case-insensitive), under their groups as
-// groupPlaylist has them; an empty keyword keeps every channel.
+// groupPlaylist has them; an empty keyword keeps every channel. (The window's search matches
+// by channels::searchEntries, ChannelFilter.h: pinyin, both scripts, widths, numbers.)
 std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword);
 
 } // namespace channels
