@@ -132,6 +132,10 @@ bool GroupListBox::showOnlyRows(const std::vector<ItemHandle>& wanted)
         filter->numbered = shownHandles(*s);
         s->rowFilter = std::move(filter);
     }
+    // The item chosen in the filtered rows is the one to give back, even when a later
+    // keystroke hides it (and so unselects it) before the whole list returns.
+    if (s->selectedHandle != 0)
+        s->rowFilter->selectedBefore = s->selectedHandle;
 
     // Only the groups' elements are touched (each reads as open); an item needs no more than
     // to be the control's, and its row number reaches the document only when that is read.
