@@ -16,10 +16,6 @@ void setDocumentRow(ControlState& s, ItemHandle h, int row)
         e.setAttribute(s.names->RowIndex, row);
 }
 
-} // namespace
-
-namespace {
-
 // The filter's table of the rows shown now, made again once the rows have changed since.
 const RowTable& shownRows(const ControlState& s)
 {
@@ -28,7 +24,7 @@ const RowTable& shownRows(const ControlState& s)
     if (filter.shownVersion != version) {
         const Rows& rows = s.listWindow->rows();
         filter.shown = RowTable(rows.size());
-        // A handle that stands in two rows is found in the last, as the document would say.
+        // Should a handle stand in two rows, the last is the one the document would name.
         for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
             filter.shown.add(rows[r].data, r);
         filter.shownVersion = version;

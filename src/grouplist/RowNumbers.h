@@ -25,8 +25,8 @@ void keepShownRows(ControlState& s, RowTable table);
 void rowsMoved(ControlState& s);
 // Writes what the document is behind on, so that it reads as the rows stand now.
 void catchUpDocument(ControlState& s);
-// The rows were laid out anew outside a filter: numbered is what the document says (element
-// numbered[i] at row i, every other element at none). Only what differs is written.
+// Makes the document read as the rows stand, given what it says now: element numbered[i] at
+// row i, every other element at none. Only what differs is written.
 void writeRowNumbers(ControlState& s, const std::vector<ItemHandle>& numbered);
 // The handles of the rows shown now, in order: what the document says once it has caught up.
 std::vector<ItemHandle> shownHandles(const ControlState& s);

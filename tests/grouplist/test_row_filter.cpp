@@ -4,6 +4,7 @@
 #include "ListFixture.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -23,6 +24,8 @@ private slots:
     void rowsReadWhileFiltered();
     void skipsWhatIsNoLongerThere_data();
     void skipsWhatIsNoLongerThere();
+    void documentAgreesThroughASession_data();
+    void documentAgreesThroughASession();
 };
 
 namespace {
@@ -250,6 +253,91 @@ void TestRowFilter::skipsWhatIsNoLongerThere()
     QCOMPARE(t.c.rows(), left);
     t.c.box.showAllRows();
     QCOMPARE(t.c.inconsistency(), QString());
+}
+
+namespace {
+// Every element's row number in the document against the rows shown (filtered or not).
+QString disagreement(const Control& c)
+{
+    const QList<int32_t> rows = c.rows();
+    const platform::XmlElement root = c.box.document()->root();
+    for (int g = 0; g < root.childCount(); ++g) {
+        QList<int32_t> handles{grouplist::readInt(root.child(g), grouplist::attr::Handle)};
+        for (int i = 0; i < root.child(g).childCount(); ++i)
+            handles.append(grouplist::readInt(root.child(g).child(i), grouplist::attr::Handle));
+        for (int32_t h : handles)
+            if (c.rowIndex(h) != rows.indexOf(h))
+                return u"%1 has row index %2, shown at %3"_qs.arg(h).arg(c.rowIndex(h)).arg(rows.indexOf(h));
+    }
+    return {};
+}
+} // namespace
+
+// Keystrokes, groups opened and closed, items selected and changed, the document read now and
+// then: whenever it is read, it says where every element stands.
+void TestRowFilter::documentAgreesThroughASession_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 4; ++seed)
+        QTest::newRow(qPrintable(u"seed %1"_qs.arg(seed))) << seed;
+}
+
+void TestRowFilter::documentAgreesThroughASession()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    Control c;
+    std::vector<std::pair<ItemHandle, std::vector<ItemHandle>>> groups;
+    for (int g = 0; g < 5; ++g) {
+        groups.push_back({c.box.addGroup(u"G%1"_qs.arg(g), random.bounded(2) == 0), {}});
+        for (int i = 0; i < 6; ++i)
+            groups.back().second.push_back(c.item(groups.back().first, u"i%1"_qs.arg(i)));
+    }
+    const auto anyGroup = [&] { return groups[random.bounded(quint32(groups.size()))]; };
+    for (int step = 0; step < 300; ++step) {
+        switch (random.bounded(8)) {
+        case 0:
+        case 1: {
+            std::vector<ItemHandle> wanted;
+            for (const auto& [g, items] : groups) {
+                if (random.bounded(3) == 0)
+                    continue;
+                wanted.push_back(g);
+                for (ItemHandle i : items)
+                    if (random.bounded(2) == 0)
+                        wanted.push_back(i);
+            }
+            QVERIFY(c.box.showOnlyRows(wanted));
+            break;
+        }
+        case 2:
+            c.box.showAllRows();
+            break;
+        case 3:
+            c.box.expandGroup(anyGroup().first);
+            break;
+        case 4:
+            c.box.collapseGroup(anyGroup().first);
+            break;
+        case 5: {
+            const auto& items = anyGroup().second;
+            c.box.selectItem(items[random.bounded(quint32(items.size()))]);
+            break;
+        }
+        case 6: {
+            const auto& items = anyGroup().second;
+            grouplist::ItemInfo info;
+            QVERIFY(c.box.getItemInfo(items[random.bounded(quint32(items.size()))], info));
+            info.remark = u"changed at %1"_qs.arg(step);
+            c.box.setItemInfo(info);
+            break;
+        }
+        default:
+            QCOMPARE(disagreement(c), QString());
+        }
+    }
+    c.box.showAllRows();
+    QCOMPARE(c.inconsistency(), QString());
 }
 
 QTEST_MAIN(TestRowFilter)
