@@ -5,6 +5,7 @@
 
 #include "grouplist/ElementRecord.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -97,8 +98,7 @@ public:
         const ControlState* s = stateOf(list_);
         if (!s)
             return -1;
-        const platform::XmlElement e = findElement(*s, handle_);
-        return e.isNull() ? -1 : readInt(e, attr8::RowIndex);
+        return rowNumber(*s, handle_);
     }
 
 private:
@@ -209,7 +209,7 @@ void announceExpansion(const ControlState& s, ItemHandle group)
     QAccessible::State changed;
     changed.expanded = changed.collapsed = true;
     QAccessibleStateChangeEvent event(s.listWindow, changed);
-    event.setChild(readInt(e, attr8::RowIndex));
+    event.setChild(rowNumber(s, e));
     QAccessible::updateAccessibility(&event);
 }
 

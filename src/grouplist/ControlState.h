@@ -2,7 +2,9 @@
 // The state record of one created list control. It lives as long as the control's list window:
 // destroying the window releases the record with its document and pictures.
 
+#include "grouplist/HandleSet.h"
 #include "grouplist/RowMetrics.h"
+#include "grouplist/RowTable.h"
 #include "grouplist/Types.h"
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
@@ -47,6 +49,7 @@ struct ControlState {
     QPointer<QWidget> hostWindow;
     std::unique_ptr<platform::XmlDocument> document;
     std::unique_ptr<struct DocumentNames> names;  // interned in document, made with it
+    HandleSet handles;                        // of every group and item in document
     platform::WindowProc listProc;            // the list window's procedure before ours
     platform::WindowProc hostProc;            // the host's procedure before ours
     bool flashTimerStarted = false;
@@ -63,6 +66,14 @@ struct ControlState {
         std::vector<ItemHandle> openBefore;
         ItemHandle selectedBefore = 0;
         std::unordered_set<ItemHandle> groups;   // every group (none comes or goes meanwhile)
+        // The document's row numbers are written only when it is read (RowNumbers.h): what
+        // they say (numbered[i] at row i, every other element at none), and whether the rows
+        // have moved since.
+        std::vector<ItemHandle> numbered;
+        bool documentBehind = false;
+        // The row of each handle shown, made when first asked after the list's rows changed.
+        mutable RowTable shown;
+        mutable uint64_t shownVersion = 0;       // the list's dataVersion() it was made at
     };
     std::unique_ptr<RowFilter> rowFilter;
     // The letters typed so far for the type-ahead search, and when they stop counting.

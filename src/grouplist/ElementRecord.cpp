@@ -2,6 +2,7 @@
 #include "grouplist/ElementRecord.h"
 
 #include "grouplist/Flashing.h"
+#include "grouplist/RowNumbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -118,7 +119,6 @@ bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& recor
         return false;
     record.handle = handle;
     record.kind = e.attributeText(attr8::Kind);
-    record.rowIndex = readInt(e, attr8::RowIndex);
     if (record.kind == attr::KindGroup) {
         record.name = e.attributeText(attr8::GroupName);
         record.expanded = readFlag(e, attr8::Expanded);
@@ -126,6 +126,7 @@ bool readElementRecord(const ControlState& s, ItemHandle h, ElementRecord& recor
     } else {
         readItemAttributes(e, record);
     }
+    record.rowIndex = rowNumber(s, e);
     if (element)
         *element = e;
     return true;

@@ -8,6 +8,7 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -45,7 +46,7 @@ bool tickEntry(const FlashEntry& entry)
     platform::XmlElement e = findElement(*s, entry.handle);
     if (e.isNull())
         return false;
-    const int row = static_cast<int>(e.attributeNumber(attr::RowIndex));
+    const int row = rowNumber(*s, e);
     const bool flashing = std::abs(e.attributeNumber(attr::Flashing)) > 1e-7;
     e.setAttribute(attr::AvatarOffset, flashing && readInt(e, attr::AvatarOffset) == 0 ? 1 : 0);
     if (row > -1)

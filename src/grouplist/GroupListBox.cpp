@@ -7,6 +7,7 @@
 #include "grouplist/ControlTable_p.h"
 #include "grouplist/ElementRecord.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 #include "platform/Fonts.h"
 
 #include <QFrame>
@@ -159,8 +160,11 @@ const ControlState* GroupListBox::state() const { return findState(); }
 
 const platform::XmlDocument* GroupListBox::document() const
 {
-    const ControlState* s = findState();
-    return s ? s->document.get() : nullptr;
+    ControlState* s = findState();
+    if (!s)
+        return nullptr;
+    catchUpDocument(*s);                        // it reads as the rows stand, filtered or not
+    return s->document.get();
 }
 
 } // namespace grouplist

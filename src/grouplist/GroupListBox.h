@@ -64,7 +64,8 @@ public:
     // brings the whole list back. Opening a shown group shows only the items asked for.
     bool showOnlyRows(const std::vector<ItemHandle>& rows);
     // Every group again, open as before showOnlyRows, with the selected item (chosen meanwhile,
-    // else the one selected before) selected and in view, its group opened.
+    // even if a later showOnlyRows hid it, else the one selected before) selected and in view,
+    // its group opened.
     void showAllRows();
     bool showsOnlySomeRows() const;
     bool removeItem(ItemHandle h);

@@ -5,6 +5,7 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupRows.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 #include <cmath>
 
@@ -102,7 +103,7 @@ bool GroupListBox::expandGroup(ItemHandle g)
     if (readFlag(group, attr8::Expanded))
         return true;
     expandGroupRows(*s, g);
-    paintRow(s->listWindow, readInt(group, attr8::RowIndex));
+    paintRow(s->listWindow, rowNumber(*s, group));
     return true;
 }
 
@@ -117,7 +118,7 @@ bool GroupListBox::collapseGroup(ItemHandle g)
     if (std::abs(group.attributeNumber(attr8::Expanded)) <= 1e-7)
         return true;
     collapseGroupRows(*s, g);
-    paintRow(s->listWindow, readInt(group, attr8::RowIndex));
+    paintRow(s->listWindow, rowNumber(*s, group));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // made once when first needed; going online can blink the avatar a few times first.
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
+#include "grouplist/RowNumbers.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -43,7 +44,7 @@ bool showOnline(ControlId control, ItemHandle h, bool online)
     if (e.isNull())
         return false;
     e.setAttribute(attr::Online, online ? 1 : 0);
-    const int row = readInt(e, attr::RowIndex);
+    const int row = rowNumber(s, e);
     if (row > -1)
         paintRow(s.listWindow, row);
     return true;
@@ -72,7 +73,7 @@ bool GroupListBox::setItemOnline(ItemHandle h, std::optional<int> blinkMs)
         return true;
     e.setAttribute(attr::Online, 1);
     ensureGreyAvatar(e);
-    if (readInt(e, attr::RowIndex) == -1)
+    if (rowNumber(*s, e) == -1)
         return true;
 
     const int t = blinkMs.value_or(0);
@@ -102,7 +103,7 @@ bool GroupListBox::setItemOffline(ItemHandle h)
         return false;
     e.setAttribute(attr::Online, 0);
     ensureGreyAvatar(e);
-    const int row = readInt(e, attr::RowIndex);
+    const int row = rowNumber(*s, e);
     if (row != -1 && s->listWindow)
         paintRow(s->listWindow, row);
     return true;

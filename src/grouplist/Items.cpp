@@ -5,6 +5,7 @@
 #include "grouplist/GroupRows.h"
 #include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 #include <QImage>
 
@@ -115,6 +116,7 @@ bool addItemTo(ControlState* s, ItemInfo& info, std::optional<QList<int32_t>> se
     platform::XmlElement item = s->document->createElement(ElementTag(record.handle).utf8());
     appendItemAttributes(item, record, *s->names);
     group.appendChild(item);
+    s->handles.insert(record.handle);
 
     if (readFlag(group, attr8::Expanded))
         placeItemRow(*s, group, item, record.handle);
@@ -144,7 +146,7 @@ bool setAvatarOf(ControlState* s, ItemHandle h, MakeAvatar&& makeAvatar)
     // The grey form is made again wherever the old avatar had one.
     if (hadGrey || readInt(item, attr8::Online) == 0)
         ensureGreyAvatar(item);
-    const int row = readInt(item, attr8::RowIndex);
+    const int row = rowNumber(*s, item);
     if (row != -1)
         platform::sendMessage(s->listWindow, repaintRowMessage, row);
     return true;
@@ -174,6 +176,7 @@ ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expan
     // Expanding and collapsing rewrite these two: their texts are the group's own.
     group.appendOwnAttribute(names.Expanded, expanded.value_or(false) ? 1 : 0);
     root.appendChild(group);
+    s->handles.insert(h);
 
     // One row change, not three: each one recomputes the scroll bar.
     platform::ListBox* list = s->listWindow;
@@ -232,12 +235,16 @@ void GroupListBox::setItemInfo(const ItemInfo& info)
     // On a group the item attributes are written too (its kind stays a group's): this is how
     // an owner recolours a group's name.
     applyItemInfo(info, record);
+    // The row number written back is the document's own: while only some rows are shown the
+    // rows' number is ahead of it, and the document catches up on its own terms.
+    const int row = record.rowIndex;
+    record.rowIndex = readInt(element, attr8::RowIndex);
     writeElementRecord(element, record);
     // An item turned offline is drawn with its greyscale avatar, which it may never have needed.
     if (!record.online && record.kind != attr::KindGroup)
         ensureGreyAvatar(element);
-    if (record.rowIndex != -1)
-        platform::sendMessage(s->listWindow, repaintRowMessage, record.rowIndex);
+    if (row != -1)
+        platform::sendMessage(s->listWindow, repaintRowMessage, row);
 }
 
 bool GroupListBox::setItemAvatar(ItemHandle h, const QByteArray& picture)
@@ -282,7 +289,10 @@ ItemHandle GroupListBox::findItemByRemark(const QString& v) const
 ItemHandle GroupListBox::findItemByAttribute(const QString& attribute, const QString& v) const
 {
     const QByteArray name = attribute.toUtf8();
-    return findItemWhere(findState(), name.constData(), v);
+    ControlState* s = findState();
+    if (s && name == attr8::RowIndex)
+        catchUpDocument(*s);
+    return findItemWhere(s, name.constData(), v);
 }
 
 ItemHandle GroupListBox::findGroupByName(const QString& name) const

@@ -9,6 +9,7 @@
 #include "grouplist/RowPainter.h"
 #include "grouplist/TypeAheadClock_p.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 namespace grouplist {
 
@@ -83,8 +84,7 @@ void toggleGroup(ControlState& s, ItemHandle group)
 
 int rowOfHandle(const ControlState& s, ItemHandle h)
 {
-    const platform::XmlElement e = findElement(s, h);
-    return e.isNull() ? -1 : readInt(e, attr8::RowIndex);
+    return rowNumber(s, h);
 }
 
 // Arrow keys that open, close and climb the groups.

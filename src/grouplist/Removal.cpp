@@ -52,6 +52,9 @@ void emptyAllGroups(ControlState& s, bool dropGroups)
     const bool flashing = !flashList().empty();
     Rows kept;
     std::vector<ItemHandle> handles;
+    // What stays is the groups (or nothing): cheaper to count them in again than to read every
+    // item's handle to take it out.
+    s.handles.clear();
 
     const int groups = root.childCount();
     kept.reserve(groups);
@@ -68,6 +71,7 @@ void emptyAllGroups(ControlState& s, bool dropGroups)
         if (dropGroups)
             continue;
         const ItemHandle gh = readInt(group, attr8::Handle);
+        s.handles.insert(gh);
         const int r = readInt(group, attr8::RowIndex);
         kept.push_back(r >= 0 && r < static_cast<int>(old.size()) && old[r].data == gh
                            ? old[r] : platform::ListBox::Row{gh, GroupRowHeight});
@@ -91,6 +95,8 @@ bool removeGroupItems(ControlState& s, ItemHandle g, bool reindex)
     std::vector<ItemHandle> handles;
     std::vector<int> rows;
     takeItemsOut(group, handles, rows);
+    for (ItemHandle h : handles)
+        s.handles.erase(h);
     deleteRows(s, rows);
     forgetFlashing(handles);
     // Without reindexing the row numbers below are stale; the caller follows up once they agree.
@@ -116,6 +122,7 @@ bool GroupListBox::removeItem(ItemHandle h)
         return false;
 
     item.parent().removeChild(item);
+    s->handles.erase(h);
     if (record.avatarIcon != 0)
         platform::releasePicture(record.avatarIcon);
     if (record.greyAvatarIcon != 0)
@@ -162,6 +169,7 @@ bool GroupListBox::removeGroups(std::optional<ItemHandle> group)
         platform::XmlElement element = findElement(*s, *group);
         const int r = readInt(element, attr8::RowIndex);
         s->document->root().removeChild(element);
+        s->handles.erase(*group);
         forgetFlashing({*group});
         s->listWindow->deleteRow(r);
         reindexRows(*s, r - 1);

@@ -6,6 +6,7 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupRows.h"
 #include "grouplist/RowMetrics.h"
+#include "grouplist/RowNumbers.h"
 #include "grouplist/WindowProcs.h"
 
 #include <algorithm>
@@ -17,20 +18,33 @@ namespace {
 
 using Rows = std::vector<platform::ListBox::Row>;
 
-// Every row shown now loses its number: the rows are about to be laid out anew.
-void unnumberShownRows(ControlState& s)
-{
-    for (const platform::ListBox::Row& row : s.listWindow->rows()) {
-        platform::XmlElement e = findElement(*s.document, row.data);
-        if (!e.isNull())
-            e.setAttribute(s.names->RowIndex, -1);
-    }
-}
-
 void setOpen(platform::XmlElement& group, bool open)
 {
     if (readFlag(group, attr8::Expanded) != open)
         group.setAttribute(attr8::Expanded, open ? 1 : 0);
+}
+
+// The rows of the whole list: every group, the items of the open ones.
+Rows wholeList(ControlState& s, const std::unordered_set<ItemHandle>& open)
+{
+    const platform::XmlElement root = s.document->root();
+    Rows rows;
+    const int groups = root.childCount();
+    for (int g = 0; g < groups; ++g) {
+        platform::XmlElement group = root.child(g);
+        const ItemHandle gh = readInt(group, attr8::Handle);
+        const bool isOpen = open.count(gh) != 0;
+        setOpen(group, isOpen);
+        rows.push_back({gh, GroupRowHeight});
+        if (!isOpen)
+            continue;
+        const int items = group.childCount();
+        for (int i = 0; i < items; ++i) {
+            const ItemHandle ih = readInt(group.child(i), attr8::Handle);
+            rows.push_back({ih, itemRowHeightFor(s, ih)});
+        }
+    }
+    return rows;
 }
 
 } // namespace
@@ -42,12 +56,11 @@ void endRowFilter(ControlState& s)
     const std::unique_ptr<ControlState::RowFilter> filter = std::move(s.rowFilter);
     if (!s.listWindow || !s.document || !s.names)
         return;
-    unnumberShownRows(s);
 
     // The item chosen meanwhile stays selected, else the one selected before comes back; either
     // way its group is open.
     std::unordered_set<ItemHandle> open(filter->openBefore.begin(), filter->openBefore.end());
-    if (s.selectedHandle == 0 && filter->selectedBefore != 0 && !findElement(s, filter->selectedBefore).isNull())
+    if (s.selectedHandle == 0 && filter->selectedBefore != 0 && s.handles.contains(filter->selectedBefore))
         s.selectedHandle = filter->selectedBefore;
     if (s.selectedHandle != 0) {
         const platform::XmlElement selected = findElement(s, s.selectedHandle);
@@ -55,54 +68,30 @@ void endRowFilter(ControlState& s)
             open.insert(readInt(selected, attr8::GroupHandle));
     }
 
-    const platform::XmlElement root = s.document->root();
-    const platform::XmlName& rowIndex = s.names->RowIndex;
-    Rows rows;
-    const int groups = root.childCount();
-    for (int g = 0; g < groups; ++g) {
-        platform::XmlElement group = root.child(g);
-        const ItemHandle gh = readInt(group, attr8::Handle);
-        const bool isOpen = open.count(gh) != 0;
-        setOpen(group, isOpen);
-        rows.push_back({gh, GroupRowHeight});
-        group.setAttribute(rowIndex, static_cast<int>(rows.size()) - 1);
-        if (!isOpen)
-            continue;
-        const int items = group.childCount();
-        for (int i = 0; i < items; ++i) {
-            platform::XmlElement item = group.child(i);
-            const ItemHandle ih = readInt(item, attr8::Handle);
-            rows.push_back({ih, itemRowHeightFor(s, ih)});
-            item.setAttribute(rowIndex, static_cast<int>(rows.size()) - 1);
-        }
-    }
     s.selectedRow = -1;
-    s.listWindow->setRows(std::move(rows));
+    s.listWindow->setRows(wholeList(s, open));
+    // The document still says what it said when it was last read, mostly the list as it was
+    // before the filter: only the rows that differ from that are written.
+    writeRowNumbers(s, filter->numbered);
     followTrackedRows(s);
 }
 
 void expandFilteredGroup(ControlState& s, ItemHandle h)
 {
     platform::XmlElement group = findElement(s, h);
-    const int at = readInt(group, attr8::RowIndex);
+    const int at = rowNumber(s, group);
     if (at < 0 || !s.rowFilter)
         return;                               // a group the filter does not show stays hidden
     setOpen(group, true);
     const std::vector<ItemHandle>& wanted = s.rowFilter->rows;
     auto from = std::find(wanted.begin(), wanted.end(), -h);
     Rows block;
-    if (from != wanted.end()) {
-        for (auto it = from + 1; it != wanted.end() && *it > 0; ++it) {
-            platform::XmlElement item = findElement(s, *it);
-            if (item.isNull())
-                continue;
+    if (from != wanted.end())
+        for (auto it = from + 1; it != wanted.end() && *it > 0; ++it)
             block.push_back({*it, itemRowHeightFor(s, *it)});
-            item.setAttribute(s.names->RowIndex, at + static_cast<int>(block.size()));
-        }
-    }
     if (!block.empty())
         s.listWindow->insertRows(at + 1, block);
-    reindexRows(s, at + static_cast<int>(block.size()));
+    rowsMoved(s);
     followTrackedRows(s);
     announceExpansion(s, h);
 }
@@ -110,21 +99,17 @@ void expandFilteredGroup(ControlState& s, ItemHandle h)
 void collapseFilteredGroup(ControlState& s, ItemHandle h)
 {
     platform::XmlElement group = findElement(s, h);
-    const int at = readInt(group, attr8::RowIndex);
+    const int at = rowNumber(s, group);
     if (at < 0)
         return;
     setOpen(group, false);
     const Rows& rows = s.listWindow->rows();
     int n = 0;
-    while (at + 1 + n < static_cast<int>(rows.size()) && !s.rowFilter->groups.count(rows[at + 1 + n].data)) {
-        platform::XmlElement item = findElement(s, rows[at + 1 + n].data);
-        if (!item.isNull())
-            item.setAttribute(s.names->RowIndex, -1);
+    while (at + 1 + n < static_cast<int>(rows.size()) && !s.rowFilter->groups.count(rows[at + 1 + n].data))
         ++n;
-    }
     if (n > 0)
         s.listWindow->removeRows(at + 1, n);
-    reindexRows(s, at);
+    rowsMoved(s);
     followTrackedRows(s);
     announceExpansion(s, h);
 }
@@ -144,30 +129,42 @@ bool GroupListBox::showOnlyRows(const std::vector<ItemHandle>& wanted)
                 filter->openBefore.push_back(gh);
         }
         filter->selectedBefore = s->selectedHandle;
+        filter->numbered = shownHandles(*s);
         s->rowFilter = std::move(filter);
     }
-    unnumberShownRows(*s);
+    // The item chosen in the filtered rows is the one to give back, even when a later
+    // keystroke hides it (and so unselects it) before the whole list returns.
+    if (s->selectedHandle != 0)
+        s->rowFilter->selectedBefore = s->selectedHandle;
 
+    // Only the groups' elements are touched (each reads as open); an item needs no more than
+    // to be the control's, and its row number reaches the document only when that is read.
     Rows rows;
     rows.reserve(wanted.size());
     std::vector<ItemHandle> kept;
     kept.reserve(wanted.size());
+    RowTable shown(wanted.size());
     for (ItemHandle h : wanted) {
-        platform::XmlElement e = findElement(*s->document, h);
-        if (h <= 0 || e.isNull())
+        if (!s->handles.contains(h))
             continue;
         const bool group = s->rowFilter->groups.count(h) != 0;
+        // An element has one row number: a handle asked for twice is shown once, where it first
+        // stands.
+        if (!shown.add(h, static_cast<int>(rows.size())))
+            continue;
         if (group) {
+            platform::XmlElement e = findElement(*s, h);
             setOpen(e, true);
             rows.push_back({h, GroupRowHeight});
         } else {
             rows.push_back({h, itemRowHeightFor(*s, h)});
         }
-        e.setAttribute(s->names->RowIndex, static_cast<int>(rows.size()) - 1);
         kept.push_back(group ? -h : h);
     }
     s->rowFilter->rows = std::move(kept);
     s->listWindow->setRows(std::move(rows));
+    keepShownRows(*s, std::move(shown));
+    rowsMoved(*s);
     followTrackedRows(*s);
     s->listWindow->invalidate(true);
     return true;

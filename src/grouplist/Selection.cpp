@@ -6,6 +6,7 @@
 #include "grouplist/GroupListBox.h"
 #include "grouplist/RowPainter.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 namespace grouplist {
 
@@ -35,7 +36,7 @@ int rowOfElement(const ControlState& s, ItemHandle h)
     const platform::XmlElement e = findElement(s, h);
     if (e.isNull())
         return -1;
-    const int row = readInt(e, attr8::RowIndex);
+    const int row = rowNumber(s, e);
     return s.listWindow->itemData(row) == h ? row : -1;
 }
 

@@ -6,6 +6,7 @@
 #include "grouplist/GroupRows.h"
 #include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
+#include "grouplist/RowNumbers.h"
 
 #include <unordered_map>
 
@@ -76,9 +77,10 @@ void GroupListBox::sortAllGroups()
 
 void GroupListBox::saveToFile(const QString& path) const
 {
-    const ControlState* s = findState();
+    ControlState* s = findState();
     if (!s || !s->document)
         return;
+    catchUpDocument(*s);
     // Nobody hears of the failure but the journal: the design gives this call no result.
     QString reason;
     if (!s->document->save(path, &reason))

@@ -116,6 +116,7 @@ int ListBox::insertRow(int at)
     if (at < 0 || at > count())
         at = count();
     rows_.insert(rows_.begin() + at, Row{0, DefaultRowHeight});
+    ++dataVersion_;
     totalHeight_ += DefaultRowHeight;
     rowsChanged(at);
     announceRows(this, QAccessibleTableModelChangeEvent::RowsInserted, at, at);
@@ -128,6 +129,7 @@ bool ListBox::deleteRow(int row)
         return false;
     totalHeight_ -= rows_[row].height;
     rows_.erase(rows_.begin() + row);
+    ++dataVersion_;
     rowsChanged(row);
     announceRows(this, QAccessibleTableModelChangeEvent::RowsRemoved, row, row);
     return true;
@@ -138,6 +140,7 @@ bool ListBox::setItemData(int row, int32_t data)
     if (row < 0 || row >= count())
         return false;
     rows_[row].data = data;
+    ++dataVersion_;
     return true;
 }
 
@@ -159,6 +162,7 @@ void ListBox::insertRows(int at, const std::vector<Row>& rows)
         at = count();
     const auto first = rows_.insert(rows_.begin() + at, rows.begin(), rows.end());
     std::transform(first, first + static_cast<ptrdiff_t>(rows.size()), first, cleanRow);
+    ++dataVersion_;
     totalHeight_ += heightOf(rows_, at, at + rows.size());
     rowsChanged(at);
     announceRows(this, QAccessibleTableModelChangeEvent::RowsInserted, at, at + int(rows.size()) - 1);
@@ -171,6 +175,7 @@ void ListBox::removeRows(int at, int n)
     const int end = at + std::min(n, count() - at);
     totalHeight_ -= heightOf(rows_, at, end);
     rows_.erase(rows_.begin() + at, rows_.begin() + end);
+    ++dataVersion_;
     rowsChanged(at);
     announceRows(this, QAccessibleTableModelChangeEvent::RowsRemoved, at, end - 1);
 }
@@ -179,6 +184,7 @@ void ListBox::setRows(std::vector<Row> rows)
 {
     std::transform(rows.begin(), rows.end(), rows.begin(), cleanRow);
     rows_ = std::move(rows);
+    ++dataVersion_;
     totalHeight_ = heightOf(rows_, 0, rows_.size());
     rowsChanged(0);
     announceRows(this, QAccessibleTableModelChangeEvent::ModelReset);

@@ -50,6 +50,9 @@ public:
     void removeRows(int at, int n);
     const std::vector<Row>& rows() const { return rows_; }
     void setRows(std::vector<Row> rows);
+    // Goes up whenever a row comes, goes or gets other data (never for a new height): a caller
+    // that keeps a lookup from data to rows knows when to make it again.
+    uint64_t dataVersion() const { return dataVersion_; }
 
     // Scrolls as little as makes the whole row visible (its top, when it is taller than the
     // client area).
@@ -83,6 +86,7 @@ private:
     mutable std::vector<int> tops_;              // prefix sums of heights, valid below dirtyFrom_
     mutable int dirtyFrom_ = 0;
     int totalHeight_ = 0;                        // sum of all heights, kept as rows change
+    uint64_t dataVersion_ = 1;
     bool painting_ = false;                      // inside paintEvent: row repaints are deferred
     int paintedRows_ = 0;
 };
