@@ -13,6 +13,7 @@ import subprocess
 import sys
 import threading
 import urllib.parse
+import urllib.request
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -66,8 +67,14 @@ def metadata():
     return gdbus("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "Metadata")
 
 
-def stream_asked(requests, mark, channel):
-    return wait_for(lambda: any(r.startswith("/iptv/live/%s.m3u8" % channel) for r in requests.since(mark)), 20)
+def listed(base):
+    """The service's channels in list order: (name, player page)."""
+    text = urllib.request.urlopen(base + "tv/qqlb.html").read().decode("gbk")
+    return [(f[0], "/" + f[1]) for f in (line.split("★") for line in text.splitlines()) if len(f) >= 3 and f[1]]
+
+
+def page_asked(requests, mark, page):
+    return wait_for(lambda: page in requests.since(mark), 20)
 
 
 threading.Thread(target=serve_screen_saver, daemon=True).start()
@@ -75,27 +82,29 @@ ENV = xsession.start_display()
 
 try:
     base, requests = xsession.start_demo_service(BUILD)
-    program = start([PROGRAM, "--playlist", base + "iptv/demo.m3u"], env=ENV, stderr=subprocess.DEVNULL)
-    check(bool(wait_for(lambda: "/iptv/demo.m3u" in requests.since(0), 30)), "the playlist is read")
+    channels = listed(base)
+    program = start([PROGRAM, "--service-base", base, "--guide-base", base], env=ENV, stderr=subprocess.DEVNULL)
+    check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list is read")
     check(bool(wait_for(lambda: gdbus("--method", "org.freedesktop.DBus.Properties.Get",
                                       "org.mpris.MediaPlayer2", "Identity"), 20)), "the player is on the bus")
     check("澄屿网络电视" in gdbus("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2",
                                 "Identity"), "it says who it is")
-    wait_for(lambda: any(r.startswith("/iptv/guide") for r in requests.since(0)), 20)
-    wait_for(lambda: False, 1.5)   # the guide read
 
     mark = requests.mark()
     gdbus("--method", "org.mpris.MediaPlayer2.Player.Next")
-    check(bool(stream_asked(requests, mark, "cctv1")), "Next with nothing playing plays the first channel")
+    check(bool(page_asked(requests, mark, channels[0][1])), "Next with nothing playing plays the first channel")
     mark = requests.mark()
     gdbus("--method", "org.mpris.MediaPlayer2.Player.Next")
-    check(bool(stream_asked(requests, mark, "cctv13")), "Next plays the next channel")
+    name = channels[1][0]
+    check(bool(page_asked(requests, mark, channels[1][1])), "Next plays the next channel")
 
-    meta = wait_for(lambda: (lambda m: m if "xesam:title" in m and "CCTV-13" in m else None)(metadata()), 10) or ""
+    # The title comes once the channel's guide has been read.
+    meta = wait_for(lambda: (lambda m: m if "xesam:title" in m and "<['%s']>" % name in m
+                             and "<'%s'>" % name not in m else None)(metadata()), 10) or metadata()
     print("Metadata:", meta)
-    check("'xesam:artist': <['CCTV-13 新闻']>" in meta, "the channel is the artist")
+    check("'xesam:artist': <['%s']>" % name in meta, "the channel is the artist")
     title = re.search(r"'xesam:title': <'([^']*)'>", meta)
-    check(title is not None and title.group(1) != "CCTV-13 新闻", "the programme on air is the title: %s"
+    check(title is not None and title.group(1) != name, "the programme on air is the title: %s"
           % (title.group(1) if title else None))
     art = re.search(r"'mpris:artUrl': <'(file://[^']*)'>", meta)
     check(art is not None and os.path.isfile(urllib.parse.unquote(urllib.parse.urlparse(art.group(1)).path)),
