@@ -299,8 +299,12 @@ void ChannelSources::recordPlayed(int32_t handle)
     const ChannelRef played{channels::store::channelIdentity(item.number, item.name, item.remark), item.name,
                             item.signature, item.remark};
     QString error;
-    if (!history_.played(current_.key(), played, &error))
+    if (!history_.played(current_.key(), played, &error)) {
         window_.标题栏6->setText(QStringLiteral("无法保存观看记录：") + error);
+        return;
+    }
+    // 最近观看 follows at once; the first play on a source brings it with the next load.
+    window_.service().refreshPinnedGroup(channels::recentGroupName);
 }
 
 int32_t ChannelSources::findChannel(const ChannelRef& channel) const

@@ -323,7 +323,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
 }
 
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
-                                          grouplist::ItemHandle& group, QString& sentinel)
+                                          grouplist::ItemHandle& group, QString& sentinel, Indexed indexed)
 {
     QElapsedTimer batch;
     batch.start();
@@ -334,9 +334,11 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             sentinel = entry.name;
             setTag(controls.listHost, sentinel);
             group = app.channelList.addGroup(entry.name);
-            filter.groupAdded(group);
+            if (indexed == Indexed::Yes)
+                filter.groupAdded(group);
         } else if (group == 0) {
-            filter.channelAdded(0);
+            if (indexed == Indexed::Yes)
+                filter.channelAdded(0);
         } else {
             // A channel above the first group line belongs nowhere and is left out.
             grouplist::ItemInfo& item = app.currentItem;
@@ -347,7 +349,8 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.signature = entry.group.isEmpty() ? sentinel : entry.group;
             item.online = entry.online;
             const bool added = app.channelList.addItem(item, avatar);
-            filter.channelAdded(added ? item.handle : 0);
+            if (indexed == Indexed::Yes)
+                filter.channelAdded(added ? item.handle : 0);
             if (added) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));

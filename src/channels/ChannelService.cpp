@@ -2,6 +2,7 @@
 
 #include "channels/AvatarLogo.h"
 #include "channels/ChannelServiceImpl.h"
+#include "channels/KeptView.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 #include "platform/MessageBox.h"
@@ -136,6 +137,34 @@ bool ChannelService::rebuildList()
         || Impl::tag(d_->controls.searchButton) == texts::yes || d_->playlistKeyword)
         return false;
     d_->startLoader(/*rebuild=*/true);
+    return true;
+}
+
+bool ChannelService::refreshPinnedGroup(const QString& name)
+{
+    Impl& d = *d_;
+    const bool filtered = d.controls.searchBox && !d.controls.searchBox->text().isEmpty()
+        && d.controls.searchBox->text() != texts::searchHint;
+    if (d.down || d.loading || !d.lastEntries || filtered || Impl::tag(d.controls.searchButton) == texts::yes
+        || d.playlistKeyword)
+        return false;
+    grouplist::GroupListBox& list = d.app.channelList;
+    grouplist::ItemHandle group = list.findGroupByName(name);
+    if (group <= 0)
+        return false;
+    QList<PinnedGroup> wanted;
+    for (const PinnedGroup& pinned : d.currentPinnedGroups())
+        if (pinned.name == name)
+            wanted.append(pinned);
+    const std::vector<ChannelListEntry> rows = pinnedEntries(*d.lastEntries, wanted);
+    const KeptView view = captureView(list);
+    list.clearItems(group);
+    // The group's own line comes first in rows: its channels follow it.
+    QString sentinel = Impl::tag(d.controls.listHost);
+    for (size_t next = rows.empty() ? 0 : 1; next < rows.size();)
+        next = d.applyEntries(rows, next, group, sentinel, Impl::Indexed::No);
+    restoreView(list, view);
+    list.redraw();
     return true;
 }
 

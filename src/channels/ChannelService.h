@@ -51,6 +51,11 @@ public:
     // reading the source: groups closed, as after a load. False while a load runs, after a
     // search (the next load brings them) or before any list was read.
     bool rebuildList();
+    // Lays out again, in place, the rows of the person's group of that name as the provider
+    // gives it now (最近观看 after a play), keeping the rest of the list, its open groups and
+    // its selection. False, changing nothing, when the list has no such group (the next load
+    // brings it), while a load runs, or while a search or a typed filter shows part of the list.
+    bool refreshPinnedGroup(const QString& name);
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
     // The search box's focus changes, with Qt's reason: a popup of the box's own (its context

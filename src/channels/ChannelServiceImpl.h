@@ -66,8 +66,11 @@ struct ChannelService::Impl {
     std::vector<ChannelListEntry> searchPlaylistEntries(const ListRequest& request);
     void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options);
     void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill);
+    // Indexed::No: rows laid out outside a load, which the typed filter's index (built with the
+    // load) does not know; it finds them after the next load.
+    enum class Indexed { Yes, No };
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
-                        grouplist::ItemHandle& group, QString& sentinel);
+                        grouplist::ItemHandle& group, QString& sentinel, Indexed indexed = Indexed::Yes);
     void filterAgain();
     bool askRetry(const ListFill& fill) const;
     void showInterimList(const ListFill& fill);

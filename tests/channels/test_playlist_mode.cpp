@@ -264,9 +264,28 @@ private slots:
         QCOMPARE(rig.channelNames().size(), 6);
         QCOMPARE(server.requests(), requests);
 
+        // A group laid out again in place: only its rows change, the selection stays.
+        const grouplist::ItemHandle sport = rig.app.channelList.findItemByName(QStringLiteral("体育 HD"));
+        grouplist::ItemInfo sportInfo;
+        QVERIFY(rig.app.channelList.getItemInfo(sport, sportInfo));
+        rig.app.channelList.expandGroup(sportInfo.groupHandle);
+        rig.app.channelList.selectItem(sport);
+        favourites.prepend({channels::store::channelIdentity(QStringLiteral("sport.cn"), {}, {}), {}, {}, {}});
+        QVERIFY(rig.service->refreshPinnedGroup(channels::favouritesGroupName));
+        QCOMPARE(rig.channelNames().mid(0, 3), (QStringList{QStringLiteral("我的收藏/体育 HD"),
+                                                          QStringLiteral("我的收藏/已下架"),
+                                                          QStringLiteral("新闻/新闻频道")}));
+        QCOMPARE(rig.channelNames().size(), 7);
+        grouplist::ItemInfo selected;
+        QVERIFY(rig.app.channelList.getSelectedItemInfo(selected));
+        QCOMPARE(selected.handle, sport);
+        QVERIFY(!rig.service->refreshPinnedGroup(channels::recentGroupName));   // no such group here
+        QCOMPARE(server.requests(), requests);
+
         QVERIFY(rig.search(QStringLiteral("hd")));
         QVERIFY(!rig.channelNames().join(u',').contains(QStringLiteral("我的收藏")));
         QVERIFY(!rig.service->rebuildList());   // the search's result is not the list to lay out
+        QVERIFY(!rig.service->refreshPinnedGroup(channels::favouritesGroupName));
     }
 
     // Of three hundred channels with logos, only the rows on screen fetch theirs, and a row
