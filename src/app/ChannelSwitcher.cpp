@@ -212,6 +212,8 @@ void ChannelSwitcher::showChannel(int32_t handle, bool requestGuide)
     service.requestProgrammes(handle, this, [this, ticket, name = card.name](const channels::ChannelService::Programmes& found) {
         if (ticket != guideTicket_)
             return;   // a later channel asked since
+        if (found.stillLoading && found.programmes.empty())
+            return;   // the card keeps saying the guide is on its way
         const channels::OnAirAndNext current =
             channels::onAirAndNext(found.programmes, QDateTime::currentSecsSinceEpoch());
         info_.setProgrammes(name, current.onAir, current.next);

@@ -50,8 +50,10 @@ void FullScreen::enter()
     const QRect screen = window_.screen()->geometry();
     window_.setVideoOnly(true);
     window_.setWindowState((window_.windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
-    // Without a window manager nothing else would size the window to the screen.
-    window_.setGeometry(screen);
+    // Without a window manager nothing else would size the window to the screen. The platform
+    // window is sized, not the widget: resizing the widget would drop its full-screen state.
+    if (QWindow* handle = window_.windowHandle(); handle && handle->geometry() != screen)
+        handle->setGeometry(screen);
     window_.超文本浏览框2->setFocus(Qt::OtherFocusReason);
     qApp->installEventFilter(this);
     pointerTimer_.start();
