@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/SourceEditDialog.h"
 #include "app/SourcesDialog.h"
+#include "app/Watching.h"
 #include "app/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
 #include "channels/KeptView.h"
@@ -415,6 +416,7 @@ void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
         window_.state().channelList.selectItem(handle);
         window_.service().showGuideTip(handle, -1, -1);
     });
+    menu.addAction(QStringLiteral("节目单(&L)…"), this, [this, handle] { window_.watching().openProgrammeList(handle); });
     menu.exec(globalPos);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/AppInfo.h"
 #include "app/TitleBar.h"
+#include "app/Watching.h"
 #include "app/WelcomePanel.h"
 #include "app/WindowLayout.h"
 #include "app/WindowPlacement.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(channels::AppState& state, QWidget* parent)
 
     bindEvents();
     bindKeyboard();
+    watching_ = new Watching(*this);
     // The design geometry gives way to the layout before the window is first seen.
     layoutWindow();
 }
@@ -185,8 +187,20 @@ std::array<MainWindow::Placed, 19> MainWindow::placedControls() const
     }};
 }
 
+void MainWindow::setVideoOnly(bool on)
+{
+    videoOnly_ = on;
+    layoutWindow();
+}
+
 void MainWindow::layoutWindow()
 {
+    if (videoOnly_) {
+        超文本浏览框2->setGeometry(rect());
+        welcome_->setGeometry(rect());
+        platform::unshapeWindow(this);
+        return;
+    }
     // The rules read where the controls stand now (see WindowLayout.h), so the geometry goes in
     // from the controls and back out to them.
     LayoutGeometry g;

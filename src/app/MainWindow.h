@@ -28,6 +28,7 @@ class PictureLabel;
 
 namespace app {
 
+class Watching;
 class WelcomePanel;
 
 class MainWindow : public QWidget {
@@ -71,6 +72,8 @@ public:
 
     // Over the player while there is nothing to play (ChannelSources says when).
     WelcomePanel* welcomePanel() const { return welcome_; }
+    // Full screen, the information over the video, the channel keys (Watching.h).
+    Watching& watching() const { return *watching_; }
 
     // The window's created handler; runs once, when the window is first shown: the channel list
     // in its host, with its hooks.
@@ -80,6 +83,10 @@ public:
     // Shows the restore pictures on the maximise button exactly while the window is maximised.
     void updateMaximizeButton();
     bool hasRunCreated() const { return created_; }
+    // Full screen shows the video alone: the player fills the window and the layout rules rest
+    // until it ends (FullScreen.h hides the rest and remembers the window as it was).
+    void setVideoOnly(bool on);
+    bool videoOnly() const { return videoOnly_; }
     // Where a row's menu opens: at the pointer for a click, under the row for a key.
     QPoint rowMenuPosition(int32_t handle, int32_t x, int32_t y) const;
 
@@ -114,7 +121,9 @@ private:
     std::array<QPixmap, 3> maximizePictures_;   // decoded from the skin's BMP images
     std::array<QPixmap, 3> restorePictures_;
     bool created_ = false;
+    bool videoOnly_ = false;
     WelcomePanel* welcome_ = nullptr;
+    Watching* watching_ = nullptr;
 };
 
 } // namespace app

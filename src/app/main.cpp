@@ -7,6 +7,7 @@
 #include "channels/store/Settings.h"
 #include "channels/store/StorePaths.h"
 #include "app/CommandLine.h"
+#include "app/DesktopControls.h"
 #include "app/MainWindow.h"
 #include "app/UnattendedRun.h"
 #include "platform/web/BrowserView.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv)
         auto* sources = new app::ChannelSources(window, settings, start, /*attended=*/!unattended);
         QObject::connect(&instance, &app::SingleInstance::sourceHandedOver, sources,
                          &app::ChannelSources::openHandedOver);
-        if (!app::startUnattendedRun(options, window, service, state))
+        if (!app::startUnattendedRun(options, window, service, state)) {
             sources->restoreWindowPlace();
+            app::joinDesktopSession(window);
+        }
     });
 }

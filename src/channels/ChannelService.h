@@ -6,8 +6,10 @@
 #include "channels/AppState.h"
 #include "channels/ChannelControls.h"
 #include "channels/PinnedGroups.h"
+#include "channels/xmltv/XmltvSchedule.h"
 #include "platform/Http.h"
 
+#include <QImage>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -62,6 +64,23 @@ public:
     void searchBoxFocusOut(Qt::FocusReason reason = Qt::OtherFocusReason);
     // The guide tip for a channel code and name, as a click on that channel shows it.
     void showGuideFor(const QString& code, const QString& name);
+
+    // A playlist channel's tvg-chno as the playlist wrote it; empty for the service's channels
+    // and for a handle that is no channel.
+    QString channelNumber(int32_t handle) const;
+    // The channel's logo once the list has fetched it (a row that has been on screen), else the
+    // built-in avatar.
+    QImage channelLogo(int32_t handle) const;
+
+    // A channel's programmes as its guide has them: a playlist's from its XMLTV guide (a day back
+    // to two ahead), the service's from its guide page (today's). done runs on the UI thread, in
+    // context's thread and never after context is gone; at once for a playlist, after a download
+    // for the service.
+    struct Programmes {
+        std::vector<Programme> programmes;
+        bool stillLoading = false;   // the playlist's guide is being read
+    };
+    void requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done);
 
     bool isLoading() const;
     // True while a playlist's guide is being read (after each playlist load).

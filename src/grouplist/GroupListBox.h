@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -68,6 +69,14 @@ public:
     // its group opened.
     void showAllRows();
     bool showsOnlySomeRows() const;
+    // Every group and item in document order (a group, then its items), whatever is open or
+    // shown: for owners that walk the whole list (the next channel, a channel's number).
+    struct ListedElement {
+        ItemHandle handle = 0;
+        bool isGroup = false;
+        bool online = false;     // items only
+    };
+    std::vector<ListedElement> listedElements() const;
     bool removeItem(ItemHandle h);
     ItemHandle findGroupByName(const QString& name) const;
     QString getGroupName(ItemHandle g) const;

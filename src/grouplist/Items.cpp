@@ -310,6 +310,26 @@ ItemHandle GroupListBox::findGroupByName(const QString& name) const
     return 0;
 }
 
+std::vector<GroupListBox::ListedElement> GroupListBox::listedElements() const
+{
+    std::vector<ListedElement> listed;
+    const ControlState* s = findState();
+    if (!s || !s->document)
+        return listed;
+    const platform::XmlElement root = s->document->root();
+    const int groups = root.childCount();
+    for (int g = 0; g < groups; ++g) {
+        const platform::XmlElement group = root.child(g);
+        listed.push_back({readInt(group, attr8::Handle), true, false});
+        const int items = group.childCount();
+        for (int i = 0; i < items; ++i) {
+            const platform::XmlElement item = group.child(i);
+            listed.push_back({readInt(item, attr8::Handle), false, readFlag(item, attr8::Online)});
+        }
+    }
+    return listed;
+}
+
 QString GroupListBox::getGroupName(ItemHandle g) const
 {
     const ControlState* s = findState();

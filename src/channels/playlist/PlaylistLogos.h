@@ -40,6 +40,8 @@ public:
     void shutdown();
 
     int downloadsStarted() const { return started_; }
+    // The logo fetched from address, or a null image when it has not come (or cannot be had).
+    QImage picture(const QString& address) const { return pictures_.value(address); }
 
 signals:
     void logoShown(grouplist::ItemHandle item);

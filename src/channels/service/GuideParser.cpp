@@ -121,12 +121,16 @@ QString tipLine(const QString& line)
 
 } // namespace
 
-QString guideTipBody(const QString& text, const QDateTime& now)
+namespace {
+
+// The guide's programme lines in the tip's order, behind two empty lines (so that when the
+// first programme in clock order is still to come, the one "on air" is empty). Empty when the
+// text holds no guide: the service's answer always has something before its first call, so one
+// that starts with the call, or has none, is not a guide.
+QStringList orderedLines(const QString& text)
 {
-    // The service's answer always has something before its first call; one that starts
-    // with the call, or has none, is not a guide.
     if (text.indexOf(QLatin1String("document.write(")) <= 0)
-        return noGuideBody;
+        return {};
 
     QString t = stripMarkup(text);
     t.remove(QLatin1String("document.write('"));
@@ -139,12 +143,19 @@ QString guideTipBody(const QString& text, const QDateTime& now)
         (leadingHour(line) < 10 ? early : late).append(line);
     }
 
-    // Two empty lines first, so that when the first programme in clock order is still to
-    // come, the one "on air" is empty.
     QStringList lines{QString(), QString()};
     lines += orderEarlyHours(early);
     lines += late;
+    return lines;
+}
 
+} // namespace
+
+QString guideTipBody(const QString& text, const QDateTime& now)
+{
+    const QStringList lines = orderedLines(text);
+    if (lines.isEmpty())
+        return noGuideBody;
     for (qsizetype m = 0; m < lines.size(); ++m) {
         if (!lines[m].contains(u':') || hasStarted(lines[m], now))
             continue;
@@ -152,6 +163,27 @@ QString guideTipBody(const QString& text, const QDateTime& now)
             + QStringLiteral("\r\n\r\n即将播放：") + tipLine(lines[m]);
     }
     return QString();
+}
+
+std::vector<GuideEntry> guideEntries(const QString& text)
+{
+    std::vector<GuideEntry> entries;
+    for (const QString& line : orderedLines(text)) {
+        QString t = line;
+        t.remove(u' ');
+        const QByteArray bytes = platform::encodeGbk(t.left(6));
+        const int hh = twoDigitsAt(bytes, 1);
+        const int mm = twoDigitsAt(bytes, 4);
+        if (hh < 0 || hh > 23 || mm < 0 || mm > 59)
+            continue;
+        // The title is what follows the time in the line as sent (its own spaces kept inside).
+        qsizetype at = line.indexOf(u':') + 1;
+        while (at < line.size() && line[at] == u' ')
+            ++at;
+        const QString title = decodeCharacterReferences(line.mid(at + 2)).trimmed();
+        entries.push_back({QTime(hh, mm), title});
+    }
+    return entries;
 }
 
 QString guideTipHtml(const QString& channelName, const QString& body)

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTime>
+#include <vector>
 
 namespace channels {
 
@@ -17,6 +19,17 @@ extern const QString noGuideBody;
 // their character references decoded and are then HTML-escaped; they keep their leading line
 // feed and their spaces.
 QString guideTipBody(const QString& text, const QDateTime& now);
+
+// One programme of a guide text: its clock time today and its title (character references
+// decoded, spaces trimmed; plain text, not HTML).
+struct GuideEntry {
+    QTime start;
+    QString title;
+};
+// The programmes of a guide text in the order the tip reads them (hours 0 to 9 by hour, then the
+// rest as the service sent them); lines without a valid hh:mm are left out. Empty when the text
+// holds no guide.
+std::vector<GuideEntry> guideEntries(const QString& text);
 
 // The tip's HTML for a channel name (escaped here) and a body from guideTipBody.
 QString guideTipHtml(const QString& channelName, const QString& body);

@@ -29,4 +29,9 @@ QString guideCacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/guides");
 }
 
+QString artCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/art");
+}
+
 } // namespace channels::store

@@ -12,5 +12,6 @@ QString favouritesFile();   // <data>/<app>/favourites.json
 QString historyFile();      // <data>/<app>/history.json
 QString listCacheFolder();  // <cache>/<app>/lists
 QString guideCacheFolder(); // <cache>/<app>/guides
+QString artCacheFolder();   // <cache>/<app>/art: channel logos as files for the desktop's media panel
 
 } // namespace channels::store

@@ -1,0 +1,66 @@
+#pragma once
+// What a television shows over the picture: when a channel starts, its number, name and logo
+// with the programme on air and the next one (4 s); in the corner, the number being typed, a
+// short message, or the sound level (1.5 s). A native widget over the player, so that it shows in
+// full screen too and a screen reader hears it: its accessible name is what it shows.
+
+#include "channels/xmltv/XmltvSchedule.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+namespace app {
+
+class OnScreenInfo : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int channelMs = 4000;
+    static constexpr int cornerMs = 1500;
+    static constexpr int messageMs = 2500;
+
+    struct Channel {
+        int number = 0;            // 0: none
+        QString name;
+        QImage logo;
+        std::optional<channels::Programme> onAir, next;
+        bool guideLoading = false;
+    };
+
+    // Lies over player (a child of the same window) and follows its place and size.
+    explicit OnScreenInfo(QWidget* player, QWidget* parent);
+
+    void showChannel(const Channel& channel);
+    // The programmes of the channel shown, when they come after it (a download).
+    void setProgrammes(const QString& name, std::optional<channels::Programme> onAir,
+                       std::optional<channels::Programme> next);
+    // The corner: text for ms milliseconds (0: until replaced or cleared).
+    void showCorner(const QString& text, int ms = cornerMs);
+    void clearCorner();
+    // The sound level 0–100, or 静音, in the corner with a bar.
+    void showLevel(int level, bool muted);
+
+    bool channelShown() const { return channelTimer_.isActive(); }
+    QString cornerText() const { return corner_; }
+    // The lines of the channel shown, as the screen reader gets them.
+    QString channelText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update2();
+    QString programmeLine(const QString& label, const std::optional<channels::Programme>& programme) const;
+
+    QPointer<QWidget> player_;
+    Channel channel_;
+    QString corner_;
+    int level_ = -1;   // the corner shows a bar when >= 0
+    QTimer channelTimer_;
+    QTimer cornerTimer_;
+};
+
+} // namespace app

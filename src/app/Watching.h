@@ -1,0 +1,36 @@
+#pragma once
+// What a viewer uses once a channel plays, put together for the window: full screen, the
+// information over the video, changing channels and their keys.
+
+#include <QObject>
+
+namespace app {
+
+class ChannelKeys;
+class ChannelSwitcher;
+class FullScreen;
+class MainWindow;
+class OnScreenInfo;
+
+class Watching : public QObject {
+    Q_OBJECT
+public:
+    explicit Watching(MainWindow& window);
+
+    FullScreen& fullScreen() const { return *fullScreen_; }
+    OnScreenInfo& info() const { return *info_; }
+    ChannelSwitcher& switcher() const { return *switcher_; }
+    ChannelKeys& keys() const { return *keys_; }
+
+    // 节目单 of a channel row, over the window.
+    void openProgrammeList(int32_t handle);
+
+private:
+    MainWindow& window_;
+    FullScreen* fullScreen_;
+    OnScreenInfo* info_;
+    ChannelSwitcher* switcher_;
+    ChannelKeys* keys_;
+};
+
+} // namespace app

@@ -1,0 +1,66 @@
+#include "channels/ListedChannels.h"
+
+#include "channels/ChannelService.h"
+#include "channels/PinnedGroups.h"
+#include "grouplist/GroupListBox.h"
+
+#include <QSet>
+
+namespace channels {
+
+namespace {
+
+ChannelRing ringOf(const QString& groupName)
+{
+    if (groupName == favouritesGroupName)
+        return ChannelRing::Favourites;
+    if (groupName == recentGroupName)
+        return ChannelRing::Recent;
+    return ChannelRing::Source;
+}
+
+} // namespace
+
+ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service)
+{
+    ListedChannels listed;
+    // While a search narrows the list, the steps stay among what it shows.
+    QSet<int32_t> shown;
+    const bool narrowed = list.showsOnlySomeRows();
+    if (narrowed)
+        if (const platform::ListBox* rows = list.listWindow())
+            for (int row = 0; row < rows->count(); ++row)
+                shown.insert(rows->itemData(row));
+
+    ChannelRing ring = ChannelRing::Source;
+    for (const grouplist::GroupListBox::ListedElement& e : list.listedElements()) {
+        if (e.isGroup) {
+            ring = ringOf(list.getGroupName(e.handle));
+            continue;
+        }
+        if (ring == ChannelRing::Source)
+            listed.numbered.push_back({e.handle, service.channelNumber(e.handle)});
+        if (!narrowed || shown.contains(e.handle))
+            listed.rows.push_back({e.handle, ring, e.online});
+    }
+    return listed;
+}
+
+int32_t sourceRowOf(const grouplist::GroupListBox& list, const std::vector<RingRow>& rows, int32_t handle)
+{
+    grouplist::ItemInfo wanted;
+    if (!list.getItemInfo(handle, wanted))
+        return 0;
+    for (const RingRow& row : rows)
+        if (row.ring == ChannelRing::Source && row.handle == handle)
+            return handle;
+    for (const RingRow& row : rows) {
+        grouplist::ItemInfo item;
+        if (row.ring == ChannelRing::Source && list.getItemInfo(row.handle, item) && item.number == wanted.number
+            && item.name == wanted.name && item.remark == wanted.remark)
+            return row.handle;
+    }
+    return 0;
+}
+
+} // namespace channels

@@ -1,0 +1,213 @@
+// Watching in the real window on the offscreen platform: full screen and back to exactly the
+// window as it was (maximised or not), Ctrl+Down left to the search box while one types there,
+// the information over the video as a screen reader gets it, and 节目单 by keys.
+#include "AppTestSupport.h"
+
+#include "app/Application.h"
+#include "app/ChannelSwitcher.h"
+#include "app/FullScreen.h"
+#include "app/MainWindow.h"
+#include "app/OnScreenInfo.h"
+#include "app/ProgrammeListDialog.h"
+#include "app/Watching.h"
+#include "channels/AvatarLogo.h"
+#include "platform/PictureBox.h"
+#include "platform/web/BrowserView.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+using app::MainWindow;
+
+namespace {
+
+struct Fixture {
+    channels::AppState state;
+    MainWindow window{state};
+
+    void showIdle()
+    {
+        app::startUp(window, state, {apptest::unreachableBase, QStringLiteral("http://127.0.0.1:9/guide/")});
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.service().isLoading(), 15000);
+    }
+    // Two groups of two channels, closed, as a load leaves them.
+    QList<int32_t> addChannels()
+    {
+        QList<int32_t> handles;
+        grouplist::GroupListBox& list = state.channelList;
+        for (const QString& group : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            const grouplist::ItemHandle g = list.addGroup(group, false);
+            for (int i = 1; i <= 2; ++i) {
+                grouplist::ItemInfo item;
+                item.groupHandle = g;
+                item.name = group + QString::number(i);
+                item.number = item.name;
+                item.remark = QStringLiteral("tv/play/") + item.name + QStringLiteral(".html");
+                item.online = true;
+                list.addItem(item, channels::avatarLogoImage());
+                handles << item.handle;
+            }
+        }
+        Q_ASSERT(handles.size() == 4 && !handles.contains(0));
+        return handles;
+    }
+};
+
+} // namespace
+
+class TestWatchingWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void fullScreenAndBack_data();
+    void fullScreenAndBack();
+    void channelKeysLeaveTheSearchBoxAlone();
+    void informationOverTheVideoIsRead();
+    void programmeListByKeys();
+};
+
+void TestWatchingWindow::fullScreenAndBack_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("from a window") << false;
+    QTest::newRow("from a maximised window") << true;
+}
+
+void TestWatchingWindow::fullScreenAndBack()
+{
+    QFETCH(bool, maximised);
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    w.setGeometry(80, 70, 700, 540);
+    if (maximised) {
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+    }
+    const QRect before = w.geometry();
+    const QRect normal = maximised ? w.normalGeometry() : before;
+    app::FullScreen& fullScreen = w.watching().fullScreen();
+
+    fullScreen.enter();
+    QTRY_COMPARE(w.geometry(), w.screen()->geometry());
+    QVERIFY(w.isFullScreen());
+    QCOMPARE(w.超文本浏览框2->geometry(), w.rect());
+    QVERIFY(!w.图片框1->isVisible());
+    QVERIFY(!w.编辑框1->isVisible());
+    QVERIFY(w.videoOnly());
+
+    // Escape, wherever the keyboard is in the window.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!fullScreen.isOn());
+    QTRY_COMPARE(w.isMaximized(), maximised);
+    QTRY_COMPARE(w.geometry(), before);
+    QVERIFY(w.图片框1->isVisible());
+    QVERIFY(w.编辑框1->isVisible());
+    if (maximised) {
+        // The place it had before the maximise is still known to a restore.
+        w.showNormal();
+        QTRY_COMPARE(w.geometry(), normal);
+    }
+}
+
+void TestWatchingWindow::channelKeysLeaveTheSearchBoxAlone()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    const QList<int32_t> channels = f.addChannels();
+    QSignalSpy played(&w.service(), &channels::ChannelService::channelPlayed);
+
+    w.编辑框1->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w.编辑框1->hasFocus());
+    QTest::keyClick(w.编辑框1, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(w.编辑框1, Qt::Key_Backspace);
+    QCOMPARE(played.count(), 0);
+
+    // From the list: the first channel, then across the group to the next, selected and shown.
+    w.图片框1->setFocus(Qt::OtherFocusReason);
+    QWidget* list = w.focusWidget();
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(played.count(), 3);
+    QCOMPARE(played.at(2).at(0).toInt(), channels[2]);
+    grouplist::ItemInfo selected;
+    QVERIFY(f.state.channelList.getSelectedItemInfo(selected));
+    QCOMPARE(selected.handle, channels[2]);
+    // Backspace: the one before.
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QCOMPARE(played.last().at(0).toInt(), channels[1]);
+    // Page keys belong to the list while it has the keyboard.
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QCOMPARE(played.count(), 4);
+}
+
+void TestWatchingWindow::informationOverTheVideoIsRead()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    const QList<int32_t> channels = f.addChannels();
+    w.watching().switcher().play(channels[3]);
+    app::OnScreenInfo& info = w.watching().info();
+    QVERIFY(info.isVisible());
+    QCOMPARE(info.geometry(), w.超文本浏览框2->geometry());
+    QVERIFY(info.accessibleName().startsWith(QStringLiteral("4 乙2")));
+
+    // A number that names no channel says so.
+    w.watching().fullScreen().enter();
+    QTest::keyClick(&w, Qt::Key_9);
+    QCOMPARE(info.cornerText(), QStringLiteral("9-"));
+    QTest::keyClick(&w, Qt::Key_Return);
+    QCOMPARE(info.cornerText(), QStringLiteral("没有这个频道"));
+    QVERIFY(info.accessibleName().startsWith(QStringLiteral("没有这个频道")));
+    QTest::keyClick(&w, Qt::Key_2);
+    QTest::keyClick(&w, Qt::Key_Return);
+    grouplist::ItemInfo selected;
+    QVERIFY(f.state.channelList.getSelectedItemInfo(selected));
+    QCOMPARE(selected.handle, channels[1]);
+    w.watching().fullScreen().leave();
+}
+
+void TestWatchingWindow::programmeListByKeys()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    std::vector<channels::Programme> programmes;
+    for (int day = -1; day <= 2; ++day)
+        for (int hour = 6; hour < 24; hour += 3)
+            programmes.push_back({today.addDays(day).addSecs(hour * 3600).toSecsSinceEpoch(), std::nullopt,
+                                  QStringLiteral("节目 %1").arg(hour)});
+    app::ProgrammeListDialog dialog(QStringLiteral("CCTV-1 综合"));
+    dialog.setProgrammes(programmes, now);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.model()->rowCount(), 4);
+    const QModelIndex current = dialog.view()->currentIndex();
+    QVERIFY(current.isValid());
+    const bool early = QTime::currentTime() < QTime(6, 0);
+    if (!early) {
+        // Today's programme on air, marked.
+        QCOMPARE(current.parent().row(), 1);
+        QVERIFY(dialog.model()->itemFromIndex(current.siblingAtColumn(1))->text().endsWith(QStringLiteral("（正在播放）")));
+    }
+    if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        dialog.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/programme-list.png"));
+    }
+    // The keys walk the list; Escape closes it.
+    QTest::keyClick(dialog.view(), Qt::Key_Down);
+    QVERIFY(dialog.view()->currentIndex() != current);
+    QTest::keyClick(dialog.view(), Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+}
+
+TV_APP_TEST_MAIN(TestWatchingWindow)
+#include "test_watching_window.moc"

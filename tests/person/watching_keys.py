@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Watching like a television, on an Xvfb display with real X input: Ctrl+Down from the list
+plays the first channel and then the next (their pages asked of the demo service), F11 fills
+the screen (the window's geometry is the screen's) and Escape gives the window back as it was,
+a double click on the video does the same, typed digits on the video play the channel of that
+number, a number that names none says so. The screenshots (full screen with the information
+over the video, 没有这个频道) stay for a look.
+
+usage: watching_keys.py BUILD_DIR [SCREENSHOT_DIR]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+
+BUILD = os.path.abspath(sys.argv[1])
+SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="watching-keys-")
+os.makedirs(SHOTS, exist_ok=True)
+PROGRAM = os.path.join(BUILD, "src/app/chengyu-tv")
+SCREEN = (1024, 768)
+LIST = (572, 52, 170, 507)            # the list host in the 745 x 585 window
+PLAYER = (3, 52, 569, 507)
+
+ENV = xsession.start_display(SCREEN)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
+
+
+def save(name):
+    return xsession.save_screen(ENV, os.path.join(SHOTS, name + ".png"))
+
+
+def listed_pages(base):
+    """The service's channels in list order (their player pages), numbered by their place."""
+    text = urllib.request.urlopen(base + "tv/qqlb.html").read().decode("gbk")
+    pages = []
+    for line in text.splitlines():
+        fields = line.split("★")
+        if len(fields) >= 3 and fields[1]:
+            pages.append("/" + fields[1])
+    return pages
+
+
+def page_asked(requests, mark, page):
+    return wait_for(lambda: page in requests.since(mark), 20)
+
+
+def geometry():
+    g = xsession.window_geometry(ENV)
+    return (g["X"], g["Y"], g["WIDTH"], g["HEIGHT"]) if g else None
+
+
+try:
+    base, requests = xsession.start_demo_service(BUILD)
+    pages = listed_pages(base)
+    program = start([PROGRAM, "--service-base", base, "--guide-base", base], env=ENV,
+                    stderr=None if os.environ.get("TV_SHOW_LOG") else subprocess.DEVNULL)
+    window = geometry()
+    check(window is not None, "the window is shown")
+    check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list is read")
+    wait_for(lambda: False, 1.5)   # the list's last paint
+    x, y = window[0], window[1]
+
+    # A click below the rows gives the window the keyboard (there is no window manager).
+    xdo("mousemove", x + LIST[0] + 80, y + LIST[1] + 480)
+    xdo("click", 1)
+    mark = requests.mark()
+    xdo("key", "ctrl+Down")
+    check(bool(page_asked(requests, mark, pages[0])), "Ctrl+Down with nothing playing plays the first channel")
+    mark = requests.mark()
+    xdo("key", "ctrl+Down")
+    check(bool(page_asked(requests, mark, pages[1])), "Ctrl+Down plays the next channel")
+    mark = requests.mark()
+    xdo("key", "ctrl+Up", "ctrl+Up")
+    check(bool(page_asked(requests, mark, pages[-1])), "Ctrl+Up twice wraps round to the last channel")
+
+    # Full screen and back.
+    before = geometry()
+    xdo("key", "F11")
+    check(wait_for(lambda: geometry() == (0, 0) + SCREEN, 10), "F11 fills the screen: %s" % (geometry(),))
+    xdo("key", "i")
+    wait_for(lambda: False, 1.0)
+    save("1-full-screen-with-information")
+    xdo("key", "Escape")
+    check(wait_for(lambda: geometry() == before, 10), "Escape gives the window back as it was: %s" % (geometry(),))
+    save("2-window-again")
+
+    # A double click on the video: full screen; another: back.
+    xdo("mousemove", x + PLAYER[0] + 200, y + PLAYER[1] + 200)
+    xdo("click", "--repeat", 2, "--delay", 80, 1)
+    check(wait_for(lambda: geometry() == (0, 0) + SCREEN, 10), "a double click on the video fills the screen")
+    xdo("click", "--repeat", 2, "--delay", 80, 1)
+    check(wait_for(lambda: geometry() == before, 10), "another gives the window back")
+
+    # Digits typed on the video (it has the keyboard since the click): the channel of that number.
+    xdo("mousemove", x + PLAYER[0] + 200, y + PLAYER[1] + 200)
+    xdo("click", 1)
+    mark = requests.mark()
+    xdo("key", "3")
+    check(bool(page_asked(requests, mark, pages[2])), "3 typed on the video plays the third channel")
+    xdo("key", "9", "9")   # the service has 64 channels
+    wait_for(lambda: False, 2.0)
+    save("3-no-such-channel")
+    check(program.poll() is None, "the program runs on")
+finally:
+    stop_all()
+
+print("screenshots in", SHOTS)
+sys.exit(1 if failures else 0)
