@@ -1,14 +1,19 @@
 #include "platform/web/BrowserView.h"
 
+#include "platform/Logging.h"
 #include "platform/web/GuardedPage.h"
 #include "platform/web/StreamPlayerPage.h"
-#include "platform/web/StreamPlayerScheme.h"
+#include "platform/web/StreamRelay.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMetaObject>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -25,7 +30,7 @@ void prepareWebEngine()
     // Without OpenGL (offscreen, no GPU) the engine prints its whole configuration at start-up.
     // QT_LOGGING_RULES still takes precedence over this rule.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    registerStreamPlayerScheme();
+    qRegisterMetaType<platform::StreamState>();
 }
 
 BrowserView::BrowserView(QWidget* parent)
@@ -34,15 +39,27 @@ BrowserView::BrowserView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    connect(view_, &QWebEngineView::loadFinished, this, &BrowserView::pageLoaded);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &BrowserView::showMenu);
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        // Nothing may go back to a page or a channel behind the list's back.
+        view_->history()->clear();
+        playerReady_ = ok && page_ && isStreamPlayerPage(view_->url());
+        emit pageLoaded(ok);
+    });
 }
 
-BrowserView::~BrowserView() = default;
+BrowserView::~BrowserView()
+{
+    endStream();
+}
 
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
+    endStream();
     useStreamPlayerSettings(false);   // makes the page first
+    playerReady_ = false;
     // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.isRelative()) {
@@ -55,11 +72,44 @@ void BrowserView::setAddress(const QString& url)
     view_->setUrl(target);
 }
 
-void BrowserView::playStream(const QString& address, const QString& name)
+void BrowserView::playStream(const QString& address, const QString& name, const StreamHeaders& headers)
 {
     address_ = address;
+    streamName_ = name;
+    endStream();
+    StreamRelay* relay = StreamRelay::instance();
+    if (!relay) {
+        emit streamStateChanged({QStringLiteral("failed"), QStringLiteral("播放器无法启动"), {}});
+        return;
+    }
+    session_ = relay->openSession(headers);
     useStreamPlayerSettings(true);
-    view_->setUrl(streamPlayerPage(address, name));
+    if (playerReady_) {
+        // The page and its players stay: only the stream changes.
+        page_->runJavaScript(streamPlayerCall(address, name, session_));
+        QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
+        return;
+    }
+    view_->setUrl(streamPlayerPage(address, name, session_));
+}
+
+// The stream's requests stop upstream at once, whatever the page still does with them.
+void BrowserView::endStream()
+{
+    if (session_ == 0)
+        return;
+    if (StreamRelay* relay = StreamRelay::instance())
+        relay->closeSession(session_);
+    session_ = 0;
+}
+
+void BrowserView::onPlayerReport(const QJsonObject& report)
+{
+    if (session_ == 0 || report.value(QStringLiteral("session")).toInt() != session_)
+        return;
+    emit streamStateChanged({report.value(QStringLiteral("phase")).toString(),
+                             report.value(QStringLiteral("reason")).toString(),
+                             report.value(QStringLiteral("note")).toString()});
 }
 
 // The page is made when the first address is set, as the engine's view would make its own: a
@@ -71,13 +121,12 @@ void BrowserView::makePage()
     page_ = new GuardedPage(view_);
     // A channel started from the list leaves the keyboard in the list, where the person is.
     page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    connect(page_, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
     view_->setPage(page_);
-    installStreamPlayerScheme(page_->profile());
 }
 
-// The player page starts playing by itself and stays where it is; it reads no local files
-// (its scheme is not a local one, and local content is kept from them besides). Pages loaded
-// with setAddress keep the engine's defaults.
+// The player page starts playing by itself and stays where it is; it reads no local files.
+// Pages loaded with setAddress keep the engine's defaults.
 void BrowserView::useStreamPlayerSettings(bool on)
 {
     makePage();
@@ -89,6 +138,43 @@ void BrowserView::useStreamPlayerSettings(bool on)
         settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     }
     page_->keepToStreamPlayer(on);
+}
+
+bool BrowserView::isMuted() const
+{
+    return page_ && page_->isAudioMuted();
+}
+
+void BrowserView::setMuted(bool muted)
+{
+    makePage();
+    page_->setAudioMuted(muted);
+}
+
+void BrowserView::reload()
+{
+    if (playerReady_ && session_ != 0)
+        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.reload()"));
+    else if (page_)
+        view_->reload();
+}
+
+// The program's menu in place of the engine's (whose Back, Forward and View Source, in English,
+// would walk the page away from the channel the list shows).
+void BrowserView::showMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("重新载入"), this, &BrowserView::reload);
+    QAction* mute = menu.addAction(QStringLiteral("静音"));
+    mute->setCheckable(true);
+    mute->setChecked(isMuted());
+    connect(mute, &QAction::toggled, this, &BrowserView::setMuted);
+    if (session_ != 0 && !address_.isEmpty()) {
+        menu.addAction(QStringLiteral("复制频道地址"), this, [this] {
+            QApplication::clipboard()->setText(address_);
+        });
+    }
+    menu.exec(view_->mapToGlobal(at));
 }
 
 QString BrowserView::address() const

@@ -10,10 +10,14 @@
 
 #include <platform/web/BrowserView.h>
 #include <platform/web/GuardedPage.h>
+#include <platform/web/StreamPlayerPage.h>
+#include <platform/web/StreamRelay.h>
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QUrlQuery>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -52,8 +56,9 @@ QVariantMap playerState(BrowserView& view)
         " markup: document.querySelectorAll('#overlay *').length,"
         " time: document.getElementById('video').currentTime,"
         " source: document.getElementById('video').currentSrc,"
+        " kind: playerState.kind, note: playerState.note,"
         " fetched: performance.getEntriesByType('resource').map(e => e.name)"
-        "     .filter(n => !n.startsWith('chengyu-player:')).length } : null")).toMap();
+        "     .filter(n => n.includes('/relay/')).length } : null")).toMap();
 }
 
 void saveScreenshot(BrowserView& view, const QString& name)
@@ -180,7 +185,11 @@ void TestStreamPlayer::refusedAddressesLoadNothing()
     view.show();
     QSignalSpy loaded(&view, &BrowserView::pageLoaded);
     if (pageDirectly) {
-        view.setAddress("chengyu-player://player/player.html?src=" + QUrl::toPercentEncoding(address) + "&name=x");
+        QUrl page = platform::streamPlayerPage({}, QStringLiteral("x"), 0);
+        QUrlQuery query(page);
+        query.addQueryItem(QStringLiteral("src"), QString::fromLatin1(QUrl::toPercentEncoding(address)));
+        page.setQuery(query);
+        view.setAddress(page.toString());
     } else {
         view.playStream(address, QStringLiteral("坏地址"));
         QVERIFY(!engineOf(view)->url().query().contains(QLatin1String("src=")));   // refused before the page
@@ -231,7 +240,7 @@ void TestStreamPlayer::thePageReachesNoLocalFiles()
     evaluate(view, "location.href = '" + elsewhere.toString() + "'");
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), LoadTimeoutMs);
     QCOMPARE(refused.last().first().toUrl(), elsewhere);
-    QCOMPARE(evaluate(view, "location.protocol").toString(), QStringLiteral("chengyu-player:"));
+    QVERIFY(platform::isStreamPlayerPage(QUrl(evaluate(view, "location.href").toString())));
     QCOMPARE(pages_.requests("/page.html"), 0);
 }
 
@@ -257,8 +266,10 @@ void TestStreamPlayer::otherPagesCannotUseTheRelay()
     view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
     const QString secret = QStringLiteral("http://127.0.0.1:%1/secret.txt").arg(pages_.port());
+    // The relay's address without its token, as a page on the same machine could guess it.
+    const QString relay = QStringLiteral("http://127.0.0.1:%1/").arg(platform::StreamRelay::instance()->port());
     evaluate(view, "window.outcome = ''; const x = new XMLHttpRequest();"
-                   "x.open('GET', 'chengyu-player://player/stream?url=' + encodeURIComponent('" + secret + "'));"
+                   "x.open('GET', '" + relay + "relay/1?url=' + encodeURIComponent('" + secret + "'));"
                    "x.onload = () => { outcome = 'read'; }; x.onerror = () => { outcome = 'refused'; }; x.send();");
     QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, "window.outcome").toString().isEmpty(), LoadTimeoutMs);
     QCOMPARE(evaluate(view, "window.outcome").toString(), QStringLiteral("refused"));
