@@ -25,6 +25,8 @@
 
 using platform::BrowserView;
 
+Q_DECLARE_METATYPE(platform::StreamHeaders)
+
 namespace {
 
 // Generous: two other builds may share the machine's two cores with the web engine.
@@ -75,6 +77,10 @@ class TestStreamPlayer : public QObject {
 private slots:
     void initTestCase();
     void playsALiveHlsStream();
+    void playsEachKind_data();
+    void playsEachKind();
+    void aGatedStreamWithoutItsHeadersSaysSo();
+    void theNextChannelPlaysInThePageAsItIs();
     void unplayableStreamsSayWhy_data();
     void unplayableStreamsSayWhy();
     void refusedAddressesLoadNothing_data();
@@ -127,6 +133,88 @@ void TestStreamPlayer::playsALiveHlsStream()
                              PlayTimeoutMs);
     QVERIFY(state.value("source").toString().startsWith(QLatin1String("blob:")));   // through hls.js
     saveScreenshot(view, QStringLiteral("player-playing.png"));
+}
+
+void TestStreamPlayer::playsEachKind_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<platform::StreamHeaders>("headers");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("screenshot");
+    const platform::StreamHeaders none;
+    QTest::newRow("endless MPEG-TS, no extension") << demoUrl("iptv/ts/hunan") << none << "mpegts" << ""
+                                                    << "player-ts.png";
+    QTest::newRow("HLS behind request headers")
+        << demoUrl("iptv/gated/zhejiang.m3u8")
+        << platform::StreamHeaders{QStringLiteral("ChengyuDemo/1.0"), QStringLiteral("http://demo.invalid/"), {}, {}}
+        << "hls" << "" << "player-headers.png";
+    QTest::newRow("DASH") << demoUrl("iptv/dash/manifest.mpd") << none << "dash" << "" << "player-dash.png";
+    QTest::newRow("AC-3 sound: the picture plays, the page says so")
+        << demoUrl("iptv/live/ac3.m3u8") << none << "hls" << "此频道的声音格式（AC-3）无法播放" << "player-ac3.png";
+}
+
+// Each kind plays: its picture's clock moves on, and the program hears that it plays.
+void TestStreamPlayer::playsEachKind()
+{
+    QFETCH(QString, address);
+    QFETCH(platform::StreamHeaders, headers);
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    QFETCH(QString, screenshot);
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(address, QStringLiteral("测试频道"), headers);
+    QTRY_VERIFY2_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0,
+                              qPrintable(QJsonDocument::fromVariant(playerState(view)).toJson()), PlayTimeoutMs);
+    const double started = playerState(view).value("time").toDouble();
+    QVariantMap state;
+    QTRY_VERIFY2_WITH_TIMEOUT((state = playerState(view)).value("time").toDouble() > started + 1.5,
+                              qPrintable(QJsonDocument::fromVariant(state).toJson()), PlayTimeoutMs);
+    QCOMPARE(state.value("kind").toString(), kind);
+    QCOMPARE(state.value("note").toString(), note);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty()
+                                 && states.last().first().value<platform::StreamState>().phase == u"playing",
+                             LoadTimeoutMs);
+    QCOMPARE(states.last().first().value<platform::StreamState>().note, note);
+    saveScreenshot(view, screenshot);
+}
+
+void TestStreamPlayer::aGatedStreamWithoutItsHeadersSaysSo()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(demoUrl("iptv/gated/zhejiang.m3u8"), QStringLiteral("浙江卫视"));
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == u"failed",
+                             PlayTimeoutMs);
+    QCOMPARE(states.last().first().value<platform::StreamState>().reason, QStringLiteral("HTTP 状态 403"));
+    QCOMPARE(playerState(view).value("message").toString(), QStringLiteral("无法播放：HTTP 状态 403"));
+}
+
+// The second channel reaches the loaded page: no new page, no history to walk back, and the
+// first channel's reports no longer count.
+void TestStreamPlayer::theNextChannelPlaysInThePageAsItIs()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.playStream(demoUrl("iptv/live/cctv1.m3u8"), QStringLiteral("CCTV-1 综合"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    const QVariant origin = evaluate(view, "performance.timeOrigin");
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(demoUrl("iptv/live/nosuch.m3u8"), QStringLiteral("没有的频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"failed", PlayTimeoutMs);
+    QCOMPARE(playerState(view).value("channel").toString(), QStringLiteral("没有的频道"));
+    QCOMPARE(evaluate(view, "performance.timeOrigin"), origin);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), LoadTimeoutMs);
+    for (const QList<QVariant>& report : states)
+        QVERIFY(report.first().value<platform::StreamState>().phase != u"playing");
+    QVERIFY(!engineOf(view)->history()->canGoBack());
 }
 
 void TestStreamPlayer::unplayableStreamsSayWhy_data()

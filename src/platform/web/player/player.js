@@ -434,7 +434,31 @@
     state.kind = 'hls';
     const mine = generation;
     const programs = new sniff.TsPrograms();
+    // hls.js leaves out a sound track the engine cannot decode without a word: the first
+    // segments say what the channel carries, read before hls.js hands them to its worker.
+    let looked = 0;
+    function lookAtSegment(bytes) {
+      if (looked >= 2 || mine !== generation)
+        return;
+      looked += 1;
+      programs.look(new Uint8Array(bytes), false);
+      noteAudio(programs.unplayable);
+    }
+    const Base = Hls.DefaultConfig.loader;
+    const watchingLoader = class extends Base {
+      load(context, config, callbacks) {
+        const onSuccess = callbacks.onSuccess;
+        super.load(context, config, Object.assign({}, callbacks, {
+          onSuccess: function (response, stats, loadContext, details) {
+            if (context.frag && response.data instanceof ArrayBuffer)
+              lookAtSegment(response.data);
+            onSuccess(response, stats, loadContext, details);
+          },
+        }));
+      }
+    };
     const hls = new Hls({
+      loader: watchingLoader,
       liveSyncDurationCount: 3,
       // One live playlist is enough to start: the edge is where playing begins.
       initialLiveManifestSize: 1,
@@ -455,16 +479,6 @@
           noteAudio(sniff.canPlayAudio(codec === 'ac-3' ? 'AC-3' : 'E-AC-3') ? '' : (codec === 'ac-3' ? 'AC-3' : 'E-AC-3'));
       });
       startPlaying();
-    });
-    // hls.js leaves out a sound track the engine cannot decode without a word: the first
-    // segments say what the channel carries.
-    let looked = 0;
-    hls.on(Hls.Events.FRAG_LOADED, function (event, data) {
-      if (looked >= 2 || !data.payload || data.frag.type !== 'main')
-        return;
-      looked += 1;
-      programs.look(new Uint8Array(data.payload), false);
-      noteAudio(programs.unplayable);
     });
     hls.loadSource(channel.src);
     hls.attachMedia(video);
