@@ -160,8 +160,10 @@ StreamRelay::StreamRelay() : d_(std::make_unique<Impl>())
     // Idle connections go soon: each holds a worker, and the next request reconnects on loopback.
     d->server.set_keep_alive_timeout(1);
     d->server.set_keep_alive_max_count(1000);
-    // A page that takes nothing for this long has stopped reading: its request ends upstream.
-    d->server.set_write_timeout(10, 0);
+    // A page that takes nothing for this long has stopped reading: its request ends upstream (a
+    // player that wants more asks again). Short, as a relay worker blocked on a page that reads
+    // no more cannot see its session close meanwhile.
+    d->server.set_write_timeout(1, 0);
     d->server.set_pre_routing_handler([d](const httplib::Request& req, httplib::Response& res) {
         const std::string prefix = '/' + d->token + '/';
         if (req.get_header_value("Host") != d->host || req.path.compare(0, prefix.size(), prefix) != 0) {
