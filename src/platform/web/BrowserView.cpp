@@ -57,6 +57,15 @@ BrowserView::~BrowserView()
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
+    if (playerReady_ && !prepared_) {
+        // The player page goes on waiting out of sight for the next stream; the address gets a
+        // page of its own.
+        prepared_ = page_;
+        preparedReady_ = true;
+        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.stop()"));
+        page_ = newPage();
+        view_->setPage(page_);
+    }
     endStream();
     useStreamPlayerSettings(false);   // makes the page first
     playerReady_ = false;
@@ -84,7 +93,7 @@ void BrowserView::playStream(const QString& address, const QString& name, const 
     }
     session_ = relay->openSession(headers);
     useStreamPlayerSettings(true);
-    if (playerReady_) {
+    if (playerReady_ || swapInPreparedPlayer()) {
         // The page and its players stay: only the stream changes.
         page_->runJavaScript(streamPlayerCall(address, name, session_));
         QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
@@ -118,11 +127,51 @@ void BrowserView::makePage()
 {
     if (page_)
         return;
-    page_ = new GuardedPage(view_);
-    // A channel started from the list leaves the keyboard in the list, where the person is.
-    page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-    connect(page_, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
+    page_ = newPage();
     view_->setPage(page_);
+}
+
+GuardedPage* BrowserView::newPage()
+{
+    auto* page = new GuardedPage(view_);
+    // A channel started from the list leaves the keyboard in the list, where the person is.
+    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    connect(page, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
+    return page;
+}
+
+void BrowserView::preparePlayer()
+{
+    if (prepared_ || playerReady_)
+        return;
+    const QUrl idle = streamPlayerPage({}, {}, 0);
+    if (idle.isEmpty())
+        return;
+    prepared_ = newPage();
+    prepared_->keepToStreamPlayer(true);
+    prepared_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    prepared_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    connect(prepared_, &QWebEnginePage::loadFinished, this, [this](bool ok) { preparedReady_ = ok; });
+    QUrl page = idle;
+    page.setQuery(QStringLiteral("idle=1"));
+    prepared_->setUrl(page);
+}
+
+// The prepared page takes the place of the one shown, which goes.
+bool BrowserView::swapInPreparedPlayer()
+{
+    if (!prepared_ || !preparedReady_)
+        return false;
+    GuardedPage* old = page_;
+    page_ = prepared_;
+    prepared_ = nullptr;
+    preparedReady_ = false;
+    view_->setPage(page_);
+    page_->history()->clear();
+    playerReady_ = true;
+    if (old)
+        old->deleteLater();
+    return true;
 }
 
 // The player page starts playing by itself and stays where it is; it reads no local files.

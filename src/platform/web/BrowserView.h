@@ -46,6 +46,11 @@ public:
     // the previous one's requests stop at once. Returns at once.
     void playStream(const QString& address, const QString& name, const StreamHeaders& headers = {});
 
+    // Loads the player page out of sight, so that the first stream starts as fast as the next
+    // ones do (the page, its scripts and the engine's process for it are ready). Costs a page's
+    // memory: for owners that are about to play streams. Does nothing once the page is there.
+    void preparePlayer();
+
     bool isMuted() const;
     void setMuted(bool muted);
 
@@ -56,6 +61,8 @@ signals:
 
 private:
     void makePage();
+    GuardedPage* newPage();
+    bool swapInPreparedPlayer();
     void useStreamPlayerSettings(bool on);
     void endStream();
     void onPlayerReport(const QJsonObject& report);
@@ -64,6 +71,8 @@ private:
 
     QWebEngineView* view_ = nullptr;
     GuardedPage* page_ = nullptr;
+    GuardedPage* prepared_ = nullptr;   // the player page loaded out of sight, until shown
+    bool preparedReady_ = false;
     QString address_;
     QString streamName_;
     int session_ = 0;            // the relay session of the stream playing; 0: none

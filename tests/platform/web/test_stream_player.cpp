@@ -81,6 +81,7 @@ private slots:
     void playsEachKind();
     void aGatedStreamWithoutItsHeadersSaysSo();
     void theNextChannelPlaysInThePageAsItIs();
+    void aPreparedPlayerTakesTheFirstStream();
     void unplayableStreamsSayWhy_data();
     void unplayableStreamsSayWhy();
     void refusedAddressesLoadNothing_data();
@@ -217,6 +218,25 @@ void TestStreamPlayer::theNextChannelPlaysInThePageAsItIs()
     QVERIFY(!engineOf(view)->history()->canGoBack());
 }
 
+// The page loaded out of sight takes the first stream as it is; a page set meanwhile is shown.
+void TestStreamPlayer::aPreparedPlayerTakesTheFirstStream()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
+    view.preparePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
+    // Ready once its scripts answer; the page shown is still the one set.
+    QTest::qWait(3000);
+    view.playStream(demoUrl("iptv/live/cctv1.m3u8"), QStringLiteral("CCTV-1 综合"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    QVERIFY(engineOf(view)->url().query().contains(QLatin1String("idle=1")));
+    QVERIFY(!engineOf(view)->history()->canGoBack());
+}
+
 void TestStreamPlayer::unplayableStreamsSayWhy_data()
 {
     QTest::addColumn<QString>("address");
@@ -323,13 +343,14 @@ void TestStreamPlayer::thePageReachesNoLocalFiles()
     auto* page = qobject_cast<platform::GuardedPage*>(engineOf(view)->page());
     QVERIFY(page);
     QSignalSpy refused(page, &platform::GuardedPage::navigationRefused);
+    const int pageRequests = pages_.requests("/page.html");
     evaluate(view, "location.href = 'file:///etc/hostname'");
     const QUrl elsewhere(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
     evaluate(view, "location.href = '" + elsewhere.toString() + "'");
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), LoadTimeoutMs);
     QCOMPARE(refused.last().first().toUrl(), elsewhere);
     QVERIFY(platform::isStreamPlayerPage(QUrl(evaluate(view, "location.href").toString())));
-    QCOMPARE(pages_.requests("/page.html"), 0);
+    QCOMPARE(pages_.requests("/page.html"), pageRequests);
 }
 
 void TestStreamPlayer::setAddressStillLoadsPages()

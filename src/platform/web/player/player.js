@@ -47,6 +47,8 @@
   let lastSwapAt = 0;
 
   function report() {
+    if (!channel.session)
+      return;
     console.info('player-state ' + JSON.stringify({
       session: channel.session, phase: state.phase, reason: state.reason, note: state.note,
       firstFrameAt: state.firstFrameAt,
@@ -647,8 +649,17 @@
     start();
   }
 
+  // Nothing plays: black, no word (the page waits out of sight for its first stream).
+  function stop() {
+    teardown();
+    channel = { src: '', name: '', session: 0 };
+    state.phase = 'idle';
+    overlay.hidden = true;
+  }
+
   window.chengyuPlayer = {
     play: play,
+    stop: stop,
     reload: function () {
       if (channel.src) {
         attempt = 0;
@@ -659,5 +670,8 @@
 
   window.setInterval(watchdog, 1000);
   const params = new URLSearchParams(window.location.search);
-  play({ src: params.get('src') || '', name: params.get('name') || '', session: params.get('session') });
+  if (params.has('idle'))
+    stop();
+  else
+    play({ src: params.get('src') || '', name: params.get('name') || '', session: params.get('session') });
 })();
