@@ -130,9 +130,13 @@ def windows(env, name="澄屿网络电视"):
 def window_geometry(env, name="澄屿网络电视", timeout=30):
     """X, Y, WIDTH and HEIGHT of the first window whose title holds name, once there is one; None
     when none comes within timeout seconds."""
-    found = wait_for(lambda: windows(env, name), timeout)
-    if not found:
-        return None
-    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]], env=env, check=True,
-                           capture_output=True, text=True).stdout
-    return {key: int(value) for key, value in (line.split("=") for line in shell.split()) if key != "WINDOW"}
+    def geometry():
+        # A window found may be gone before it is asked about (one made and dropped while the
+        # program starts): then the search runs again.
+        found = windows(env, name)
+        if not found:
+            return None
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]], env=env, check=True,
+                               capture_output=True, text=True).stdout
+        return {key: int(value) for key, value in (line.split("=") for line in shell.split()) if key != "WINDOW"}
+    return wait_for(geometry, timeout)

@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace platform {
 
 void prepareWebEngine()
@@ -45,6 +47,8 @@ BrowserView::BrowserView(QWidget* parent)
         // Nothing may go back to a page or a channel behind the list's back.
         view_->history()->clear();
         playerReady_ = ok && page_ && isStreamPlayerPage(view_->url());
+        if (playerReady_ && !pendingCall_.isEmpty())
+            page_->runJavaScript(std::exchange(pendingCall_, QString()));
         emit pageLoaded(ok);
     });
 }
@@ -69,6 +73,7 @@ void BrowserView::setAddress(const QString& url)
     endStream();
     useStreamPlayerSettings(false);   // makes the page first
     playerReady_ = false;
+    pendingCall_.clear();
     // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.isRelative()) {
@@ -93,12 +98,25 @@ void BrowserView::playStream(const QString& address, const QString& name, const 
     }
     session_ = relay->openSession(headers);
     useStreamPlayerSettings(true);
-    if (playerReady_ || swapInPreparedPlayer()) {
+    const bool inPlace = playerReady_;
+    if (!inPlace && prepared_ && !preparedReady_) {
+        // Still loading: it has a head start on a page loaded now, and takes the stream once in.
+        qCDebug(lcPlayer) << "session" << session_ << "waits for the prepared page";
+        swapInPreparedPlayer();
+        playerReady_ = false;
+        pendingCall_ = streamPlayerCall(address, name, session_);
+        return;
+    }
+    pendingCall_.clear();
+    if (inPlace || swapInPreparedPlayer()) {
+        qCDebug(lcPlayer) << "session" << session_ << (inPlace ? "plays in the page as it is" : "plays in the prepared page");
         // The page and its players stay: only the stream changes.
         page_->runJavaScript(streamPlayerCall(address, name, session_));
         QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
         return;
     }
+    qCDebug(lcPlayer) << "session" << session_ << "loads the player page"
+                      << (prepared_ ? "(the prepared one is not ready yet)" : "");
     view_->setUrl(streamPlayerPage(address, name, session_));
 }
 
@@ -151,7 +169,10 @@ void BrowserView::preparePlayer()
     prepared_->keepToStreamPlayer(true);
     prepared_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     prepared_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    connect(prepared_, &QWebEnginePage::loadFinished, this, [this](bool ok) { preparedReady_ = ok; });
+    connect(prepared_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        qCDebug(lcPlayer) << "the prepared player page" << (ok ? "is ready" : "failed to load");
+        preparedReady_ = ok;
+    });
     QUrl page = idle;
     page.setQuery(QStringLiteral("idle=1"));
     prepared_->setUrl(page);
@@ -160,7 +181,7 @@ void BrowserView::preparePlayer()
 // The prepared page takes the place of the one shown, which goes.
 bool BrowserView::swapInPreparedPlayer()
 {
-    if (!prepared_ || !preparedReady_)
+    if (!prepared_)
         return false;
     GuardedPage* old = page_;
     page_ = prepared_;

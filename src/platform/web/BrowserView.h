@@ -77,6 +77,7 @@ private:
     QString streamName_;
     int session_ = 0;            // the relay session of the stream playing; 0: none
     bool playerReady_ = false;   // the player page is loaded and takes the next stream in place
+    QString pendingCall_;        // the stream for the player page still loading
 };
 
 } // namespace platform

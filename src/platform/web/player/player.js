@@ -529,7 +529,30 @@
 
   // ---- DASH: dash.js -------------------------------------------------------------------------
 
+  // dash.js is the largest of the players and the least needed: it loads with the first DASH
+  // stream, and the page is ready the sooner.
+  function loadScript(name) {
+    return new Promise(function (resolve) {
+      const script = document.createElement('script');
+      script.src = name;
+      script.onload = resolve;
+      script.onerror = resolve;
+      document.head.appendChild(script);
+    });
+  }
+
   function playDash() {
+    if (!window.dashjs) {
+      const mine = generation;
+      return loadScript('dash.mediaplayer.min.js').then(function () {
+        if (mine === generation)
+          startDash();
+      });
+    }
+    startDash();
+  }
+
+  function startDash() {
     const dashjs = window.dashjs;
     if (!dashjs || !window.MediaSource)
       return fail('不支持的格式：此播放器不能播放 DASH');
