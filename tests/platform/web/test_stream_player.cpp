@@ -80,6 +80,7 @@ private slots:
     void playsEachKind_data();
     void playsEachKind();
     void aGatedStreamWithoutItsHeadersSaysSo();
+    void aDroppedTsConnectionIsMadeAgain();
     void theNextChannelPlaysInThePageAsItIs();
     void aPreparedPlayerTakesTheFirstStream();
     void unplayableStreamsSayWhy_data();
@@ -106,6 +107,21 @@ void TestStreamPlayer::initTestCase()
     });
     pages_.route("/secret.txt", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret", "text/plain");
+    });
+    // An MPEG-TS body of three segments that then ends, as a dropped connection does.
+    pages_.route("/dropping", [](const httplib::Request&, httplib::Response& res) {
+        QByteArray body;
+        for (const char* name : {"seg000.ts", "seg001.ts", "seg002.ts"}) {
+            QFile file(QStringLiteral(TV_DEMO_STREAM_DIR "/hunan/") + QLatin1String(name));
+            if (file.open(QIODevice::ReadOnly))
+                body += file.readAll();
+        }
+        res.set_chunked_content_provider("video/mp2t", [body](size_t offset, httplib::DataSink& sink) {
+            if (offset < size_t(body.size()))
+                return sink.write(body.constData() + offset, size_t(body.size()) - offset);
+            sink.done();
+            return true;
+        });
     });
     pages_.http().set_keep_alive_max_count(1);
     QVERIFY(pages_.port() > 0);
@@ -194,6 +210,21 @@ void TestStreamPlayer::aGatedStreamWithoutItsHeadersSaysSo()
                              PlayTimeoutMs);
     QCOMPARE(states.last().first().value<platform::StreamState>().reason, QStringLiteral("HTTP 状态 403"));
     QCOMPARE(playerState(view).value("message").toString(), QStringLiteral("无法播放：HTTP 状态 403"));
+}
+
+void TestStreamPlayer::aDroppedTsConnectionIsMadeAgain()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    view.playStream(QStringLiteral("http://127.0.0.1:%1/dropping").arg(pages_.port()), QStringLiteral("断线频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"retrying", PlayTimeoutMs);
+    QVERIFY(playerState(view).value("message").toString().startsWith(QStringLiteral("直播中断")));
+    // After the first wait of the back-off, it plays again.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "playerState.restarts").toInt() >= 1
+                                 && playerState(view).value("phase").toString() == u"playing",
+                             PlayTimeoutMs);
 }
 
 // The second channel reaches the loaded page: no new page, no history to walk back, and the

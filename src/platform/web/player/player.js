@@ -45,6 +45,7 @@
   let lastProgressAt = Date.now();
   let lastRecoverAt = 0;
   let lastSwapAt = 0;
+  let bodyEnded = false;      // a live body has ended: the stream is asked again once played out
 
   function report() {
     if (!channel.session)
@@ -160,6 +161,7 @@
 
   function teardown() {
     generation += 1;
+    bodyEnded = false;
     window.clearTimeout(retryTimer);
     retryTimer = 0;
     if (engine) {
@@ -417,10 +419,11 @@
         return started ? retryLater('解码错误') : fail('不支持的格式：无法解码此流');
       retryLater(started ? '直播中断' : '网络错误');
     });
-    // An endless body that ends is a dropped connection.
+    // An endless body that ends is a dropped connection: what came still plays, and the stream
+    // is asked again once it has run out (the watchdog looks).
     player.on(mpegts.Events.LOADING_COMPLETE, function () {
       if (mine === generation && live)
-        retryLater('直播中断');
+        bodyEnded = true;
     });
     player.attachMediaElement(video);
     player.load();
@@ -620,6 +623,8 @@
     if (!channel.src || state.phase === 'failed' || state.phase === 'refused' || state.phase === 'retrying')
       return;
     const now = Date.now();
+    if (bodyEnded && bufferedAhead() < 0.5)
+      return retryLater('直播中断');
     if (video.currentTime !== lastTime) {
       lastTime = video.currentTime;
       lastProgressAt = now;
@@ -627,6 +632,14 @@
     }
     if (now - lastProgressAt > (started ? stallLimitMs : firstPictureLimitMs))
       retryLater(started ? '直播中断' : '连接超时');
+  }
+
+  function bufferedAhead() {
+    const ranges = video.buffered;
+    for (let i = 0; i < ranges.length; i++)
+      if (ranges.start(i) <= video.currentTime + 0.1 && video.currentTime < ranges.end(i))
+        return ranges.end(i) - video.currentTime;
+    return 0;
   }
 
   function markPlaying() {
