@@ -17,7 +17,9 @@ void startUp(MainWindow& window, channels::AppState& state, const StartSettings&
     state.playlistSource = settings.playlistSource;
     state.guideSource = settings.guideSource;
     window.show();
-    window.超文本浏览框2->setAddress(state.serviceBase + channels::texts::startPagePath);
+    // The service's start page is the service's own; a playlist starts on the welcome panel.
+    if (state.playlistSource.isEmpty())
+        window.超文本浏览框2->setAddress(state.serviceBase + channels::texts::startPagePath);
     // The loader's first step reaches the UI thread only after this call has returned.
     window.service().startListLoad();
 }

@@ -5,19 +5,27 @@
 #include "app/MainWindow.h"
 #include "app/SourceEditDialog.h"
 #include "app/SourcesDialog.h"
+#include "app/WelcomePanel.h"
+#include "channels/ServiceTexts.h"
+#include "channels/KeptView.h"
 #include "channels/store/ChannelRef.h"
+#include "channels/store/GuideCache.h"
+#include "channels/store/ListCache.h"
 #include "channels/store/StorePaths.h"
 #include "grouplist/GroupListBox.h"
 #include "platform/ListBox.h"
 #include "platform/PictureButton.h"
 #include "platform/PictureLabel.h"
+#include "platform/web/BrowserView.h"
 
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace app {
@@ -82,9 +90,24 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
 
     channels::ChannelService& service = window_.service();
     service.setPinnedGroups([this] { return pinnedGroups(); });
+    // A person's window starts with the playlist it showed last time, read again behind it.
+    if (attended_) {
+        service.setListCache(std::make_shared<channels::store::ListCache>(channels::store::listCacheFolder()));
+        service.setGuideCache(std::make_shared<channels::store::GuideCache>(channels::store::guideCacheFolder()));
+    }
     connect(&service, &channels::ChannelService::channelPlayed, this, &ChannelSources::recordPlayed);
+    connect(&service, &channels::ChannelService::channelPlayed, this, [this] {
+        played_ = true;
+        updateWelcome();
+    });
+    WelcomePanel* welcome = window_.welcomePanel();
+    connect(welcome, &WelcomePanel::addPlaylistChosen, this, &ChannelSources::openPlaylistDialog);
+    connect(welcome, &WelcomePanel::sourcesChosen, this, &ChannelSources::openSourcesDialog);
+    connect(&service, &channels::ChannelService::listShownEarly, this, &ChannelSources::updateWelcome);
+    updateWelcome();
     connect(&window_, &MainWindow::channelMenuRequested, this, &ChannelSources::showChannelMenu);
     connect(&service, &channels::ChannelService::listLoadFinished, this, [this] {
+        updateWelcome();
         if (rebuilding_)
             restoreAfterRebuild();
         if (waiting_) {
@@ -95,6 +118,32 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
         if (std::exchange(resumePending_, false))
             resumeLastChannel();
     });
+    // The kept list is the source's list until the new one comes: the last channel plays at once.
+    connect(&service, &channels::ChannelService::listShownEarly, this, [this] {
+        if (!waiting_ && std::exchange(resumePending_, false))
+            resumeLastChannel();
+    });
+}
+
+void ChannelSources::updateWelcome()
+{
+    // Nothing to play: the service or the playlist gave no channel (a search that matched
+    // nothing is not that). Nothing played yet from a playlist: its player area is ours, as the
+    // service's start page is the service's.
+    const channels::ChannelService& service = window_.service();
+    WelcomePanel* welcome = window_.welcomePanel();
+    const bool noList = !service.isLoading() && !service.lastLoadHadGroups() && !service.lastLoadWasSearch();
+    const bool idle = current_.kind == ChannelSource::Kind::Playlist && !played_;
+    if (noList)
+        welcome->setHint(welcome::noList);
+    else if (idle)
+        welcome->setHint(welcome::choose);
+    const bool wasShown = welcome->isVisible();
+    welcome->setVisible(noList || idle);
+    // Shown because the list came to nothing, it is where the keyboard goes on from (unless the
+    // person is typing a search): the empty list has nothing to offer.
+    if (noList && !wasShown && window_.focusWidget() != static_cast<QWidget*>(window_.编辑框1))
+        welcome->addPlaylistButton()->setFocus(Qt::OtherFocusReason);
 }
 
 void ChannelSources::bindControls()
@@ -206,6 +255,9 @@ void ChannelSources::open(const ChannelSource& source)
 void ChannelSources::switchTo(const ChannelSource& source)
 {
     current_ = source;
+    // The service's start page stands in its player area until a channel plays.
+    if (source.kind == ChannelSource::Kind::Service && !played_)
+        window_.超文本浏览框2->setAddress(source.address + channels::texts::startPagePath);
     const StartSettings start = startSettings(source);
     window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource);
 }
@@ -246,8 +298,12 @@ void ChannelSources::recordPlayed(int32_t handle)
     const ChannelRef played{channels::store::channelIdentity(item.number, item.name, item.remark), item.name,
                             item.signature, item.remark};
     QString error;
-    if (!history_.played(current_.key(), played, &error))
+    if (!history_.played(current_.key(), played, &error)) {
         window_.标题栏6->setText(QStringLiteral("无法保存观看记录：") + error);
+        return;
+    }
+    // 最近观看 follows at once; the first play on a source brings it with the next load.
+    window_.service().refreshPinnedGroup(channels::recentGroupName);
 }
 
 int32_t ChannelSources::findChannel(const ChannelRef& channel) const
@@ -276,21 +332,8 @@ void ChannelSources::resumeLastChannel()
     if (handle <= 0 || !list.getItemInfo(handle, item))
         return;
     list.expandGroup(item.groupHandle);
-    selectAndShow(handle);
+    channels::selectAndShow(list, handle);
     window_.service().playChannel(handle, 0, 0);
-}
-
-void ChannelSources::selectAndShow(int32_t handle)
-{
-    grouplist::GroupListBox& list = window_.state().channelList;
-    list.selectItem(handle);
-    platform::ListBox* rows = list.listWindow();
-    for (int row = 0; rows && row < rows->count(); ++row) {
-        if (rows->itemData(row) == handle) {
-            rows->scrollToRow(row);
-            return;
-        }
-    }
 }
 
 } // namespace app
@@ -328,22 +371,13 @@ void ChannelSources::toggleFavourite(int32_t handle)
     }
     // What the person sees stays: the open groups, and the row they acted on.
     grouplist::GroupListBox& list = window_.state().channelList;
-    Kept kept;
-    if (platform::ListBox* rows = list.listWindow()) {
-        // A group is open when its channels have rows.
-        for (int row = 0; row < rows->count(); ++row) {
-            grouplist::ItemInfo item;
-            if (list.getItemInfo(rows->itemData(row), item)) {
-                const QString group = list.getGroupName(item.groupHandle);
-                if (!kept.openGroups.contains(group))
-                    kept.openGroups << group;
-            }
-        }
-    }
+    Kept kept{channels::captureView(list), {}};
     grouplist::ItemInfo item;
     if (list.getItemInfo(handle, item)) {
-        kept.selectedGroup = list.getGroupName(item.groupHandle);
-        kept.selectedChannel = channel.identity;
+        kept.view.selectedGroup = list.getGroupName(item.groupHandle);
+        kept.view.selectedCode = item.number;
+        kept.view.selectedName = item.name;
+        kept.view.selectedAddress = item.remark;
     }
     kept.status = (*now ? QStringLiteral("已加入收藏：") : QStringLiteral("已取消收藏：")) + channel.name;
     if (window_.service().rebuildList())
@@ -355,34 +389,9 @@ void ChannelSources::restoreAfterRebuild()
 {
     const Kept kept = *std::exchange(rebuilding_, std::nullopt);
     window_.标题栏6->setText(kept.status);
-    grouplist::GroupListBox& list = window_.state().channelList;
-    for (const QString& name : kept.openGroups) {
-        const int32_t group = list.findGroupByName(name);
-        if (group > 0)
-            list.expandGroup(group);
-    }
-    platform::ListBox* rows = list.listWindow();
-    if (!rows || kept.selectedChannel.isEmpty())
-        return;
     // The same channel in the same group if it is still there (unmarked, it left 我的收藏),
     // else its first row.
-    int fallback = -1;
-    for (int row = 0; row < rows->count(); ++row) {
-        const int32_t h = rows->itemData(row);
-        const ChannelRef channel = channelOf(h);
-        if (channel.identity != kept.selectedChannel)
-            continue;
-        grouplist::ItemInfo item;
-        list.getItemInfo(h, item);
-        if (list.getGroupName(item.groupHandle) == kept.selectedGroup) {
-            fallback = row;
-            break;
-        }
-        if (fallback < 0)
-            fallback = row;
-    }
-    if (fallback >= 0)
-        selectAndShow(rows->itemData(fallback));
+    channels::restoreView(window_.state().channelList, kept.view);
 }
 
 void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)

@@ -5,6 +5,7 @@
 // each source, the channel played last played again at start, and the window's place.
 
 #include "app/CommandLine.h"
+#include "channels/KeptView.h"
 #include "channels/PinnedGroups.h"
 #include "channels/store/ChannelSource.h"
 #include "channels/store/Favourites.h"
@@ -70,17 +71,16 @@ private:
     channels::store::ChannelRef channelOf(int32_t handle) const;
     QList<channels::PinnedGroup> pinnedGroups() const;
     void restoreAfterRebuild();
-    void selectAndShow(int32_t handle);
     void saveSettings();
+    void updateWelcome();
 
     MainWindow& window_;
     channels::store::Settings& settings_;
     channels::store::History history_;
     channels::store::Favourites favourites_;
-    // What a rebuild of the list keeps: the groups open and the row selected (group, channel).
+    // What a rebuild of the list keeps: the groups open and the row acted on.
     struct Kept {
-        QStringList openGroups;
-        QString selectedGroup, selectedChannel;
+        channels::KeptView view;
         QString status;   // said once the list stands again
     };
     std::optional<Kept> rebuilding_;
@@ -88,6 +88,7 @@ private:
     bool rememberCurrent_ = true;
     bool attended_ = true;
     bool resumePending_ = false;
+    bool played_ = false;                                     // a channel was sent to the player
     std::optional<channels::store::ChannelSource> waiting_;   // chosen while a load ran
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/AppInfo.h"
 #include "app/TitleBar.h"
+#include "app/WelcomePanel.h"
 #include "app/WindowLayout.h"
 #include "app/WindowPlacement.h"
 #include "channels/ChannelControls.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QCursor>
@@ -44,6 +46,8 @@ MainWindow::MainWindow(channels::AppState& state, QWidget* parent)
     createControls();
     dressControls();
     stackControls();
+    welcome_ = new WelcomePanel(this);
+    welcome_->hide();
 
     channels::ChannelControls controls;
     controls.status = 标题栏6;
@@ -78,6 +82,8 @@ void MainWindow::bindEvents()
     编辑框1->installEventFilter(this);
     // Enter in the search box does what the search button does (nothing while it is disabled).
     connect(编辑框1, &QLineEdit::returnPressed, 标题栏按钮_搜索, &QAbstractButton::click);
+    // The list follows the committed text as it is typed (an input method's pre-edit is not text).
+    connect(编辑框1, &QLineEdit::textChanged, service, [service](const QString& text) { service->filterAsTyped(text); });
 
     connect(选择框1, &QCheckBox::clicked, this, [this](bool checked) {
         setStaysOnTop(this, checked);
@@ -190,6 +196,7 @@ void MainWindow::layoutWindow()
     applyLayoutRules(g, width(), height());
     for (const auto& [field, control] : placed)
         control->setGeometry(g.*field);
+    welcome_->setGeometry(g.player);
 
     fitMaximizedToWorkArea(this);
     platform::shapeWindow(this, roundedWindowOutline(width(), height()),
@@ -247,6 +254,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             service_->searchBoxFocusIn(static_cast<QFocusEvent*>(event)->reason());
         else if (event->type() == QEvent::FocusOut)
             service_->searchBoxFocusOut(static_cast<QFocusEvent*>(event)->reason());
+        // Escape empties a keyword (the whole list comes back) before it hides the guide tip.
+        else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+                 && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                 && (event->type() == QEvent::ShortcutOverride ? !编辑框1->text().isEmpty()
+                                                               : service_->clearSearchBox())) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -28,6 +28,8 @@ class PictureLabel;
 
 namespace app {
 
+class WelcomePanel;
+
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +68,9 @@ public:
     platform::PictureLabel* 标题栏2 = nullptr;
     platform::PictureBox* 标题栏5 = nullptr;
     platform::PictureBox* 标题栏1 = nullptr;
+
+    // Over the player while there is nothing to play (ChannelSources says when).
+    WelcomePanel* welcomePanel() const { return welcome_; }
 
     // The window's created handler; runs once, when the window is first shown: the channel list
     // in its host, with its hooks.
@@ -109,6 +114,7 @@ private:
     std::array<QPixmap, 3> maximizePictures_;   // decoded from the skin's BMP images
     std::array<QPixmap, 3> restorePictures_;
     bool created_ = false;
+    WelcomePanel* welcome_ = nullptr;
 };
 
 } // namespace app

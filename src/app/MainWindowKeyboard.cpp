@@ -1,6 +1,7 @@
 // The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
 // gives the controls a person acts on.
 #include "app/MainWindow.h"
+#include "app/WelcomePanel.h"
 
 #include "grouplist/GroupListBox.h"
 #include "platform/BalloonTip.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace app {
@@ -47,7 +49,9 @@ void MainWindow::orderTabs()
     // The list window, once it exists, takes the focus for its host: both stand together in the
     // chain, so that Tab goes on from the list wherever the focus entered it.
     QWidget* list = 图片框1->focusProxy() ? 图片框1->focusProxy() : 图片框1;
-    const std::initializer_list<QWidget*> order{编辑框1, 标题栏按钮_搜索, 标题栏按钮_返回, 图片框1, list, 选择框1,
+    // The welcome panel's buttons, while it shows, come after the list.
+    const std::initializer_list<QWidget*> order{编辑框1, 标题栏按钮_搜索, 标题栏按钮_返回, 图片框1, list,
+                                               welcome_->addPlaylistButton(), welcome_->sourcesButton(), 选择框1,
                                                标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭};
     for (auto it = order.begin(); it + 1 != order.end(); ++it)
         if (*it != *(it + 1))

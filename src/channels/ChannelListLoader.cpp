@@ -3,20 +3,25 @@
 // between them.
 
 #include "channels/ChannelServiceImpl.h"
+#include "channels/KeptView.h"
 #include "channels/Logging.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/playlist/PlaylistSource.h"
 #include "channels/service/ServiceText.h"
 #include "channels/ServiceTexts.h"
+#include "channels/store/ChannelSource.h"
 #include "platform/web/BrowserView.h"
 #include "platform/ListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/SourceReader.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
 
 
 namespace channels {
@@ -31,14 +36,26 @@ constexpr qint64 batchMilliseconds = 20;
 
 // What a load hands from its worker to the UI thread, and how far the UI thread has got with it.
 struct ChannelService::Impl::ListFill {
-    enum class Step { Clear, Add, Expand, Ask, Finish };
+    enum class Step { Clear, Add, Expand, Ask, Shown, Finish };
     // What is laid out: the person's groups, then the list read (shared, never copied).
     std::vector<ChannelListEntry> pinned;
     std::shared_ptr<const std::vector<ChannelListEntry>> entries;
     bool plain = false;                         // a load, not a search: the list to lay out again
     bool rebuild = false;                       // laid out again, nothing read
     std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
+    std::shared_ptr<const search::SearchIndex> index;   // of pinned and entries, for typing
     bool fromPlaylist = false;
+    // A playlist's list kept from an earlier read: shown while the source is read (interim),
+    // or standing in for a source that could not be read (stale, with the reason).
+    bool interim = false;
+    std::optional<QDateTime> cachedAt;
+    bool keepList = false;                      // the list on screen stays: only the words change
+    bool keepView = false;                      // laid out again with open groups and selection kept
+    KeptView view;
+    platform::FetchFailure failure = platform::FetchFailure::None;
+    long status = 0;
+    bool search = false;
+    std::shared_ptr<ListFill> then;             // an interim list's successor, come before it stood
     Step step = Step::Clear;
     size_t next = 0;
     grouplist::ItemHandle group = 0;
@@ -61,6 +78,11 @@ void ChannelService::Impl::startLoader(bool rebuild)
         ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist,
                             search ? QList<PinnedGroup>() : currentPinnedGroups(), search,
                             rebuild ? lastEntries : nullptr};
+        if (!app.playlistSource.isEmpty() && !search && !rebuild) {
+            request.cache = listCache;
+            request.listed = listedSource == app.playlistSource;
+            request.showCached = !request.listed;
+        }
         loader = std::thread(
             [this, request = std::move(request), options] { loadChannelList(request, options); });
     });
@@ -68,22 +90,35 @@ void ChannelService::Impl::startLoader(bool rebuild)
 
 void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options)
 {
+    if (!request.playlistSource.isEmpty() && !request.keyword && !request.again) {
+        loadPlaylist(request, options);
+        return;
+    }
     auto fill = std::make_shared<ListFill>();
     fill->playlist = request.playlist;
     fill->fromPlaylist = !request.playlistSource.isEmpty();
     fill->rebuild = request.again != nullptr;
+    fill->search = request.search;
     if (fill->rebuild)
         fill->entries = request.again;
     else
         fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
-            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options)
-                                             : playlistEntriesFor(request, options, fill->playlist));
+            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options, *fill)
+                                             : searchPlaylistEntries(request));
+    handOver(request, fill);
+}
+
+// The worker's part of a fill ends here: it hands the list over and returns, whatever the UI
+// thread is doing. A closed gate (a shutdown) drops the hand-over and every step after it.
+void ChannelService::Impl::handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill)
+{
     fill->plain = !request.search;
     // A source that gave no group gets none of the person's either: the retry prompt tells why.
-    if (!fill->entries->empty())
+    if (fill->entries && !fill->entries->empty())
         fill->pinned = pinnedEntries(*fill->entries, request.pinned);
-    // The worker's part ends here: it hands the list over and returns, whatever the UI thread is
-    // doing. A closed gate (a shutdown) drops the hand-over and every step after it.
+    if (!fill->entries)
+        fill->entries = std::make_shared<const std::vector<ChannelListEntry>>();
+    fill->index = buildSearchIndex(fill->pinned, *fill->entries, fill->playlist.get());
     gate.post([this, fill] { fillList(fill); });
 }
 
@@ -94,6 +129,21 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
     using Step = ListFill::Step;
     switch (fill->step) {
     case Step::Clear:
+        // The source was read before the kept list finished standing: it follows that list.
+        if (interimFill && interimFill != fill) {
+            interimFill->then = fill;
+            return;
+        }
+        if (fill->interim)
+            interimFill = fill;
+        if (fill->keepList) {
+            // The source could not be read: the list it gave last time stays as it is.
+            fill->sentinel = tag(controls.listHost);
+            fill->step = Step::Finish;
+            break;
+        }
+        if (fill->keepView)
+            fill->view = captureView(app.channelList);
         setTag(controls.listHost, fill->sentinel);
         if (logos)
             logos->forgetItems();
@@ -101,6 +151,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         app.channelList.removeGroups();
         playlist = fill->playlist;
         playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
+        filter.reset(fill->index);
         fill->step = fill->pinned.empty() && fill->entries->empty() ? Step::Expand : Step::Add;
         break;
     case Step::Add:
@@ -119,35 +170,61 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             app.channelList.expandAllGroups();
         else
             app.channelList.collapseAllGroups();
+        if (fill->keepView)
+            restoreView(app.channelList, fill->view);
         // The sentinel still reads "无" when no group line was read (and when the last one named
         // its group so); either way the user is offered another try.
-        fill->step = fill->sentinel != texts::noGroup ? Step::Finish : Step::Ask;
+        fill->step = fill->sentinel != texts::noGroup ? (fill->interim ? Step::Shown : Step::Finish) : Step::Ask;
         break;
     case Step::Ask:
         // The emptied list is painted before the modal prompt covers the window.
         if (platform::ListBox* list = app.channelList.listWindow())
             list->viewport()->repaint();
-        fill->retry = askRetry();
+        fill->retry = askRetry(*fill);
         fill->step = Step::Finish;
         break;
+    case Step::Shown:
+        showInterimList(*fill);
+        interimFill.reset();
+        // The load goes on reading the source; what it read replaces this list.
+        if (fill->then)
+            gate.post([this, next = fill->then] { fillList(next); });
+        return;
     case Step::Finish:
         lastLoadHadGroups = fill->sentinel != texts::noGroup;
+        if (!fill->keepList)
+            lastLoadWasSearch = !fill->plain;
         if (fill->plain)
             lastEntries = fill->entries;
+        if (!fill->keepList)
+            listedSource = fill->fromPlaylist && fill->plain && lastLoadHadGroups ? app.playlistSource : QString();
         finishLoad(fill->retry, fill->rebuild);
+        if (fill->keepView)
+            filterAgain();
+        if (fill->cachedAt)
+            setStatus(texts::staleList(fill->failure, *fill->cachedAt));
         return;
     }
     gate.post([this, fill] { fillList(fill); });
 }
 
 std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
-                                                                 const platform::HttpOptions& options)
+                                                                 const platform::HttpOptions& options, ListFill& fill)
 {
     const QByteArray line = platform::requestLine(url, base, platform::AddressCharset::Gbk);
     const platform::HttpResult download = platform::httpGetEx(line, options, &cancel);
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
+    fill.status = download.status;
+    // Channel lines without a group line above them are no list either.
+    const bool anyGroup = std::any_of(entries.begin(), entries.end(), [](const ChannelListEntry& entry) {
+        return entry.kind == ChannelListEntry::Kind::Group;
+    });
+    fill.failure = download.truncated ? platform::FetchFailure::TooLarge
+                   : download.failure != platform::FetchFailure::None ? download.failure
+                   : !anyGroup ? platform::FetchFailure::Empty
+                               : platform::FetchFailure::None;
     if (cancel)
         qCDebug(lcChannels) << "channel list" << url << "not read: the service is shutting down";
     else if (!download.error.isEmpty())
@@ -160,35 +237,93 @@ std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString
     return entries;
 }
 
-// A search filters the playlist the last load read; a load reads it again from its source.
-std::vector<ChannelListEntry> ChannelService::Impl::playlistEntriesFor(const ListRequest& request,
-                                                                       const platform::HttpOptions& options,
-                                                                       std::shared_ptr<const Playlist>& read)
+// A search filters the playlist the last load read.
+std::vector<ChannelListEntry> ChannelService::Impl::searchPlaylistEntries(const ListRequest& request)
 {
-    if (request.keyword) {
-        if (!request.playlist)
-            return {};
-        return playlistEntries(*request.playlist, searchPlaylist(*request.playlist, *request.keyword));
+    if (!request.playlist)
+        return {};
+    return searchEntries(playlistEntries(*request.playlist, groupPlaylist(*request.playlist)),
+                         request.playlist.get(), *request.keyword);
+}
+
+namespace {
+
+struct ReadPlaylist {
+    std::shared_ptr<const Playlist> playlist;
+    std::shared_ptr<const std::vector<ChannelListEntry>> entries;
+};
+
+ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
+{
+    auto parsed = std::make_shared<Playlist>(parsePlaylist(bytes, platform::sourceAddress(source)));
+    auto entries = std::make_shared<const std::vector<ChannelListEntry>>(playlistEntries(*parsed, groupPlaylist(*parsed)));
+    return {std::move(parsed), std::move(entries)};
+}
+
+} // namespace
+
+// A load reads the playlist again from its source. The list kept from the last read shows at
+// once while it is read (when another list is on screen) and stays when it cannot be read, so
+// that a source that is slow or gone never leaves the person without their channels.
+void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platform::HttpOptions& options)
+{
+    const QString key = store::normalisedPlaylistAddress(request.playlistSource);
+    const std::optional<store::CachedList> cached = request.cache ? request.cache->load(key) : std::nullopt;
+    bool interimShown = false;
+    if (cached && request.showCached) {
+        const ReadPlaylist kept = readPlaylistBytes(cached->bytes, request.playlistSource);
+        if (!kept.playlist->channels.empty()) {
+            auto interim = std::make_shared<ListFill>();
+            interim->fromPlaylist = true;
+            interim->interim = true;
+            interim->cachedAt = cached->readAt;
+            interim->playlist = kept.playlist;
+            interim->entries = kept.entries;
+            handOver(request, interim);
+            interimShown = true;
+        }
     }
 
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
     const platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
-    auto parsed =
-        std::make_shared<Playlist>(parsePlaylist(source.bytes, platform::sourceAddress(request.playlistSource)));
-    if (cancel)
+    ReadPlaylist read = readPlaylistBytes(source.bytes, request.playlistSource);
+    auto fill = std::make_shared<ListFill>();
+    fill->fromPlaylist = true;
+    fill->failure = source.failure;
+    if (cancel) {
         qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
-    else if (!source.error.isEmpty())
+    } else if (!source.error.isEmpty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
-    else if (parsed->channels.empty())
+    } else if (read.playlist->channels.empty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()
                               << "bytes";
-    read = parsed;
-    return playlistEntries(*parsed, groupPlaylist(*parsed));
+        fill->failure = platform::FetchFailure::Empty;
+    } else if (request.cache) {
+        QString error;
+        const store::CachedList fresh{source.bytes, QDateTime::currentDateTime(), {}, {}};
+        if (!request.cache->store(key, fresh, &error))
+            qCWarning(lcChannels) << "playlist" << request.playlistSource << "not kept for the next start:" << error;
+    }
+
+    if (fill->failure != platform::FetchFailure::None && cached && !cancel) {
+        // What was read last time stands in, as it is on screen or laid out now.
+        fill->cachedAt = cached->readAt;
+        if (interimShown || request.listed) {
+            fill->keepList = true;
+            gate.post([this, fill] { fillList(fill); });
+            return;
+        }
+        read = readPlaylistBytes(cached->bytes, request.playlistSource);
+    }
+    fill->playlist = read.playlist;
+    fill->entries = read.entries;
+    fill->keepView = interimShown;
+    handOver(request, fill);
 }
 
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
-                                          grouplist::ItemHandle& group, QString& sentinel)
+                                          grouplist::ItemHandle& group, QString& sentinel, Indexed indexed)
 {
     QElapsedTimer batch;
     batch.start();
@@ -199,7 +334,12 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             sentinel = entry.name;
             setTag(controls.listHost, sentinel);
             group = app.channelList.addGroup(entry.name);
-        } else if (group != 0) {
+            if (indexed == Indexed::Yes)
+                filter.groupAdded(group);
+        } else if (group == 0) {
+            if (indexed == Indexed::Yes)
+                filter.channelAdded(0);
+        } else {
             // A channel above the first group line belongs nowhere and is left out.
             grouplist::ItemInfo& item = app.currentItem;
             item.groupHandle = group;
@@ -208,7 +348,10 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             item.number = entry.code;
             item.signature = entry.group.isEmpty() ? sentinel : entry.group;
             item.online = entry.online;
-            if (app.channelList.addItem(item, avatar)) {
+            const bool added = app.channelList.addItem(item, avatar);
+            if (indexed == Indexed::Yes)
+                filter.channelAdded(added ? item.handle : 0);
+            if (added) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));
                 if (logos && !entry.logo.isEmpty())
@@ -237,9 +380,35 @@ void ChannelService::Impl::returnFocusToList() const
         host->setFocus(Qt::OtherFocusReason);
 }
 
-bool ChannelService::Impl::askRetry() const
+// A list laid out again (the person's groups changed, the playlist read anew behind a kept
+// list) is filtered again by the box's keyword.
+void ChannelService::Impl::filterAgain()
 {
-    const platform::MessageRequest question{texts::retryText, texts::retryTitle, platform::MessageButtons::YesNo,
+    if (controls.searchBox && controls.searchBox->text() != texts::searchHint)
+        filter.apply(controls.searchBox->text(), app.channelList);
+}
+
+// The kept list stands while the source is read: the person can use it at once.
+void ChannelService::Impl::showInterimList(const ListFill& fill)
+{
+    lastLoadHadGroups = true;
+    lastEntries = fill.entries;
+    listedSource = app.playlistSource;
+    setStatus(texts::updatingList(*fill.cachedAt));
+    setLoadControlsEnabled(true);
+    returnFocusToList();
+    app.channelList.redraw();
+    startPlaylistGuide();
+    QTimer::singleShot(0, q, [this] {
+        if (loading)
+            emit q->listShownEarly();
+    });
+}
+
+bool ChannelService::Impl::askRetry(const ListFill& fill) const
+{
+    const texts::RetryQuestion words = texts::retryQuestion(fill.failure, fill.fromPlaylist, fill.search, fill.status);
+    const platform::MessageRequest question{words.text, words.title, platform::MessageButtons::YesNo,
                                             platform::MessageIcon::Question, platform::MessageAnswer::No};
     return platform::showMessage(dialogParent(), question) == platform::MessageAnswer::Yes;
 }
@@ -251,12 +420,15 @@ QList<PinnedGroup> ChannelService::Impl::currentPinnedGroups() const
 
 void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
 {
-    if (controls.banner && !bannerShown())
+    // The banner is the service's: a playlist's channels are no business of its server.
+    if (controls.banner && !bannerShown() && app.playlistSource.isEmpty())
         controls.banner->setAddress(app.serviceBase + texts::bannerPath);
     setStatus(texts::listLoaded);
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
+    if (rebuild)
+        filterAgain();
     // Laid out again, the list is the one whose guide is read already (or being read).
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();

@@ -2,6 +2,7 @@
 
 #include "channels/AvatarLogo.h"
 #include "channels/ChannelServiceImpl.h"
+#include "channels/KeptView.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 #include "platform/MessageBox.h"
@@ -137,6 +138,16 @@ bool ChannelService::useSource(const QString& serviceBase, const QString& guideB
     return true;
 }
 
+void ChannelService::setListCache(std::shared_ptr<const store::ListCache> cache)
+{
+    d_->listCache = std::move(cache);
+}
+
+void ChannelService::setGuideCache(std::shared_ptr<const store::GuideCache> cache)
+{
+    d_->guideCache = std::move(cache);
+}
+
 void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)
 {
     d_->pinnedGroups = std::move(provider);
@@ -148,6 +159,34 @@ bool ChannelService::rebuildList()
         || Impl::tag(d_->controls.searchButton) == texts::yes || d_->playlistKeyword)
         return false;
     d_->startLoader(/*rebuild=*/true);
+    return true;
+}
+
+bool ChannelService::refreshPinnedGroup(const QString& name)
+{
+    Impl& d = *d_;
+    const bool filtered = d.controls.searchBox && !d.controls.searchBox->text().isEmpty()
+        && d.controls.searchBox->text() != texts::searchHint;
+    if (d.down || d.loading || !d.lastEntries || filtered || Impl::tag(d.controls.searchButton) == texts::yes
+        || d.playlistKeyword)
+        return false;
+    grouplist::GroupListBox& list = d.app.channelList;
+    grouplist::ItemHandle group = list.findGroupByName(name);
+    if (group <= 0)
+        return false;
+    QList<PinnedGroup> wanted;
+    for (const PinnedGroup& pinned : d.currentPinnedGroups())
+        if (pinned.name == name)
+            wanted.append(pinned);
+    const std::vector<ChannelListEntry> rows = pinnedEntries(*d.lastEntries, wanted);
+    const KeptView view = captureView(list);
+    list.clearItems(group);
+    // The group's own line comes first in rows: its channels follow it.
+    QString sentinel = Impl::tag(d.controls.listHost);
+    for (size_t next = rows.empty() ? 0 : 1; next < rows.size();)
+        next = d.applyEntries(rows, next, group, sentinel, Impl::Indexed::No);
+    restoreView(list, view);
+    list.redraw();
     return true;
 }
 
@@ -172,6 +211,22 @@ void ChannelService::startSearch()
     d_->setStatus(texts::searching(keyword));
     Impl::setTag(d_->controls.searchButton, texts::yes);
     d_->startLoader();
+}
+
+void ChannelService::filterAsTyped(const QString& text)
+{
+    if (d_->down || d_->loading)
+        return;
+    d_->filter.apply(text == texts::searchHint ? QString() : text, d_->app.channelList);
+}
+
+bool ChannelService::clearSearchBox()
+{
+    QLineEdit* box = d_->controls.searchBox;
+    if (!box || box->text().isEmpty() || box->text() == texts::searchHint)
+        return false;
+    box->clear();
+    return true;
 }
 
 void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
@@ -251,6 +306,11 @@ bool ChannelService::isGuideLoading() const
 bool ChannelService::isLoading() const
 {
     return d_->loading && !d_->down;
+}
+
+bool ChannelService::lastLoadWasSearch() const
+{
+    return d_->lastLoadWasSearch;
 }
 
 bool ChannelService::lastLoadHadGroups() const

@@ -10,6 +10,12 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
+
+namespace channels::store {
+class GuideCache;
+class ListCache;
+}
 
 namespace channels {
 
@@ -26,6 +32,14 @@ public:
     bool useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
                    const QString& guideSource);
     void startSearch();                         // the search button
+    // The search box's committed text changed (typing, an input method's commit, a paste, the
+    // box emptied): the list shows only the channels that match it, under their groups, the best
+    // first; an empty keyword brings the whole list back as it was. Both sources alike; the
+    // service's own search still runs on Enter. Nothing while a load runs.
+    void filterAsTyped(const QString& text);
+    // Escape in the search box: empties a keyword (and so brings the whole list back); false
+    // when the box held none.
+    bool clearSearchBox();
 
     // The person's groups (favourites, recently watched) that stand above the list after each
     // load that is not a search; asked on the UI thread as a load starts.
@@ -35,6 +49,11 @@ public:
     // reading the source: groups closed, as after a load. False while a load runs, after a
     // search (the next load brings them) or before any list was read.
     bool rebuildList();
+    // Lays out again, in place, the rows of the person's group of that name as the provider
+    // gives it now (最近观看 after a play), keeping the rest of the list, its open groups and
+    // its selection. False, changing nothing, when the list has no such group (the next load
+    // brings it), while a load runs, or while a search or a typed filter shows part of the list.
+    bool refreshPinnedGroup(const QString& name);
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
     // The search box's focus changes, with Qt's reason: a popup of the box's own (its context
@@ -49,6 +68,14 @@ public:
     bool isGuideLoading() const;
     // False when the last finished load read no group line (it ended in the retry prompt).
     bool lastLoadHadGroups() const;
+    // True when the last finished load was a search (its list holds only what matched).
+    bool lastLoadWasSearch() const;
+    // Keeps each playlist's last list in cache: at a load it shows at once while the playlist
+    // is read (listShownEarly), and stays, with when it was read, when the source cannot be read.
+    void setListCache(std::shared_ptr<const store::ListCache> cache);
+    // Keeps each playlist guide as built: its tips answer at once at the next load while the
+    // guide is read again, conditionally when the kept one is recent.
+    void setGuideCache(std::shared_ptr<const store::GuideCache> cache);
     // Time limits and size cap of every download; the defaults suit a desktop.
     void setHttpOptions(const platform::HttpOptions& options);
     // Cancels running downloads and waits for every worker; later requests start nothing.
@@ -56,6 +83,8 @@ public:
 
 signals:
     void listLoadFinished();                    // after the last step of a load
+    // A playlist's kept list stands on screen and can be used while the load reads the source.
+    void listShownEarly();
     void channelPlayed(int32_t handle);         // a channel was sent to the player
     void guideTipShown(const QString& html);    // after a tip was shown
     void guideTipDropped();                     // a guide came after a later click's tip, unshown

@@ -8,7 +8,10 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
+#include "channels/ChannelFilter.h"
 #include "channels/PinnedGroups.h"
+#include "channels/store/GuideCache.h"
+#include "channels/store/ListCache.h"
 #include "platform/UiThread.h"
 #include "platform/Http.h"
 
@@ -53,6 +56,11 @@ struct ChannelService::Impl {
         bool search = false;                       // a search: its result is not the list
         // A rebuild: the list to lay out again; nothing is read.
         std::shared_ptr<const std::vector<ChannelListEntry>> again;
+        // The playlist's last list kept on disk: shown at once while the source is read when
+        // the list on screen is not this source's (showCached), and kept when it cannot be read.
+        std::shared_ptr<const store::ListCache> cache;
+        bool showCached = false;
+        bool listed = false;   // the list on screen is this source's, as last read
     };
     struct ListFill;
     void startLoader(bool rebuild = false);
@@ -60,12 +68,18 @@ struct ChannelService::Impl {
     void fillList(const std::shared_ptr<ListFill>& fill);
     QList<PinnedGroup> currentPinnedGroups() const;
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
-                                                 const platform::HttpOptions& options);
-    std::vector<ChannelListEntry> playlistEntriesFor(const ListRequest& request, const platform::HttpOptions& options,
-                                                     std::shared_ptr<const Playlist>& read);
+                                                 const platform::HttpOptions& options, ListFill& fill);
+    std::vector<ChannelListEntry> searchPlaylistEntries(const ListRequest& request);
+    void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options);
+    void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill);
+    // Indexed::No: rows laid out outside a load, which the typed filter's index (built with the
+    // load) does not know; it finds them after the next load.
+    enum class Indexed { Yes, No };
     size_t applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
-                        grouplist::ItemHandle& group, QString& sentinel);
-    bool askRetry() const;
+                        grouplist::ItemHandle& group, QString& sentinel, Indexed indexed = Indexed::Yes);
+    void filterAgain();
+    bool askRetry(const ListFill& fill) const;
+    void showInterimList(const ListFill& fill);
     void finishLoad(bool retry, bool rebuild = false);
     void returnFocusToList() const;
 
@@ -74,6 +88,10 @@ struct ChannelService::Impl {
     // for more than the read in hand.
     void startPlaylistGuide();
     void stopPlaylistGuide();
+    LoadedGuide readPlaylistGuide(const QString& source, GuideSources sources, const std::vector<GuideChannel>& wanted,
+                                  platform::HttpOptions options, const std::shared_ptr<const store::GuideCache>& cache,
+                                  quint64 generation);
+    void showKeptGuide(quint64 generation, const std::shared_ptr<const XmltvGuide>& guide);
     void showGuideProgress(quint64 generation, qint64 done, qint64 total);
     void finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded);
     QString playlistTipBody(const GuideChannel& channel) const;
@@ -100,10 +118,20 @@ struct ChannelService::Impl {
     bool loading = false;
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
+    bool lastLoadWasSearch = false;
     std::thread loader;
     ChannelService::PinnedGroupsProvider pinnedGroups;
     // The list the last plain load read, without the person's groups: a rebuild lays it out again.
     std::shared_ptr<const std::vector<ChannelListEntry>> lastEntries;
+    // Playlists: the last lists read, kept on disk (none in the unattended runs), and the source
+    // whose list (as read, not a search) is on screen.
+    std::shared_ptr<const store::ListCache> listCache;
+    std::shared_ptr<const store::GuideCache> guideCache;
+    static constexpr qint64 keptGuideFreshSeconds = 6 * 3600;
+    QString listedSource;
+    std::shared_ptr<ListFill> interimFill;   // a kept list being laid out while its source is read
+    // The list as the person types (ChannelFilter.h): its index comes with each load.
+    ChannelFilter filter;
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.
@@ -117,6 +145,7 @@ struct ChannelService::Impl {
     quint64 guideGeneration = 0;             // of the guide load whose news is awaited
     bool guideLoading = false;
     std::shared_ptr<const XmltvGuide> playlistGuide;
+    QByteArray guideStartedFor;              // the guide address and channels of the guide load
     QString statusBeforeGuide, guideProgressShown;
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.

@@ -2,6 +2,10 @@
 // The words the channel service shows to the user, in one place so that the service and its
 // tests agree on every character.
 
+#include "platform/FileReader.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -40,6 +44,67 @@ inline QString guideProgress(qint64 done, qint64 total)
 
 inline const QString retryText = QStringLiteral("节目列表读取超时！是否重新载入？");
 inline const QString retryTitle = QStringLiteral("节目列表读取超时！");
+
+// The retry prompt says what went wrong: a server that refused the connection at once or has
+// no such list is not one that timed out. What the list is called: 节目列表 (the service's)
+// or 播放列表. A search that matched nothing, and a fault of no other kind, keep the timeout
+// words the prompt always had.
+struct RetryQuestion {
+    QString text, title;
+};
+inline RetryQuestion retryQuestion(platform::FetchFailure failure, bool playlist, bool search, long status = 0)
+{
+    using platform::FetchFailure;
+    const QString list = playlist ? QStringLiteral("播放列表") : QStringLiteral("节目列表");
+    const QString again = QStringLiteral("是否重新载入？");
+    auto said = [&](const QString& title) { return RetryQuestion{title + again, title}; };
+    if (search)
+        return {retryText, retryTitle};
+    switch (failure) {
+    case FetchFailure::Unreachable:
+        return said(QStringLiteral("无法连接%1所在的服务器！").arg(list));
+    case FetchFailure::NotFound:
+        return said(QStringLiteral("找不到%1！").arg(list));
+    case FetchFailure::Refused:
+        return status > 0 ? said(QStringLiteral("服务器拒绝提供%1（HTTP %2）！").arg(list).arg(status))
+                          : said(QStringLiteral("无权读取%1！").arg(list));
+    case FetchFailure::Empty:
+        return said(QStringLiteral("%1中没有频道！").arg(list));
+    case FetchFailure::TooLarge:
+        return said(QStringLiteral("%1太大，无法读取！").arg(list));
+    default:
+        break;
+    }
+    if (playlist)
+        return said(QStringLiteral("播放列表读取失败！"));
+    return {retryText, retryTitle};
+}
+// A playlist's list kept from an earlier read: shown while the source is read again, or left
+// standing when it cannot be read, with when it was read.
+inline QString listReadAt(const QDateTime& readAt)
+{
+    return QLocale(QLocale::Chinese, QLocale::China).toString(readAt, QStringLiteral("M月d日 HH:mm"));
+}
+inline QString updatingList(const QDateTime& readAt)
+{
+    return QStringLiteral("正在更新播放列表……（显示的是 %1 读取的列表）").arg(listReadAt(readAt));
+}
+inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt)
+{
+    using platform::FetchFailure;
+    QString why;
+    switch (failure) {
+    case FetchFailure::TimedOut: why = QStringLiteral("读取超时"); break;
+    case FetchFailure::Unreachable: why = QStringLiteral("无法连接服务器"); break;
+    case FetchFailure::NotFound: why = QStringLiteral("找不到播放列表"); break;
+    case FetchFailure::Refused: why = QStringLiteral("服务器拒绝了请求"); break;
+    case FetchFailure::Empty: why = QStringLiteral("播放列表中没有频道"); break;
+    case FetchFailure::TooLarge: why = QStringLiteral("播放列表太大"); break;
+    default: why = QStringLiteral("读取失败"); break;
+    }
+    return QStringLiteral("播放列表无法更新（%1），显示的是 %2 读取的列表").arg(why, listReadAt(readAt));
+}
+
 inline const QString searchHint = QStringLiteral("电视频道搜索......");
 inline const QString emptyKeywordText = QStringLiteral("请输入您要搜索的电视频道名称！");
 inline const QString emptyKeywordTitle = QStringLiteral("温馨提示");

@@ -14,6 +14,8 @@
 #include <QVector>
 #include <chrono>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace grouplist {
 
@@ -54,6 +56,15 @@ struct ControlState {
     ItemHandle hoverHandle = 0;
     ItemHandle selectedHandle = 0;
     int32_t hotIcon = 0;
+    // While only some rows are shown (showOnlyRows): the rows asked for (group handles negated),
+    // the groups open before and the item selected before, to be given back by showAllRows.
+    struct RowFilter {
+        std::vector<ItemHandle> rows;
+        std::vector<ItemHandle> openBefore;
+        ItemHandle selectedBefore = 0;
+        std::unordered_set<ItemHandle> groups;   // every group (none comes or goes meanwhile)
+    };
+    std::unique_ptr<RowFilter> rowFilter;
     // The letters typed so far for the type-ahead search, and when they stop counting.
     QString typeAhead;
     std::chrono::steady_clock::time_point typeAheadEnds{};

@@ -57,6 +57,16 @@ public:
     bool collapseGroup(ItemHandle g);
     void expandAllGroups();
     void collapseAllGroups();
+    // Shows only these rows, in this order: each group's handle followed by the handles of the
+    // items to show under it (items of that group, in any order). The groups shown read as open;
+    // every other group and item has no row until showAllRows, or until a change of groups or
+    // items (adding, removing, sorting, selecting a hidden item, expanding or collapsing all)
+    // brings the whole list back. Opening a shown group shows only the items asked for.
+    bool showOnlyRows(const std::vector<ItemHandle>& rows);
+    // Every group again, open as before showOnlyRows, with the selected item (chosen meanwhile,
+    // else the one selected before) selected and in view, its group opened.
+    void showAllRows();
+    bool showsOnlySomeRows() const;
     bool removeItem(ItemHandle h);
     ItemHandle findGroupByName(const QString& name) const;
     QString getGroupName(ItemHandle g) const;

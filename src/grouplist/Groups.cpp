@@ -37,6 +37,8 @@ void repaintGroupRows(ControlState& s)
 
 void expandGroupRows(ControlState& s, ItemHandle h)
 {
+    if (s.rowFilter)
+        return expandFilteredGroup(s, h);
     platform::XmlElement group = findElement(s, h);
     int p = readInt(group, attr8::RowIndex);
     group.setAttribute(attr8::Expanded, 1);
@@ -62,6 +64,8 @@ void expandGroupRows(ControlState& s, ItemHandle h)
 
 void collapseGroupRows(ControlState& s, ItemHandle h)
 {
+    if (s.rowFilter)
+        return collapseFilteredGroup(s, h);
     platform::XmlElement group = findElement(s, h);
     const int g = readInt(group, attr8::RowIndex);
     group.setAttribute(attr8::Expanded, 0);
@@ -127,6 +131,7 @@ void GroupListBox::expandAllGroups()
     ControlState* s = findState();
     if (!s || !s->listWindow || !s->document || !s->names)
         return;
+    endRowFilter(*s);
     const platform::XmlElement root = s->document->root();
     const platform::XmlName& rowIndex = s->names->RowIndex;   // the last attribute of an item
     const Rows& old = s->listWindow->rows();
@@ -163,6 +168,7 @@ void GroupListBox::collapseAllGroups()
     ControlState* s = findState();
     if (!s || !s->listWindow || !s->document || !s->names)
         return;
+    endRowFilter(*s);
     const platform::XmlElement root = s->document->root();
     const platform::XmlName& rowIndex = s->names->RowIndex;   // the last attribute of an item
     const Rows& old = s->listWindow->rows();

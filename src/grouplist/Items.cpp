@@ -2,6 +2,7 @@
 #include "grouplist/GroupListBox.h"
 
 #include "grouplist/ElementRecord.h"
+#include "grouplist/GroupRows.h"
 #include "grouplist/Logging.h"
 #include "grouplist/WindowProcs.h"
 
@@ -86,6 +87,7 @@ bool addItemTo(ControlState* s, ItemInfo& info, std::optional<QList<int32_t>> se
         return false;
     if (!s || !s->listWindow || !s->names)
         return false;
+    endRowFilter(*s);
     platform::XmlElement group = findElement(*s, info.groupHandle);
     if (group.isNull() || !group.attributeIs(attr8::Kind, attr8::KindGroup))
         return false;
@@ -156,6 +158,7 @@ ItemHandle GroupListBox::addGroup(const QString& name, std::optional<bool> expan
     ControlState* s = findState();
     if (!s || !s->document || !s->names || !s->listWindow)
         return 0;
+    endRowFilter(*s);
     platform::XmlElement root = s->document->root();
     if (root.isNull())
         return 0;

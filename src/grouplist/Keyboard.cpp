@@ -146,6 +146,8 @@ void typeAhead(ControlState& s, QChar typed)
         if (!c.name.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         setGroupOpen(s, c.group, true);
+        if (rowOfHandle(s, c.item) < 0)
+            continue;                           // not among the rows shown (showOnlyRows)
         if (s.listWindow)
             moveSelection(s, rowOfHandle(s, c.item));
         return;

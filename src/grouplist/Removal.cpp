@@ -106,6 +106,7 @@ bool GroupListBox::removeItem(ItemHandle h)
     ControlState* s = findState();
     if (!s || !s->listWindow)
         return false;
+    endRowFilter(*s);
     ElementRecord record;
     platform::XmlElement item;
     if (!readElementRecord(*s, h, record, &item))
@@ -135,6 +136,7 @@ bool GroupListBox::clearItems(std::optional<ItemHandle> group)
     ControlState* s = findState();
     if (!s || !s->listWindow || !s->document)
         return false;
+    endRowFilter(*s);
     if (group) {
         if (!removeGroupItems(*s, *group, false))
             return false;
@@ -151,6 +153,7 @@ bool GroupListBox::removeGroups(std::optional<ItemHandle> group)
     ControlState* s = findState();
     if (!s || !s->listWindow || !s->document)
         return false;
+    endRowFilter(*s);
     if (group) {
         // An item's handle would delete the item's row while the item stayed in its group.
         if (!isGroupHandle(*s, *group))

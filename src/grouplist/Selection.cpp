@@ -2,6 +2,7 @@
 // heights that follow the row size and the enlarged selection.
 #include "grouplist/Accessibility_p.h"
 #include "grouplist/ElementRecord.h"
+#include "grouplist/GroupRows.h"
 #include "grouplist/GroupListBox.h"
 #include "grouplist/RowPainter.h"
 #include "grouplist/WindowProcs.h"
@@ -132,6 +133,11 @@ int GroupListBox::selectItem(ItemHandle h)
     ElementRecord record;
     if (!readElementRecord(*s, h, record))
         return 0;
+    if (record.rowIndex < 0 && s->rowFilter) {
+        endRowFilter(*s);                       // a hidden item: the whole list comes back
+        s->listWindow->invalidate(true);
+        readElementRecord(*s, h, record);
+    }
     if (record.rowIndex < 0 || record.rowIndex == s->selectedRow)
         return 0;
     changeSelection(*s, record.rowIndex);

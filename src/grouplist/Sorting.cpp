@@ -67,6 +67,7 @@ void GroupListBox::sortAllGroups()
     ControlState* s = findState();
     if (!s || !s->document)
         return;
+    endRowFilter(*s);
     const platform::XmlElement root = s->document->root();
     const int groups = root.childCount();
     for (int g = 0; g < groups; ++g)

@@ -27,10 +27,12 @@ QString largerThan(qint64 maxBytes)
 SourceBytes readWholeFile(const QString& path, qint64 maxBytes, const std::atomic<bool>* cancel)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+    if (!file.open(QIODevice::ReadOnly)) {
+        const FetchFailure kind = QFileInfo::exists(path) ? FetchFailure::Refused : FetchFailure::NotFound;
+        return {{}, file.errorString(), kind};
+    }
     if (file.size() > maxBytes)
-        return {{}, largerThan(maxBytes)};
+        return {{}, largerThan(maxBytes), FetchFailure::TooLarge};
     QByteArray bytes;
     if (!file.isSequential()) {
         bytes = file.readAll();
@@ -39,18 +41,21 @@ SourceBytes readWholeFile(const QString& path, qint64 maxBytes, const std::atomi
         std::vector<char> piece(kPiece);
         while (true) {
             if (cancelled(cancel))
-                return {{}, QStringLiteral("cancelled")};
+                return {{}, QStringLiteral("cancelled"), FetchFailure::Cancelled};
             const qint64 n = file.read(piece.data(), kPiece);
             if (n <= 0)
                 break;
             if (bytes.size() + n > maxBytes)
-                return {{}, largerThan(maxBytes)};
+                return {{}, largerThan(maxBytes), FetchFailure::TooLarge};
             bytes.append(piece.data(), n);
         }
     }
-    if (bytes.isEmpty())
-        return {{}, file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("empty file")};
-    return {std::move(bytes), {}};
+    if (bytes.isEmpty()) {
+        if (file.error() != QFileDevice::NoError)
+            return {{}, file.errorString(), FetchFailure::Other};
+        return {{}, QStringLiteral("empty file"), FetchFailure::Empty};
+    }
+    return {std::move(bytes), {}, FetchFailure::None};
 }
 
 QString readFilePieces(const QString& path, const std::atomic<bool>* cancel, const PieceSink& onBytes,

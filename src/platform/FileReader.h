@@ -10,10 +10,25 @@
 
 namespace platform {
 
+// Why a download or a file gave nothing, in the kinds a person is told apart: a server that
+// never answered in time is not one that refused the connection or has no such list.
+enum class FetchFailure {
+    None,
+    TimedOut,      // no connection, or nothing more arrived, within the time allowed
+    Unreachable,   // the host is unknown or refused the connection
+    NotFound,      // HTTP 404 or 410, or no such file
+    Refused,       // another HTTP error status, or a file that may not be read
+    Empty,         // an answer without a byte
+    TooLarge,      // over the size allowed
+    Cancelled,
+    Other,
+};
+
 // The bytes read, or empty bytes with the reason beside them.
 struct SourceBytes {
     QByteArray bytes;
     QString error;   // why there are no bytes; empty on success
+    FetchFailure failure = FetchFailure::None;
 };
 
 // Takes the next piece; returning false stops the reading.

@@ -46,6 +46,8 @@ struct Transfer {
     qint64 bodyBytes = 0;
     qint64 bytesSeen = 0;                 // headers and body, for the stall clock
     bool connected = false;
+    QByteArray etag, lastModified;        // of the last response (a redirect's are replaced)
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers{nullptr, curl_slist_free_all};
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -61,10 +63,23 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     return length;
 }
 
-size_t onHeader(char*, size_t size, size_t count, void* user)
+size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->bytesSeen += qint64(size * count);
-    return size * count;
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    t->bytesSeen += qint64(length);
+    const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        t->etag.clear();   // a new response: what a redirect said is not this one's
+        t->lastModified.clear();
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "etag")
+            t->etag = line.mid(colon + 1).trimmed();
+        else if (name == "last-modified")
+            t->lastModified = line.mid(colon + 1).trimmed();
+    }
+    return length;
 }
 
 // Called once a connection stands and the request is about to go out.
@@ -126,6 +141,15 @@ void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, onConnected);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
+    auto ask = [t](const char* name, const QByteArray& value) {
+        if (value.isEmpty() || !isSafeHeaderValue(value))
+            return;
+        t->headers.reset(curl_slist_append(t->headers.release(), QByteArray(name + (": " + value)).constData()));
+    };
+    ask("If-None-Match", o.ifNoneMatch);
+    ask("If-Modified-Since", o.ifModifiedSince);
+    if (t->headers)
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers.get());
 }
 
 // How a transfer ended, before anyone decides whether that is a success.
@@ -209,9 +233,46 @@ QString failureReason(const Outcome& o, const Transfer& t)
     return QStringLiteral("empty body");
 }
 
+FetchFailure failureKind(const Outcome& o)
+{
+    if (!o.setupError.isEmpty())
+        return FetchFailure::Other;
+    if (o.cancelled)
+        return FetchFailure::Cancelled;
+    if (o.stalled)
+        return FetchFailure::TimedOut;
+    if (o.status == 404 || o.status == 410)
+        return FetchFailure::NotFound;
+    if (o.status >= 400)
+        return FetchFailure::Refused;
+    switch (o.code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FetchFailure::Unreachable;
+    case CURLE_OK:
+        return o.status >= 200 && o.status < 300 ? FetchFailure::Empty : FetchFailure::Refused;
+    default:
+        return FetchFailure::Other;
+    }
+}
+
 bool isSuccess(const Outcome& o)
 {
     return o.setupError.isEmpty() && o.status >= 200 && o.status < 300 && o.code == CURLE_OK;
+}
+
+bool isNotModified(const Outcome& o)
+{
+    return o.setupError.isEmpty() && o.status == 304 && o.code == CURLE_OK && !o.cancelled && !o.stalled;
+}
+
+void takeValidators(HttpResult& result, const Transfer& t)
+{
+    result.etag = t.etag;
+    result.lastModified = t.lastModified;
 }
 
 } // namespace
@@ -233,6 +294,11 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
     };
     const Outcome o = perform(url, options, cancel, t);
     result.status = o.status;
+    takeValidators(result, t);
+    if (isNotModified(o)) {
+        result.notModified = true;
+        return result;
+    }
 
     // A body cut at the cap is still a body: the transfer was stopped on purpose.
     const bool cut = result.truncated && o.setupError.isEmpty() && o.status >= 200 && o.status < 300
@@ -246,6 +312,7 @@ HttpResult httpGetEx(const QByteArray& url, const HttpOptions& options, const st
     result.truncated = false;
     t.sinkStopped = false;                 // the cap is not a reason of its own
     result.error = failureReason(o, t);
+    result.failure = failureKind(o);
     // Whether a failure is a fault is the caller's to say (a list is, a logo is not, a cancel
     // never), and the caller says it once, knowing what the bytes were for.
     qCDebug(lcHttp) << "download of" << url << "failed:" << result.error;
@@ -280,11 +347,22 @@ HttpResult httpGetStream(const QByteArray& url, const HttpOptions& options, cons
     HttpResult result;
     const Outcome o = perform(url, options, cancel, t);
     result.status = o.status;
+    takeValidators(result, t);
+    if (isNotModified(o)) {
+        result.notModified = true;
+        return result;
+    }
     if (isSuccess(o) && t.bodyBytes > 0)
         return result;
     result.error = failureReason(o, t);
+    result.failure = t.sinkStopped ? FetchFailure::Other : failureKind(o);
     qCDebug(lcHttp) << "streamed download of" << url << "failed:" << result.error;
     return result;
+}
+
+bool isSafeHeaderValue(const QByteArray& value)
+{
+    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
 }
 
 QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes)

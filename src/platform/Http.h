@@ -5,6 +5,8 @@
 // is a fault worth a warning. Only http and https are fetched, also after a redirect (at most 5
 // are followed). A cancel flag is looked at every 50 ms.
 
+#include "platform/FileReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -19,6 +21,10 @@ struct HttpOptions {
     std::chrono::milliseconds stallTimeout{15000};
     long lowSpeedBytes = 1;
     qint64 maxBodyBytes = 16 * 1024 * 1024;   // the body is cut at this size (not for streams)
+    // A conditional GET: the validators an earlier answer gave (ETag, Last-Modified). When the
+    // server still has that version it answers 304, which is a success without a body.
+    QByteArray ifNoneMatch;
+    QByteArray ifModifiedSince;
 };
 
 struct HttpResult {
@@ -26,6 +32,9 @@ struct HttpResult {
     long status = 0;                           // 0 when no response arrived
     bool truncated = false;                    // cut at maxBodyBytes: body holds the first ones
     QString error;                             // why the body is empty; empty on success
+    FetchFailure failure = FetchFailure::None; // the kind of that reason
+    bool notModified = false;                  // 304 to a conditional GET: the version asked about stands
+    QByteArray etag, lastModified;             // the answer's validators, for the next conditional GET
 };
 
 // url is sent as given (callers percent-encode what a request line cannot carry).
@@ -46,6 +55,10 @@ inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {}
 {
     return httpGetEx(url, options, cancel).body;
 }
+
+// A header value safe to send as it stands: no line break or NUL that would end the header and
+// start another (a validator comes from a server, and from the cache it was kept in).
+bool isSafeHeaderValue(const QByteArray& value);
 
 // Percent-encodes the bytes that a request line cannot carry (controls, space, non-ASCII,
 // '"', '<', '>', '\\', '^', '`', '{', '|', '}', '#', '%'); every other byte stays as it is.

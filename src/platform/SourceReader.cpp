@@ -51,12 +51,12 @@ SourceBytes readSource(const QString& source, const HttpOptions& options, const 
         return readWholeFile(sourceAddress(source).toLocalFile(), options.maxBodyBytes, cancel);
     HttpResult download = httpGetEx(requestLine(source, source), options, cancel);
     if (download.truncated)
-        return {{}, QStringLiteral("larger than %1 bytes").arg(options.maxBodyBytes)};
-    return {std::move(download.body), download.error};
+        return {{}, QStringLiteral("larger than %1 bytes").arg(options.maxBodyBytes), FetchFailure::TooLarge};
+    return {std::move(download.body), download.error, download.failure};
 }
 
 QString readSourcePieces(const QString& source, const HttpOptions& options, const std::atomic<bool>* cancel,
-                         const PieceSink& onBytes, const ReadProgress& onProgress)
+                         const PieceSink& onBytes, const ReadProgress& onProgress, WebAnswer* answer)
 {
     if (!isRemoteSource(source))
         return readFilePieces(localPath(source), cancel, onBytes, onProgress);
@@ -65,6 +65,8 @@ QString readSourcePieces(const QString& source, const HttpOptions& options, cons
                                                 if (onProgress)
                                                     onProgress(received, total);
                                             });
+    if (answer)
+        *answer = {result.notModified, result.etag, result.lastModified};
     if (result.error.isEmpty())
         return {};
     if (cancelled(cancel))

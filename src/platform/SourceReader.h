@@ -31,7 +31,15 @@ SourceKind sourceKind(const QString& source);
 // much it takes); a file is read only when it is a regular one. The reason it stopped early, or
 // empty once the end was reached; "cancelled" when *cancel was set. After onBytes said stop, the
 // receiver holds the reason that counts ("download failed: …" may follow for a download).
+// A download asked conditionally (options.ifNoneMatch, ifModifiedSince) may answer that the
+// version asked about stands: no piece is read, no reason given, and answer->notModified is set.
+// answer, when given, also gets the validators a download's answer carried (a file has none).
+struct WebAnswer {
+    bool notModified = false;
+    QByteArray etag, lastModified;
+};
 QString readSourcePieces(const QString& source, const HttpOptions& options, const std::atomic<bool>* cancel,
-                         const PieceSink& onBytes, const ReadProgress& onProgress = {});
+                         const PieceSink& onBytes, const ReadProgress& onProgress = {},
+                         WebAnswer* answer = nullptr);
 
 } // namespace platform

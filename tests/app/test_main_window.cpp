@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/WelcomePanel.h"
 #include "app/Skin.h"
 #include "grouplist/ControlState.h"
 #include "platform/BalloonTip.h"
@@ -457,7 +458,7 @@ void TestMainWindow::controlsReachTheChannelService()
     asked.clear();
     QTest::mouseClick(w.标题栏按钮_返回, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 15000);
-    QCOMPARE(asked.first().title, QStringLiteral("节目列表读取超时！"));
+    QCOMPARE(asked.first().title, QStringLiteral("无法连接节目列表所在的服务器！"));
     f.waitForIdle();
 
     // Enter in the search box searches like the button does.
@@ -516,6 +517,17 @@ void TestMainWindow::keyboardReachesEveryControl()
     }
     QCOMPARE(walk, (QStringList{"编辑框1", "标题栏按钮_搜索", "标题栏按钮_返回", "图片框1", "选择框1",
                                 "标题栏按钮_最小化", "标题栏按钮_最大化", "标题栏按钮_关闭", "编辑框1"}));
+    // Over the player, the welcome panel's two buttons follow the list.
+    w.welcomePanel()->show();
+    walk.clear();
+    w.图片框1->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 4; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        walk << (focus == w.图片框1->focusProxy() ? w.图片框1->objectName() : focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(walk, (QStringList{"图片框1", "welcomeAddPlaylist", "welcomeSources", "选择框1"}));
+    w.welcomePanel()->hide();
 
     for (platform::PictureButton* b : {w.标题栏按钮_搜索, w.标题栏按钮_返回, w.标题栏按钮_最小化, w.标题栏按钮_最大化,
                                        w.标题栏按钮_关闭}) {

@@ -127,7 +127,7 @@ void TestUnattendedRun::unreachableServiceIsAnsweredNoAndFails()
     const QString file = dir_.filePath(QStringLiteral("none.xml"));
     const Run run = runProgram({"--service-base", "http://127.0.0.1:1/", "--export-list", file});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("节目列表读取超时！是否重新载入？ (answered No)")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("无法连接节目列表所在的服务器！是否重新载入？ (answered No)")), qPrintable(run.err));
     QVERIFY(QFile::exists(file));
 }
 

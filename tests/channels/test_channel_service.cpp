@@ -291,17 +291,20 @@ void TestChannelService::retryPromptWhenNoGroupWasRead_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<int>("rows");
-    QTest::newRow("empty body") << odd_.base("empty") << 0;
-    QTest::newRow("404") << odd_.base("missing") << 0;
-    QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:1/") << 0;
-    QTest::newRow("channel lines only") << odd_.base("channels-only") << 0;
-    QTest::newRow("last group named 无") << odd_.base("last-group-none") << 2;
+    QTest::addColumn<QString>("title");   // the prompt says what happened
+    QTest::newRow("empty body") << odd_.base("empty") << 0 << QStringLiteral("节目列表中没有频道！");
+    QTest::newRow("404") << odd_.base("missing") << 0 << QStringLiteral("找不到节目列表！");
+    QTest::newRow("refused connection") << QStringLiteral("http://127.0.0.1:1/") << 0
+                                        << QStringLiteral("无法连接节目列表所在的服务器！");
+    QTest::newRow("channel lines only") << odd_.base("channels-only") << 0 << QStringLiteral("节目列表中没有频道！");
+    QTest::newRow("last group named 无") << odd_.base("last-group-none") << 2 << texts::retryTitle;
 }
 
 void TestChannelService::retryPromptWhenNoGroupWasRead()
 {
     QFETCH(QString, base);
     QFETCH(int, rows);
+    QFETCH(QString, title);
     Rig rig(base);
     Answerer answerer;   // No
     QSignalSpy finished(rig.service.get(), &ChannelService::listLoadFinished);
@@ -310,8 +313,8 @@ void TestChannelService::retryPromptWhenNoGroupWasRead()
 
     QCOMPARE(answerer.asked.size(), 1);
     const MessageRequest& asked = answerer.asked.first();
-    QCOMPARE(asked.text, texts::retryText);
-    QCOMPARE(asked.title, texts::retryTitle);
+    QCOMPARE(asked.title, title);
+    QCOMPARE(asked.text, title + QStringLiteral("是否重新载入？"));
     QCOMPARE(asked.buttons, platform::MessageButtons::YesNo);
     QCOMPARE(asked.icon, platform::MessageIcon::Question);
     QCOMPARE(asked.defaultAnswer, MessageAnswer::No);

@@ -141,20 +141,25 @@ void TestNetworkFaults::listLoadEndsCleanly_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("arrived");   // empty: the retry prompt
+    QTest::addColumn<QString>("prompt");        // its title, saying what happened
 
-    QTest::newRow("500 with a list as its error page") << "status500" << QStringList{};
-    QTest::newRow("accepts and never answers") << "silent" << QStringList{};
-    QTest::newRow("100 MiB body, cut at the size cap") << "huge" << QStringList{};
-    QTest::newRow("zero byte in the middle") << "zero" << QStringList{"新闻/甲"};
-    QTest::newRow("invalid GBK bytes") << "badgbk" << QStringList{QStringLiteral("新闻\uFFFD/甲\uFFFD ")};
-    QTest::newRow("connection cut mid-body") << "cut" << QStringList{};
-    QTest::newRow("chunked body cut mid-way") << "cutchunked" << QStringList{};
+    const QString timedOut = texts::retryTitle;
+    QTest::newRow("500 with a list as its error page") << "status500" << QStringList{}
+                                                       << QStringLiteral("服务器拒绝提供节目列表（HTTP 500）！");
+    QTest::newRow("accepts and never answers") << "silent" << QStringList{} << timedOut;
+    QTest::newRow("100 MiB body, cut at the size cap") << "huge" << QStringList{}
+                                                       << QStringLiteral("节目列表太大，无法读取！");
+    QTest::newRow("zero byte in the middle") << "zero" << QStringList{"新闻/甲"} << QString();
+    QTest::newRow("invalid GBK bytes") << "badgbk" << QStringList{QStringLiteral("新闻\uFFFD/甲\uFFFD ")} << QString();
+    QTest::newRow("connection cut mid-body") << "cut" << QStringList{} << timedOut;
+    QTest::newRow("chunked body cut mid-way") << "cutchunked" << QStringList{} << timedOut;
 }
 
 void TestNetworkFaults::listLoadEndsCleanly()
 {
     QFETCH(QString, fault);
     QFETCH(QStringList, arrived);
+    QFETCH(QString, prompt);
     tvtest::ChannelRig rig(server_.base(fault.toLatin1().constData()), {.stall = stallTime});
     tvtest::Answerer answerer;
     QSignalSpy finished(rig.service.get(), &ChannelService::listLoadFinished);
@@ -170,7 +175,7 @@ void TestNetworkFaults::listLoadEndsCleanly()
     QCOMPARE(rig.channelNames(), arrived);
     QCOMPARE(answerer.asked.size(), arrived.isEmpty() ? 1 : 0);
     if (arrived.isEmpty())
-        QCOMPARE(answerer.asked.first().text, texts::retryText);
+        QCOMPARE(answerer.asked.first().title, prompt);
     QCOMPARE(rig.service->lastLoadHadGroups(), !arrived.isEmpty());
     QVERIFY(rig.controlsEnabled());
     QVERIFY(!rig.service->isLoading());

@@ -140,7 +140,7 @@ void TestPlaylist::detailsRealListsUse()
     for (const channels::PlaylistChannel& c : parsePlaylist(playlist).channels) {
         const QStringList groups = QStringList{c.group} + c.otherGroups;
         seen << QStringList{c.address, c.headers.userAgent, c.headers.referrer, c.headers.origin, c.headers.cookie,
-                            c.number, c.guideShiftMinutes ? QString::number(c.guideShiftMinutes) : QString(),
+                            c.tvgChno, c.guideShiftMinutes ? QString::number(c.guideShiftMinutes) : QString(),
                             c.group.isEmpty() ? QString() : groups.join(u';')}
                     .join(u'|');
     }

@@ -173,14 +173,16 @@ private slots:
     void unreadablePlaylistOffersAnotherTry_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("not found") << QStringLiteral("missing.m3u");
-        QTest::newRow("empty answer") << QStringLiteral("empty.m3u");
-        QTest::newRow("a web page") << QStringLiteral("page.m3u");
-        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u");
+        QTest::addColumn<QString>("prompt");   // the prompt's title says what happened
+        QTest::newRow("not found") << QStringLiteral("missing.m3u") << QStringLiteral("找不到播放列表！");
+        QTest::newRow("empty answer") << QStringLiteral("empty.m3u") << QStringLiteral("播放列表中没有频道！");
+        QTest::newRow("a web page") << QStringLiteral("page.m3u") << QStringLiteral("播放列表中没有频道！");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u") << QStringLiteral("找不到播放列表！");
     }
     void unreadablePlaylistOffersAnotherTry()
     {
         QFETCH(QString, path);
+        QFETCH(QString, prompt);
         tvtest::LoopbackServer server;
         server.route("/empty.m3u", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
         serve(server, "/page.m3u", "<html><body>Not a playlist</body></html>", "text/html");
@@ -190,7 +192,7 @@ private slots:
 
         QVERIFY(rig.loadList());
         QCOMPARE(answerer.asked.size(), 1);
-        QCOMPARE(answerer.asked.first().text, texts::retryText);
+        QCOMPARE(answerer.asked.first().title, prompt);
         QCOMPARE(rig.rowCount(), 0);
         QVERIFY(!rig.service->lastLoadHadGroups());
         QVERIFY(rig.controlsEnabled());
@@ -262,9 +264,28 @@ private slots:
         QCOMPARE(rig.channelNames().size(), 6);
         QCOMPARE(server.requests(), requests);
 
+        // A group laid out again in place: only its rows change, the selection stays.
+        const grouplist::ItemHandle sport = rig.app.channelList.findItemByName(QStringLiteral("体育 HD"));
+        grouplist::ItemInfo sportInfo;
+        QVERIFY(rig.app.channelList.getItemInfo(sport, sportInfo));
+        rig.app.channelList.expandGroup(sportInfo.groupHandle);
+        rig.app.channelList.selectItem(sport);
+        favourites.prepend({channels::store::channelIdentity(QStringLiteral("sport.cn"), {}, {}), {}, {}, {}});
+        QVERIFY(rig.service->refreshPinnedGroup(channels::favouritesGroupName));
+        QCOMPARE(rig.channelNames().mid(0, 3), (QStringList{QStringLiteral("我的收藏/体育 HD"),
+                                                          QStringLiteral("我的收藏/已下架"),
+                                                          QStringLiteral("新闻/新闻频道")}));
+        QCOMPARE(rig.channelNames().size(), 7);
+        grouplist::ItemInfo selected;
+        QVERIFY(rig.app.channelList.getSelectedItemInfo(selected));
+        QCOMPARE(selected.handle, sport);
+        QVERIFY(!rig.service->refreshPinnedGroup(channels::recentGroupName));   // no such group here
+        QCOMPARE(server.requests(), requests);
+
         QVERIFY(rig.search(QStringLiteral("hd")));
         QVERIFY(!rig.channelNames().join(u',').contains(QStringLiteral("我的收藏")));
         QVERIFY(!rig.service->rebuildList());   // the search's result is not the list to lay out
+        QVERIFY(!rig.service->refreshPinnedGroup(channels::favouritesGroupName));
     }
 
     // Of three hundred channels with logos, only the rows on screen fetch theirs, and a row

@@ -67,7 +67,7 @@ void TestQuitAtPrompt::programEndsWhileTheRetryPromptIsOpen()
     });
     qInfo("the program ended %lld ms after the signal", sinceSignal.elapsed());
     QCOMPARE(code, 0);
-    QCOMPARE(prompt, channels::texts::retryText);
+    QCOMPARE(prompt, channels::texts::retryQuestion(platform::FetchFailure::Empty, false, false).text);
     QCOMPARE(guideRequests, guideDownloads);
     QVERIFY2(sinceSignal.elapsed() < programBoundMs, qPrintable(QString::number(sinceSignal.elapsed())));
     QVERIFY(application.hasShutDown());

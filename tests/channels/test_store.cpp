@@ -4,6 +4,7 @@
 #include "channels/store/ChannelRef.h"
 #include "channels/store/ChannelSource.h"
 #include "channels/store/Favourites.h"
+#include "channels/store/GuideCache.h"
 #include "channels/store/JsonFile.h"
 #include "channels/store/ListCache.h"
 #include "channels/store/Settings.h"
@@ -258,6 +259,52 @@ private slots:
         writeBytes(record, "garbage");
         QVERIFY(!cache.load(source));
         QCOMPARE(asideCopies(record).size(), 1);
+    }
+
+    void guideCacheRoundTripAndDamage_data()
+    {
+        QTest::addColumn<int>("keep");   // bytes of the file kept; -1: garbage appended
+        QTest::newRow("cut in its record") << 12;
+        QTest::newRow("cut in the guide") << -2;
+        QTest::newRow("garbage after the end") << -1;
+    }
+    void guideCacheRoundTripAndDamage()
+    {
+        QFETCH(int, keep);
+        channels::XmltvGuideBuilder builder;
+        const int news = builder.addChannel("news.cn");
+        builder.claimName(channels::foldedChannelName(QStringLiteral("新闻频道")), news);
+        builder.addProgramme(news, 1000, 2000, "早间新闻");
+        builder.addProgramme(news, 2000, std::nullopt, "午间新闻");
+        const auto guide = std::make_shared<const channels::XmltvGuide>(std::move(builder).build({true}));
+        const QString address = QStringLiteral("https://tv.example/guide.xml.gz");
+        const GuideCache cache(dir().filePath(QStringLiteral("cache/guides")));
+        QVERIFY(!cache.load(address));
+        const std::vector<channels::GuideChannel> wanted{{QStringLiteral("news.cn"), QStringLiteral("新闻频道")}};
+        const CachedGuide kept{guide, QDateTime::currentDateTime(), "\"v7\"", "Mon, 14 Dec 2026 03:00:00 GMT",
+                               channels::store::guideChannelsKey(wanted)};
+        QVERIFY(cache.store(address, kept));
+
+        const std::optional<CachedGuide> loaded = cache.load(address);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->etag, kept.etag);
+        QCOMPARE(loaded->lastModified, kept.lastModified);
+        QCOMPARE(loaded->channelsKey, kept.channelsKey);
+        QCOMPARE(loaded->guide->programmeCount(), size_t(2));
+        const channels::OnAirAndNext byName = loaded->guide->onAirAndNext(QString(), QStringLiteral("新闻频道"), 1500);
+        QCOMPARE(byName.onAir->title, QStringLiteral("早间新闻"));
+        QCOMPARE(byName.next->title, QStringLiteral("午间新闻"));
+        QVERIFY(!cache.load(QStringLiteral("https://tv.example/other.xml")));
+        QVERIFY(channels::store::guideChannelsKey({{QStringLiteral("news.cn"), QStringLiteral("新闻")}}) != kept.channelsKey);
+
+        // A damaged file is set aside, never read as a guide.
+        const QStringList files = QDir(dir().filePath(QStringLiteral("cache/guides"))).entryList({"*.guide"});
+        QCOMPARE(files.size(), 1);
+        const QString file = dir().filePath(QStringLiteral("cache/guides/") + files.first());
+        const QByteArray whole = readBytes(file);
+        writeBytes(file, keep == -1 ? whole + "xx" : whole.left(keep >= 0 ? keep : whole.size() + keep));
+        QVERIFY(!cache.load(address));
+        QCOMPARE(asideCopies(file).size(), 1);
     }
 
     void settingsRoundTripAndDefaults()

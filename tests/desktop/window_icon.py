@@ -82,7 +82,12 @@ with tempfile.TemporaryDirectory(prefix="tv-window-icon-") as tmp:
         if not wid:
             print("FAIL  the program's window appears")
             sys.exit(1)
-        icons = wait_for(lambda: window_icons(env, wid), 10)
+        def offered_icons():
+            # The window found first may be one the start shows briefly: each visible one is asked.
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", NAME], env=env,
+                                   capture_output=True, text=True).stdout.split()
+            return next((icons for icons in (window_icons(env, w) for w in found) if icons), {})
+        icons = wait_for(offered_icons, 20)
         print("window icon sizes: %s" % sorted(icons, key=str))
         failures = []
         if not SIZES <= set(icons):

@@ -3,7 +3,9 @@
 opened from the window by keys (Ctrl+O) becomes the current source, a channel is played by
 keys, the window is closed by its close button, and the next start from the menu (no arguments)
 loads that playlist and plays that channel again without a click; a further start hands over to
-the running window and ends. Runs in XDG folders of its own (tests/support/fresh_xdg).
+the running window and ends; with the playlist's server gone, the next start still shows the
+list read last time, the last channel selected. The very first start, with no service to reach,
+says so and shows the welcome panel. Runs in XDG folders of its own (tests/support/fresh_xdg).
 
 usage: sources.py BUILD_DIR [SCREENSHOT_DIR]
 """
@@ -29,6 +31,8 @@ CONFIG = os.path.join(os.environ["XDG_CONFIG_HOME"], "chengyu-tv", "settings.ini
 HISTORY = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "history.json")
 FAVOURITES = os.path.join(os.environ["XDG_DATA_HOME"], "chengyu-tv", "favourites.json")
 LIST = (572, 52, 170, 507)            # the list host in the 745 x 585 window
+PLAYER = (3, 52, 566, 507)            # the player area beside it
+WELCOME_TOP = (0, 20, 46)             # the welcome panel's fill at its top
 SELECTED_FILL = (0xFF, 0xE7, 0xA9)    # the list's selected-row fill
 CLOSE = (735, 10)
 
@@ -57,8 +61,48 @@ def settings():
 ENV = xsession.start_display()
 
 try:
-    base, requests = xsession.start_demo_service(BUILD)
+    base, requests, service = xsession.start_demo_service_process(BUILD)
     playlist = base + "iptv/demo.m3u"
+
+    # 0. The first start from the menu, the built-in service nowhere to be reached: the prompt
+    # says the connection failed (not a time-out), and after No the welcome panel offers the
+    # ways to a playlist, reachable by Tab.
+    zeroth = start([PROGRAM], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    prompt = wait_for(lambda: xsession.windows(ENV, "无法连接节目列表所在的服务器"), 30)
+    check(bool(prompt), "the prompt says the service cannot be reached")
+    save("0-cannot-connect")
+    # Without a window manager the prompt has the keyboard only once it is given it.
+    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "无法连接节目列表所在的服务器"],
+                           env=ENV, capture_output=True, text=True).stdout.split()
+    if shown:
+        xdo("windowfocus", "--sync", shown[0])
+    xdo("key", "Escape")
+    window = window_origin()
+    def welcome_shows():
+        shot = xsession.screen(ENV)
+        x, y = window[0] + PLAYER[0], window[1] + PLAYER[1]
+        return xsession.count_colour(shot, (x, y, PLAYER[2], 8), WELCOME_TOP, 8) > PLAYER[2] * 4
+    check(window is not None and bool(wait_for(welcome_shows, 15)), "the welcome panel fills the player area")
+    main = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "澄屿网络电视"], env=ENV,
+                          capture_output=True, text=True).stdout.split()
+    if main:
+        xdo("windowfocus", "--sync", main[0])
+    save("0b-welcome")
+    xdo("key", "Return")
+    check(bool(wait_for(lambda: xsession.windows(ENV, "打开播放列表"), 10)),
+          "the keyboard is on 添加播放列表…, and Enter opens it")
+    xdo("key", "Escape")
+    wait_for(lambda: not xsession.windows(ENV, "打开播放列表"), 5)
+    if main:
+        xdo("windowfocus", "--sync", main[0])
+    xdo("key", "Tab", "Return")
+    check(bool(wait_for(lambda: xsession.windows(ENV, "频道来源"), 10)), "Tab goes on to 频道来源…, and Enter opens it")
+    save("0c-sources-dialog")
+    xdo("key", "Escape")
+    wait_for(lambda: not xsession.windows(ENV, "频道来源"), 5)
+    xdo("mousemove", window[0] + CLOSE[0], window[1] + CLOSE[1])
+    xdo("click", 1)
+    check(wait_for(lambda: zeroth.poll() is not None, 15), "the close button ends it")
 
     # 1. A run given its service for itself alone remembers nothing of it.
     first = start([PROGRAM, "--service-base", base, "--guide-base", base], env=ENV,
@@ -149,6 +193,25 @@ try:
     groups = [(g.get("分组名称"), [i.get("QQ名称") for i in g]) for g in root]
     check(groups[:2] == [("我的收藏", ["CCTV-1 综合"]), ("最近观看", ["CCTV-1 综合"])],
           "我的收藏 and 最近观看 stand first (%s)" % groups[:3])
+
+    # 8. Offline: the playlist's server is gone. The next start shows the list read last time,
+    # with the channel played last selected, and asks nothing.
+    xdo("mousemove", window[0] + CLOSE[0], window[1] + CLOSE[1])
+    xdo("click", 1)
+    check(wait_for(lambda: second.poll() is not None, 15), "the close button ends the second run")
+    service.terminate()
+    service.wait(10)
+    fourth = start([PROGRAM], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = window_origin()
+    def last_channel_selected():
+        shot = xsession.screen(ENV)
+        x, y = window[0] + LIST[0], window[1] + LIST[1]
+        return xsession.count_colour(shot, (x, y, LIST[2], LIST[3]), SELECTED_FILL, 2) > 500
+    check(window is not None and bool(wait_for(last_channel_selected, 30)),
+          "offline, the list read last time stands with the last channel selected")
+    time.sleep(1)   # whatever prompt a failed read would bring has come by now
+    check(not xsession.windows(ENV, "播放列表"), "no prompt is asked")
+    save("5-offline")
 finally:
     stop_all()
 

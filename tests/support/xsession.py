@@ -114,11 +114,17 @@ def start_display(screen=(1024, 768), *xvfb_args, **env):
 
 def start_demo_service(build):
     """The demo service on a free port, its requests logged: (its base address, Requests)."""
+    base, requests, _ = start_demo_service_process(build)
+    return base, requests
+
+
+def start_demo_service_process(build):
+    """start_demo_service's base address and Requests, and the service's process, to stop it."""
     service = start([os.path.join(build, "tools/demo-service/tv-demo-service"), "--port", "0", "--log-requests"],
                     stdout=subprocess.PIPE)
     port = int(service.stdout.readline())
     service.stdout.readline()
-    return "http://127.0.0.1:%d/" % port, Requests(service.stdout)
+    return "http://127.0.0.1:%d/" % port, Requests(service.stdout), service
 
 
 def windows(env, name="澄屿网络电视"):
@@ -131,12 +137,13 @@ def window_geometry(env, name="澄屿网络电视", timeout=30):
     """X, Y, WIDTH and HEIGHT of the first window whose title holds name, once there is one; None
     when none comes within timeout seconds."""
     def geometry():
-        # A window found may be gone before it is asked about (one made and dropped while the
-        # program starts): then the search runs again.
-        found = windows(env, name)
-        if not found:
-            return None
-        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", found[0]], env=env, check=True,
-                               capture_output=True, text=True).stdout
-        return {key: int(value) for key, value in (line.split("=") for line in shell.split()) if key != "WINDOW"}
+        # A window found may be gone before it is asked about (one that a start shows briefly):
+        # then the search is made again.
+        for window in windows(env, name):
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
+                                   capture_output=True, text=True)
+            if shell.returncode == 0:
+                return {key: int(value) for key, value in (line.split("=") for line in shell.stdout.split())
+                        if key != "WINDOW"}
+        return None
     return wait_for(geometry, timeout)

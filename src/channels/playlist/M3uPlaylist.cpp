@@ -240,13 +240,13 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.name = name;
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
             pending.tvgName = a.value(QStringLiteral("tvg-name"));
+            pending.tvgChno = a.value(QStringLiteral("tvg-chno")).trimmed();
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
             QStringList groups = groupsOf(a.value(QStringLiteral("group-title")));
             if (!groups.isEmpty())
                 pending.group = shared(groups.takeFirst());
             for (const QString& group : groups)
                 pending.otherGroups << shared(group);
-            pending.number = a.value(QStringLiteral("tvg-chno")).trimmed();
             pending.guideShiftMinutes = shiftMinutesOf(a.value(QStringLiteral("tvg-shift")));
             hasInfo = true;
             return;

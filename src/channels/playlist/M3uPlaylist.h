@@ -17,10 +17,10 @@ struct PlaylistChannel {
     QString name;       // the display name; the address when the entry has none
     QString tvgId;      // tvg-id, empty when none
     QString tvgName;    // tvg-name
+    QString tvgChno;    // tvg-chno: the channel's number, as the search finds it
     QString logo;       // tvg-logo, resolved like the address
     QString group;      // group-title (its first group), else #EXTGRP, else empty
     QStringList otherGroups;   // the further groups of a group-title "A;B": the channel is in each
-    QString number;     // tvg-chno: the number the channel is known by, empty when none
     int guideShiftMinutes = 0;   // tvg-shift (hours): the guide's times are this far off
     QString address;    // the stream, absolute, without a "|name=value" header suffix
     // From #EXTVLCOPT:http-user-agent= / http-referrer= / http-origin=, #EXTHTTP:{…} and the
@@ -50,7 +50,8 @@ struct PlaylistGroup {
 std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
 
 // The channels whose names contain keyword (case-insensitive), under their groups as
-// groupPlaylist has them; an empty keyword keeps every channel.
+// groupPlaylist has them; an empty keyword keeps every channel. (The window's search matches
+// by channels::searchEntries, ChannelFilter.h: pinyin, both scripts, widths, numbers.)
 std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword);
 
 } // namespace channels

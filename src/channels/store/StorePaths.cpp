@@ -24,4 +24,9 @@ QString listCacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/lists");
 }
 
+QString guideCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/guides");
+}
+
 } // namespace channels::store

@@ -11,5 +11,6 @@ QString settingsFile();     // <config>/<app>/settings.ini
 QString favouritesFile();   // <data>/<app>/favourites.json
 QString historyFile();      // <data>/<app>/history.json
 QString listCacheFolder();  // <cache>/<app>/lists
+QString guideCacheFolder(); // <cache>/<app>/guides
 
 } // namespace channels::store

@@ -6,6 +6,7 @@
 
 #include "channels/xmltv/XmltvSchedule.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -50,6 +51,11 @@ public:
     size_t programmeCount() const { return programmes_.size(); }
     // Programmes of wanted channels left out for bad or missing times.
     int skippedProgrammes() const { return skipped_; }
+
+    // The guide as bytes to keep, and back (XmltvGuideBytes.cpp); nothing when the bytes are
+    // not a whole guide of this form.
+    QByteArray toBytes() const;
+    static std::optional<XmltvGuide> fromBytes(const QByteArray& bytes);
 
 private:
     friend class XmltvGuideBuilder;

@@ -52,12 +52,14 @@ bool cancelled(const std::atomic<bool>* cancel)
 }
 
 void read(const QString& source, const platform::HttpOptions& options, XmltvReader& reader,
-          const std::atomic<bool>* cancel, ProgressReports& progress)
+          const std::atomic<bool>* cancel, ProgressReports& progress, platform::WebAnswer& answer)
 {
     // A fault of the reader's own (it said stop) stays its error: abandon keeps the first.
     const QString error = platform::readSourcePieces(
         source, options, cancel, [&](const char* data, size_t size) { return reader.feed(data, size); },
-        [&](qint64 done, qint64 total) { progress.update(done, total); });
+        [&](qint64 done, qint64 total) { progress.update(done, total); }, &answer);
+    if (answer.notModified)
+        return;
     if (error.isEmpty())
         reader.finish();
     else
@@ -73,6 +75,7 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
 {
     XmltvReader reader(std::move(wanted), GuideWindow::around(now), limits);
     ProgressReports reports(std::move(progress));
+    platform::WebAnswer answer;
     const QString trimmed = source.trimmed();
     const platform::SourceKind kind = platform::sourceKind(trimmed);
 
@@ -86,13 +89,15 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
     else if (kind == platform::SourceKind::File && sources == GuideSources::WebOnly)
         reader.abandon(QStringLiteral("this guide address may not name a local file: %1").arg(trimmed));
     else
-        read(trimmed, options, reader, cancel, reports);
+        read(trimmed, options, reader, cancel, reports, answer);
     reports.last();
 
     // The one place a guide's fault is told: here its address, its reason and what was read
     // before it are all known. A cancel is the person's doing (a new load, the end), no fault.
-    LoadedGuide loaded{reader.guide(), reader.error()};
-    if (loaded.error.isEmpty())
+    LoadedGuide loaded{reader.guide(), reader.error(), answer.notModified, answer.etag, answer.lastModified};
+    if (loaded.notModified)
+        qCDebug(lcChannels) << "XMLTV guide" << trimmed << "has not changed";
+    else if (loaded.error.isEmpty())
         qCDebug(lcChannels) << "XMLTV guide" << trimmed << "read:" << loaded.guide->programmeCount() << "programmes";
     else if (cancelled(cancel))
         qCDebug(lcChannels) << "XMLTV guide" << trimmed << "cancelled after" << loaded.guide->programmeCount()

@@ -19,6 +19,10 @@ struct LoadedGuide {
     // Never null: on a fault it holds what was read before it (maybe nothing).
     std::shared_ptr<const XmltvGuide> guide;
     QString error;              // empty when the whole guide was read
+    // Asked conditionally (options.ifNoneMatch, ifModifiedSince), the server said the version
+    // asked about stands: nothing was read and guide is empty, without an error.
+    bool notModified = false;
+    QByteArray etag, lastModified;   // the download's validators, for the next conditional read
 };
 
 // Where a guide may be read from. An address that came with downloaded content (a playlist's
