@@ -74,6 +74,7 @@ try:
         return window[0] + x, window[1] + y
 
     time.sleep(2.0)
+    save("0-started")
     xdo("mousemove", *at(LIST[0] + 60, LIST[1] + 12))
     xdo("click", 1)                                   # the group opens
     time.sleep(0.8)

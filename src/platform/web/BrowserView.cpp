@@ -35,22 +35,39 @@ void prepareWebEngine()
     qRegisterMetaType<platform::StreamState>();
 }
 
-BrowserView::BrowserView(QWidget* parent)
-    : QWidget(parent), view_(new QWebEngineView(this))
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view_, &QWidget::customContextMenuRequested, this, &BrowserView::showMenu);
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    view_ = newView();
+}
+
+// The view shown, or the one the player page waits in out of sight until it takes its place.
+QWebEngineView* BrowserView::newView()
+{
+    auto* view = new QWebEngineView(this);
+    layout()->addWidget(view);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        if (view == view_)
+            showMenu(at);
+    });
+    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
         // Nothing may go back to a page or a channel behind the list's back.
-        view_->history()->clear();
+        view->history()->clear();
+        if (view == preparedView_) {
+            qCDebug(lcPlayer) << "the prepared player page" << (ok ? "is ready" : "failed to load");
+            preparedReady_ = ok;
+            return;
+        }
+        if (view != view_)
+            return;
         playerReady_ = ok && page_ && isStreamPlayerPage(view_->url());
         if (playerReady_ && !pendingCall_.isEmpty())
             page_->runJavaScript(std::exchange(pendingCall_, QString()));
         emit pageLoaded(ok);
     });
+    return view;
 }
 
 BrowserView::~BrowserView()
@@ -61,15 +78,6 @@ BrowserView::~BrowserView()
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
-    if (playerReady_ && !prepared_) {
-        // The player page goes on waiting out of sight for the next stream; the address gets a
-        // page of its own.
-        prepared_ = page_;
-        preparedReady_ = true;
-        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.stop()"));
-        page_ = newPage();
-        view_->setPage(page_);
-    }
     endStream();
     useStreamPlayerSettings(false);   // makes the page first
     playerReady_ = false;
@@ -97,26 +105,26 @@ void BrowserView::playStream(const QString& address, const QString& name, const 
         return;
     }
     session_ = relay->openSession(headers);
-    useStreamPlayerSettings(true);
     const bool inPlace = playerReady_;
-    if (!inPlace && prepared_ && !preparedReady_) {
+    // The prepared page goes in before anything else: a page made for the view and replaced at
+    // once takes the engine's drawing down with it (Qt 6.4).
+    const bool prepared = !inPlace && swapInPreparedPlayer();
+    useStreamPlayerSettings(true);
+    if (prepared && !playerReady_) {
         // Still loading: it has a head start on a page loaded now, and takes the stream once in.
         qCDebug(lcPlayer) << "session" << session_ << "waits for the prepared page";
-        swapInPreparedPlayer();
-        playerReady_ = false;
         pendingCall_ = streamPlayerCall(address, name, session_);
         return;
     }
     pendingCall_.clear();
-    if (inPlace || swapInPreparedPlayer()) {
+    if (inPlace || prepared) {
         qCDebug(lcPlayer) << "session" << session_ << (inPlace ? "plays in the page as it is" : "plays in the prepared page");
         // The page and its players stay: only the stream changes.
         page_->runJavaScript(streamPlayerCall(address, name, session_));
         QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
         return;
     }
-    qCDebug(lcPlayer) << "session" << session_ << "loads the player page"
-                      << (prepared_ ? "(the prepared one is not ready yet)" : "");
+    qCDebug(lcPlayer) << "session" << session_ << "loads the player page";
     view_->setUrl(streamPlayerPage(address, name, session_));
 }
 
@@ -145,13 +153,13 @@ void BrowserView::makePage()
 {
     if (page_)
         return;
-    page_ = newPage();
+    page_ = newPage(view_);
     view_->setPage(page_);
 }
 
-GuardedPage* BrowserView::newPage()
+GuardedPage* BrowserView::newPage(QWebEngineView* view)
 {
-    auto* page = new GuardedPage(view_);
+    auto* page = new GuardedPage(view);
     // A channel started from the list leaves the keyboard in the list, where the person is.
     page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     connect(page, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
@@ -160,38 +168,38 @@ GuardedPage* BrowserView::newPage()
 
 void BrowserView::preparePlayer()
 {
-    if (prepared_ || playerReady_)
+    if (preparedView_ || playerReady_)
         return;
-    const QUrl idle = streamPlayerPage({}, {}, 0);
+    QUrl idle = streamPlayerPage({}, {}, 0);
     if (idle.isEmpty())
         return;
-    prepared_ = newPage();
-    prepared_->keepToStreamPlayer(true);
-    prepared_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    prepared_->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    connect(prepared_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        qCDebug(lcPlayer) << "the prepared player page" << (ok ? "is ready" : "failed to load");
-        preparedReady_ = ok;
-    });
-    QUrl page = idle;
-    page.setQuery(QStringLiteral("idle=1"));
-    prepared_->setUrl(page);
+    idle.setQuery(QStringLiteral("idle=1"));
+    // A view of its own, hidden: a page moved from one view into another takes the engine's
+    // drawing down with it (Qt 6.4), while a view shown in place of another is plain widgets.
+    preparedView_ = newView();
+    preparedView_->hide();
+    GuardedPage* page = newPage(preparedView_);
+    page->keepToStreamPlayer(true);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    preparedView_->setPage(page);
+    page->setUrl(idle);
 }
 
-// The prepared page takes the place of the one shown, which goes.
+// The prepared view takes the place of the one shown, which goes with its page.
 bool BrowserView::swapInPreparedPlayer()
 {
-    if (!prepared_)
+    if (!preparedView_)
         return false;
-    GuardedPage* old = page_;
-    page_ = prepared_;
-    prepared_ = nullptr;
-    preparedReady_ = false;
-    view_->setPage(page_);
-    page_->history()->clear();
-    playerReady_ = true;
-    if (old)
-        old->deleteLater();
+    QWebEngineView* old = view_;
+    const bool muted = isMuted();
+    view_ = std::exchange(preparedView_, nullptr);
+    page_ = static_cast<GuardedPage*>(view_->page());
+    page_->setAudioMuted(muted);
+    playerReady_ = std::exchange(preparedReady_, false);
+    view_->show();
+    old->hide();
+    old->deleteLater();
     return true;
 }
 

@@ -60,8 +60,9 @@ signals:
     void streamStateChanged(const platform::StreamState& state);
 
 private:
+    QWebEngineView* newView();
     void makePage();
-    GuardedPage* newPage();
+    GuardedPage* newPage(QWebEngineView* view);
     bool swapInPreparedPlayer();
     void useStreamPlayerSettings(bool on);
     void endStream();
@@ -71,7 +72,7 @@ private:
 
     QWebEngineView* view_ = nullptr;
     GuardedPage* page_ = nullptr;
-    GuardedPage* prepared_ = nullptr;   // the player page loaded out of sight, until shown
+    QWebEngineView* preparedView_ = nullptr;   // the player page loaded out of sight, until shown
     bool preparedReady_ = false;
     QString address_;
     QString streamName_;
