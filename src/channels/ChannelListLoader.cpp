@@ -432,6 +432,9 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
     // Laid out again, the list is the one whose guide is read already (or being read).
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();
+    // A playlist's channels play in the player page: it loads now, so the first one starts at once.
+    if (!app.playlistSource.isEmpty() && controls.player)
+        controls.player->preparePlayer();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,
     // a shutdown) finds the load over and its worker gone, not in the middle of this step.

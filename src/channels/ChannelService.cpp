@@ -24,6 +24,28 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
           owner))
 {
     guideDownloads.setMaxThreadCount(maxGuideDownloads);
+    if (controls.player)
+        QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
+                         [this](const platform::StreamState& state) { followStream(state); });
+}
+
+void ChannelService::Impl::showPlayback(const QString& text)
+{
+    playbackStatus = text;
+    setStatus(text);
+}
+
+// The line may say "正在播放：" from the double click on, but not once the stream has failed.
+void ChannelService::Impl::followStream(const platform::StreamState& state)
+{
+    if (!controls.status || controls.status->text() != playbackStatus)
+        return;   // a list load or a search has the line now
+    if (state.phase == u"playing")
+        showPlayback(texts::playingWithNote(playingName, state.note));
+    else if (state.phase == u"failed" || state.phase == u"refused")
+        showPlayback(texts::playFailed(playingName, state.reason));
+    else if (state.phase == u"retrying")
+        showPlayback(texts::playRetrying(playingName, state.reason));
 }
 
 QWidget* ChannelService::Impl::dialogParent() const
@@ -219,8 +241,10 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         // which refuses (and says so) anything but an http or https address.
         const PlaylistChannel* entry = d_->playlistChannels.find(handle);
         if (d_->controls.player)
-            d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name);
-        d_->setStatus(texts::playingPrefix + channel.name);
+            d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name,
+                                            entry ? entry->headers : platform::StreamHeaders{});
+        d_->playingName = channel.name;
+        d_->showPlayback(texts::playingPrefix + channel.name);
         emit channelPlayed(handle);
         return;
     }

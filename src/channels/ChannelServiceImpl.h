@@ -2,6 +2,7 @@
 // The channel service's inner state, shared by the files that implement its parts.
 
 #include "channels/service/ChannelListParser.h"
+#include "platform/web/BrowserView.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/xmltv/XmltvGuideLoader.h"
@@ -35,6 +36,11 @@ struct ChannelService::Impl {
     // UI thread helpers; each does nothing when its control is gone.
     QWidget* dialogParent() const;
     void setStatus(const QString& text) const;
+    // The status line of the channel played last, as the player reports on it.
+    void showPlayback(const QString& text);
+    void followStream(const platform::StreamState& state);
+    QString playingName;      // the channel played last
+    QString playbackStatus;   // what the line said of it last; another text there is left alone
     void setLoadControlsEnabled(bool enabled) const;
     static void setTag(QObject* control, const QString& value);
     static QString tag(const QObject* control);

@@ -161,8 +161,11 @@ QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
         return guideLoadingBody;
     if (!playlistGuide || !playlist)
         return noGuideBody;
-    return playlistGuideTipBody(
-        playlistGuide->onAirAndNext(channel.tvgId, channel.name, QDateTime::currentSecsSinceEpoch()));
+    // A shifted channel's guide tells the time of its own zone: what is on now stands at now
+    // less the shift in it, and is shown at its time plus the shift.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return playlistGuideTipBody(shiftedProgrammes(
+        playlistGuide->onAirAndNext(channel.tvgId, channel.name, now - channel.shiftSeconds), channel.shiftSeconds));
 }
 
 } // namespace channels

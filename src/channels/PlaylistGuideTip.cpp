@@ -10,7 +10,20 @@ const QString guideLoadingBody = QStringLiteral("\r\n节目预告加载中……
 
 GuideChannel guideChannelOf(const PlaylistChannel& channel)
 {
-    return {channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName};
+    return {channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName,
+            qint64(channel.guideShiftMinutes) * 60};
+}
+
+OnAirAndNext shiftedProgrammes(OnAirAndNext programmes, qint64 seconds)
+{
+    for (std::optional<Programme>* programme : {&programmes.onAir, &programmes.next}) {
+        if (!*programme)
+            continue;
+        (*programme)->start += seconds;
+        if ((*programme)->stop)
+            *(*programme)->stop += seconds;
+    }
+    return programmes;
 }
 
 namespace {

@@ -15,6 +15,9 @@ namespace channels {
 // (else its name).
 GuideChannel guideChannelOf(const PlaylistChannel& channel);
 
+// The programmes with their times moved on by seconds (a channel's tvg-shift).
+OnAirAndNext shiftedProgrammes(OnAirAndNext programmes, qint64 seconds);
+
 // The body while the playlist's guide is still being read.
 extern const QString guideLoadingBody;
 

@@ -15,6 +15,19 @@ namespace channels::texts {
 inline const QString loadingList = QStringLiteral("正在加载节目列表，请稍后........");
 inline const QString listLoaded = QStringLiteral("节目列表加载完毕，请点播！");
 inline const QString playingPrefix = QStringLiteral("正在播放：");
+// What becomes of a played stream, once the player knows: the line follows it.
+inline QString playingWithNote(const QString& name, const QString& note)
+{
+    return note.isEmpty() ? playingPrefix + name : playingPrefix + name + QStringLiteral("（") + note + QStringLiteral("）");
+}
+inline QString playFailed(const QString& name, const QString& reason)
+{
+    return QStringLiteral("播放失败：") + name + QStringLiteral("（") + reason + QStringLiteral("）");
+}
+inline QString playRetrying(const QString& name, const QString& reason)
+{
+    return QStringLiteral("正在重新连接：") + name + QStringLiteral("（") + reason + QStringLiteral("）");
+}
 inline QString searching(const QString& keyword)
 {
     return QStringLiteral("搜索【") + keyword + QStringLiteral("】节目列表读取中...........");

@@ -1,5 +1,7 @@
 // Extended M3U playlists read as a pure function: encodings and line ends, the #EXTINF
-// attributes and name, groups, directives to skip, bare addresses and relative ones.
+// attributes and name, groups, directives to skip, bare addresses and relative ones, and the
+// details real lists carry: request headers in their three forms, several groups, the channel
+// number and the guide's shift.
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "platform/Gbk.h"
@@ -39,6 +41,9 @@ class TestPlaylist : public QObject {
 private slots:
     void channels_data();
     void channels();
+    void detailsRealListsUse_data();
+    void detailsRealListsUse();
+    void aChannelStandsInEachOfItsGroups();
     void textIsUtf8OrGbk();
     void guideAddressesComeFromTheHeader();
     void groupsKeepTheirFirstOrder();
@@ -93,6 +98,60 @@ void TestPlaylist::channels()
     QFETCH(QByteArray, playlist);
     QFETCH(QStringList, expected);
     QCOMPARE(summary(parsePlaylist(playlist, QUrl("http://example.org/lists/all.m3u"))), expected);
+}
+
+void TestPlaylist::detailsRealListsUse_data()
+{
+    QTest::addColumn<QByteArray>("playlist");
+    QTest::addColumn<QStringList>("expected");   // address|UA|Referer|Origin|Cookie|chno|shift min|groups
+
+    QTest::newRow("EXTVLCOPT headers, for the next address only") << QByteArray(
+        "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=Foo/1.0\n#EXTVLCOPT:http-referrer=http://r/\n"
+        "#EXTVLCOPT:http-origin=http://o\n#EXTVLCOPT:network-caching=1000\nhttp://s/a\n#EXTINF:-1,B\nhttp://s/b\n")
+        << QStringList{"http://s/a|Foo/1.0|http://r/|http://o||||", "http://s/b|||||||"};
+    QTest::newRow("EXTHTTP: the four names, no other") << QByteArray(
+        "#EXTINF:-1,A\n#EXTHTTP:{\"User-Agent\":\"Bar\",\"referer\":\"http://r/\",\"Cookie\":\"k=v\",\"Host\":\"evil\"}\n"
+        "http://s/a\n")
+        << QStringList{"http://s/a|Bar|http://r/||k=v|||"};
+    QTest::newRow("the | suffix, percent-decoded, is not part of the address") << QByteArray(
+        "#EXTINF:-1,A\nhttp://s/x.m3u8?t=1|User-Agent=Foo%20Bar&Referer=http%3A%2F%2Fr%2F\n")
+        << QStringList{"http://s/x.m3u8?t=1|Foo Bar|http://r/|||||"};
+    QTest::newRow("the suffix wins over EXTVLCOPT") << QByteArray(
+        "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=Old\n#EXTVLCOPT:http-referrer=http://keep/\nhttp://s/a|User-Agent=New\n")
+        << QStringList{"http://s/a|New|http://keep/|||||"};
+    QTest::newRow("values that would split the request are left out") << QByteArray(
+        "#EXTINF:-1,A\n#EXTHTTP:{\"User-Agent\":\"x\\r\\nHost: evil\",\"Cookie\":\"a\\u0000b\"}\n"
+        "http://s/a|Referer=http%3A%2F%2Fr%2F%0D%0AX-Evil%3A%201&Origin=http%3A%2F%2Fo\n")
+        << QStringList{"http://s/a|||http://o||||"};
+    QTest::newRow("tvg-chno and tvg-shift") << QByteArray(
+        "#EXTINF:-1 tvg-chno=\" 101 \" tvg-shift=\"+8\",A\nhttp://s/a\n#EXTINF:-1 tvg-shift=\"-2.5\",B\nhttp://s/b\n"
+        "#EXTINF:-1 tvg-shift=\"soon\",C\nhttp://s/c\n")
+        << QStringList{"http://s/a|||||101|480|", "http://s/b||||||-150|", "http://s/c|||||||"};
+    QTest::newRow("group-title A;B: each group, once, spaces dropped") << QByteArray(
+        "#EXTINF:-1 group-title=\" 央视 ; ;高清;央视\",A\nhttp://s/a\n")
+        << QStringList{"http://s/a|||||||央视;高清"};
+}
+
+void TestPlaylist::detailsRealListsUse()
+{
+    QFETCH(QByteArray, playlist);
+    QFETCH(QStringList, expected);
+    QStringList seen;
+    for (const channels::PlaylistChannel& c : parsePlaylist(playlist).channels) {
+        const QStringList groups = QStringList{c.group} + c.otherGroups;
+        seen << QStringList{c.address, c.headers.userAgent, c.headers.referrer, c.headers.origin, c.headers.cookie,
+                            c.tvgChno, c.guideShiftMinutes ? QString::number(c.guideShiftMinutes) : QString(),
+                            c.group.isEmpty() ? QString() : groups.join(u';')}
+                    .join(u'|');
+    }
+    QCOMPARE(seen, expected);
+}
+
+void TestPlaylist::aChannelStandsInEachOfItsGroups()
+{
+    const auto p = parsePlaylist("#EXTINF:-1 group-title=\"A;B\",ab\nhttp://s/1\n#EXTINF:-1 group-title=\"B\",b\nhttp://s/2\n");
+    QCOMPARE(groupShape(p, channels::groupPlaylist(p)), (QStringList{"A:ab", "B:ab,b"}));
+    QCOMPARE(groupShape(p, channels::searchPlaylist(p, QStringLiteral("ab"))), (QStringList{"A:ab", "B:ab"}));
 }
 
 void TestPlaylist::textIsUtf8OrGbk()

@@ -38,6 +38,7 @@ private slots:
     void onAirAndNext();
     void tipBody_data();
     void tipBody();
+    void aShiftedChannelShowsItsOwnTimes();
 };
 
 void TestXmltvSchedule::times_data()
@@ -141,6 +142,18 @@ void TestXmltvSchedule::tipBody()
     QFETCH(std::optional<channels::Programme>, onAir);
     QFETCH(std::optional<channels::Programme>, next);
     QTEST(channels::playlistGuideTipBody({onAir, next}, QTimeZone("Asia/Shanghai")), "body");
+}
+
+// tvg-shift="+8": the guide's 15:30 programme is on at 23:30 and is shown at 23:30.
+void TestXmltvSchedule::aShiftedChannelShowsItsOwnTimes()
+{
+    const qint64 shift = 8 * 3600;
+    const std::vector<Programme> guide{{1797175800 - shift, 1797178500 - shift, QStringLiteral("夜间新闻")},
+                                       {1797178500 - shift, std::nullopt, QStringLiteral("午夜剧场")},
+                                       {1797175800, std::nullopt, QStringLiteral("八小时后")}};
+    const auto chosen = channels::shiftedProgrammes(channels::onAirAndNext(guide, 1797176000 - shift), shift);
+    QCOMPARE(channels::playlistGuideTipBody(chosen, QTimeZone("Asia/Shanghai")),
+             QStringLiteral("\r\n正在播放：\n23:30 夜间新闻\r\n\r\n即将播放：\n00:15 午夜剧场"));
 }
 
 QTEST_GUILESS_MAIN(TestXmltvSchedule)

@@ -82,6 +82,7 @@ struct DemoService::Impl {
     std::thread thread;
     int port = 0;
     IptvStreams streams;
+    std::atomic<bool> stopping{false};
 };
 
 DemoService::DemoService() : d_(std::make_unique<Impl>()) {}
@@ -104,7 +105,8 @@ bool DemoService::start(int port)
     });
     routes(d_->server);
     d_->streams = loadIptvStreams(QString::fromStdString(streamDirectory_));
-    iptvRoutes(d_->server, d_->streams, [this] { return baseUrl(); });
+    d_->stopping = false;
+    iptvRoutes(d_->server, d_->streams, [this] { return baseUrl(); }, d_->stopping);
     if (logRequests_) {
         d_->server.set_logger([](const httplib::Request& req, const httplib::Response&) {
             std::printf("%s\n", req.target.c_str());
@@ -147,6 +149,7 @@ void DemoService::stop()
 {
     if (!d_->thread.joinable())
         return;
+    d_->stopping = true;
     d_->server.stop();
     d_->thread.join();
     d_->port = 0;

@@ -20,6 +20,15 @@
 //                              window sliding with the wall clock over a recorded loop
 //   iptv/live/<id>/<n>.ts      its segments; both answer 404 when the build made no streams
 //   iptv/guide.xml.gz          the XMLTV guide (gzip) from yesterday to two days ahead
+//
+// and the forms of stream real lists hold, listed by iptv/streams.m3u:
+//   iptv/ts/<id>               a channel as one endless MPEG-TS body (video/mp2t, chunked, no
+//                              extension), sent at the pace of the clock
+//   iptv/gated/<id>.m3u8       a live HLS stream whose playlist and segments answer 403 unless
+//                              asked with User-Agent "ChengyuDemo/1.0" and Referer
+//                              "http://demo.invalid/"
+//   iptv/dash/manifest.mpd     a DASH presentation (H.264/AAC in fragmented MP4)
+//   iptv/live/ac3.m3u8         a live HLS stream whose sound is AC-3
 
 #include <functional>
 #include <memory>

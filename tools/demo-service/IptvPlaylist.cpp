@@ -16,4 +16,17 @@ QByteArray iptvPlaylist(const QString& baseUrl)
     return text.toUtf8();
 }
 
+QByteArray iptvStreamKindsPlaylist(const QString& baseUrl)
+{
+    const QString iptv = baseUrl + QStringLiteral("iptv/");
+    QString text = QStringLiteral("#EXTM3U\n");
+    text += QStringLiteral("#EXTINF:-1 tvg-id=\"hunan\" tvg-chno=\"5\" group-title=\"测试流\",湖南卫视 TS\n%1ts/hunan\n").arg(iptv);
+    text += QStringLiteral("#EXTINF:-1 tvg-id=\"zhejiang\" group-title=\"测试流\",浙江卫视（需请求头）\n"
+                           "#EXTVLCOPT:http-user-agent=ChengyuDemo/1.0\n"
+                           "#EXTVLCOPT:http-referrer=http://demo.invalid/\n%1gated/zhejiang.m3u8\n").arg(iptv);
+    text += QStringLiteral("#EXTINF:-1 tvg-id=\"cctv13\" group-title=\"测试流\",CCTV-13 DASH\n%1dash/manifest.mpd\n").arg(iptv);
+    text += QStringLiteral("#EXTINF:-1 tvg-id=\"cctv1\" group-title=\"测试流;央视频道\",CCTV-1 AC-3\n%1live/ac3.m3u8\n").arg(iptv);
+    return text.toUtf8();
+}
+
 } // namespace demo

@@ -9,4 +9,9 @@ namespace demo {
 
 QByteArray iptvPlaylist(const QString& baseUrl);
 
+// The forms of stream real lists hold, one channel each: an endless MPEG-TS body, a stream that
+// needs the channel's own request headers (#EXTVLCOPT), DASH, and AC-3 sound; in the group 测试流
+// (the AC-3 one in 央视频道 as well).
+QByteArray iptvStreamKindsPlaylist(const QString& baseUrl);
+
 } // namespace demo

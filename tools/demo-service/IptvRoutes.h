@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,8 @@ struct IptvStreams {
 };
 IptvStreams loadIptvStreams(const QString& directory);
 
-// baseUrl gives the service's own address, ending in "/".
-void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::function<std::string()> baseUrl);
+// baseUrl gives the service's own address, ending in "/"; endless bodies end once stopping is set.
+void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::function<std::string()> baseUrl,
+                const std::atomic<bool>& stopping);
 
 } // namespace demo

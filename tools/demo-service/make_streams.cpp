@@ -3,7 +3,9 @@
 // 30) cut into 2-second H.264/AAC MPEG-TS segments and ffmpeg's index.m3u8 naming them, which
 // the demo service serves as a never-ending live stream. The picture shows the channel's name
 // and a running clock over a moving test pattern; the sound is a tone of the channel's own.
-// A channel's directory appears only once it is complete.
+// A channel's directory appears only once it is complete. Two more show what else real lists
+// hold: DIR/ac3/ (the same HLS form with AC-3 sound) and DIR/dash/ (a DASH presentation,
+// manifest.mpd with fragmented MP4 segments).
 
 #include "IptvCatalogue.h"
 
@@ -20,7 +22,11 @@ namespace {
 constexpr int segmentSeconds = 2;
 constexpr int framesPerSecond = 25;
 
-QStringList ffmpegArguments(const demo::IptvChannel& channel, int seconds)
+enum class Form { Hls, HlsAc3, Dash };
+
+QStringList output(Form form);
+
+QStringList ffmpegArguments(const demo::IptvChannel& channel, int seconds, Form form)
 {
     const QString banner = QStringLiteral("0x%1@0.85").arg(channel.colour & 0xffffff, 6, 16, QLatin1Char('0'));
     // The name comes from a file: drawtext's own escaping rules then never meet its text.
@@ -29,7 +35,7 @@ QStringList ffmpegArguments(const demo::IptvChannel& channel, int seconds)
         "drawtext=textfile=name.txt:font='WenQuanYi Zen Hei':fontsize=22:fontcolor=white:x=10:y=6,"
         "drawtext=text='%{pts\\:hms}':font='DejaVu Sans Mono':fontsize=16:fontcolor=white:x=10:y=36")
                                .arg(banner);
-    return {
+    QStringList arguments = {
         QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-nostdin"), QStringLiteral("-y"),
         QStringLiteral("-f"), QStringLiteral("lavfi"),
@@ -44,18 +50,30 @@ QStringList ffmpegArguments(const demo::IptvChannel& channel, int seconds)
         QStringLiteral("-g"), QString::number(segmentSeconds * framesPerSecond),
         QStringLiteral("-keyint_min"), QString::number(segmentSeconds * framesPerSecond),
         QStringLiteral("-sc_threshold"), QStringLiteral("0"),
-        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k"),
+        QStringLiteral("-c:a"), form == Form::HlsAc3 ? QStringLiteral("ac3") : QStringLiteral("aac"),
+        QStringLiteral("-b:a"), form == Form::HlsAc3 ? QStringLiteral("96k") : QStringLiteral("64k"),
         QStringLiteral("-ac"), QStringLiteral("2"),
-        QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"), QString::number(segmentSeconds),
-        QStringLiteral("-hls_list_size"), QStringLiteral("0"), QStringLiteral("-hls_playlist_type"), QStringLiteral("vod"),
-        QStringLiteral("-hls_segment_filename"), QStringLiteral("seg%03d.ts"),
-        QStringLiteral("index.m3u8"),
     };
+    return arguments + output(form);
 }
 
-bool makeStream(const QString& ffmpeg, const QDir& out, const demo::IptvChannel& channel, int seconds)
+QStringList output(Form form)
 {
-    const QString work = out.filePath(channel.id + QStringLiteral(".partial"));
+    if (form == Form::Dash)
+        return {QStringLiteral("-f"), QStringLiteral("dash"), QStringLiteral("-seg_duration"), QString::number(segmentSeconds),
+                QStringLiteral("-use_template"), QStringLiteral("1"), QStringLiteral("-use_timeline"), QStringLiteral("0"),
+                QStringLiteral("manifest.mpd")};
+    return {QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"), QString::number(segmentSeconds),
+            QStringLiteral("-hls_list_size"), QStringLiteral("0"), QStringLiteral("-hls_playlist_type"), QStringLiteral("vod"),
+            QStringLiteral("-hls_segment_filename"), QStringLiteral("seg%03d.ts"),
+            QStringLiteral("index.m3u8")};
+}
+
+bool makeStream(const QString& ffmpeg, const QDir& out, const demo::IptvChannel& channel, int seconds,
+                Form form = Form::Hls, const QString& directory = {})
+{
+    const QString id = directory.isEmpty() ? channel.id : directory;
+    const QString work = out.filePath(id + QStringLiteral(".partial"));
     QDir(work).removeRecursively();
     if (!QDir().mkpath(work))
         return false;
@@ -67,12 +85,12 @@ bool makeStream(const QString& ffmpeg, const QDir& out, const demo::IptvChannel&
     QProcess process;
     process.setWorkingDirectory(work);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(ffmpeg, ffmpegArguments(channel, seconds));
+    process.start(ffmpeg, ffmpegArguments(channel, seconds, form));
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "tv-demo-streams: ffmpeg failed for %s\n", qPrintable(channel.id));
+        std::fprintf(stderr, "tv-demo-streams: ffmpeg failed for %s\n", qPrintable(id));
         return false;
     }
-    const QString done = out.filePath(channel.id);
+    const QString done = out.filePath(id);
     QDir(done).removeRecursively();
     return QDir().rename(work, done);
 }
@@ -103,5 +121,9 @@ int main(int argc, char** argv)
         if (!makeStream(ffmpeg, QDir(out), channel, seconds))
             return 1;
     }
+    const QList<demo::IptvChannel>& channels = demo::iptvChannels();
+    if (!makeStream(ffmpeg, QDir(out), channels[0], seconds, Form::HlsAc3, QStringLiteral("ac3"))
+        || !makeStream(ffmpeg, QDir(out), channels[1], seconds, Form::Dash, QStringLiteral("dash")))
+        return 1;
     return 0;
 }

@@ -1,10 +1,15 @@
 #include "channels/playlist/M3uPlaylist.h"
 
+#include "channels/Logging.h"
 #include "platform/Gbk.h"
 
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QStringDecoder>
+
+#include <cmath>
 
 namespace channels {
 
@@ -141,6 +146,69 @@ QStringList guideAddressesOf(const Attributes& header)
     return out;
 }
 
+void warnRefused(const QString& name, const QString& why)
+{
+    qCWarning(lcChannels).noquote() << "playlist header" << name << "left out:" << why;
+}
+
+void setHeader(platform::StreamHeaders& headers, const QString& name, const QString& value)
+{
+    switch (platform::setStreamHeader(headers, name, value)) {
+    case platform::HeaderOutcome::Set:
+        break;
+    case platform::HeaderOutcome::UnknownName:
+        warnRefused(name, QStringLiteral("not a header a stream may set"));
+        break;
+    case platform::HeaderOutcome::UnsafeValue:
+        warnRefused(name, QStringLiteral("the value holds a line break or NUL"));
+        break;
+    }
+}
+
+// "#EXTVLCOPT:http-user-agent=…": VLC's names for the headers.
+void readVlcOption(QStringView option, platform::StreamHeaders& headers)
+{
+    const qsizetype equals = option.indexOf(u'=');
+    if (equals < 0)
+        return;
+    const QString name = option.left(equals).trimmed().toString().toLower();
+    const QString value = option.mid(equals + 1).toString();
+    if (name == u"http-user-agent")
+        setHeader(headers, QStringLiteral("User-Agent"), value);
+    else if (name == u"http-referrer" || name == u"http-referer")
+        setHeader(headers, QStringLiteral("Referer"), value);
+    else if (name == u"http-origin")
+        setHeader(headers, QStringLiteral("Origin"), value);
+}
+
+// "#EXTHTTP:{"User-Agent":"…","Cookie":"…"}"
+void readHttpHeaders(QStringView json, platform::StreamHeaders& headers)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json.trimmed().toUtf8());
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.value().isString())
+            setHeader(headers, it.key(), it.value().toString());
+}
+
+// "A;B" names two groups; spaces around a name and empty names do not count.
+QStringList groupsOf(const QString& title)
+{
+    QStringList groups;
+    for (const QString& part : title.split(u';', Qt::SkipEmptyParts))
+        if (const QString name = part.trimmed(); !name.isEmpty() && !groups.contains(name))
+            groups << name;
+    return groups;
+}
+
+// tvg-shift in hours ("+8", "-2", "5.5") as minutes; anything else is no shift.
+int shiftMinutesOf(const QString& hours)
+{
+    bool ok = false;
+    const double value = hours.trimmed().toDouble(&ok);
+    return ok && std::abs(value) <= 24 ? int(std::lround(value * 60)) : 0;
+}
+
 } // namespace
 
 Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
@@ -149,6 +217,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     PlaylistChannel pending;
     bool hasInfo = false;
     QString groupLine;                       // #EXTGRP, for the next channel only
+    platform::StreamHeaders headers;         // for the next channel only
     // A group's name is held once, however many thousands of channels it has.
     QSet<QString> groupNames;
     auto shared = [&groupNames](const QString& name) { return name.isEmpty() ? name : *groupNames.insert(name); };
@@ -171,9 +240,14 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.name = name;
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
             pending.tvgName = a.value(QStringLiteral("tvg-name"));
-            pending.tvgChno = a.value(QStringLiteral("tvg-chno"));
+            pending.tvgChno = a.value(QStringLiteral("tvg-chno")).trimmed();
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
-            pending.group = shared(a.value(QStringLiteral("group-title")));
+            QStringList groups = groupsOf(a.value(QStringLiteral("group-title")));
+            if (!groups.isEmpty())
+                pending.group = shared(groups.takeFirst());
+            for (const QString& group : groups)
+                pending.otherGroups << shared(group);
+            pending.guideShiftMinutes = shiftMinutesOf(a.value(QStringLiteral("tvg-shift")));
             hasInfo = true;
             return;
         }
@@ -181,13 +255,32 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             groupLine = shared(line.mid(8).trimmed().toString());
             return;
         }
+        if (line.startsWith(u"#EXTVLCOPT:", Qt::CaseInsensitive)) {
+            readVlcOption(line.mid(11), headers);
+            return;
+        }
+        if (line.startsWith(u"#EXTHTTP:", Qt::CaseInsensitive)) {
+            readHttpHeaders(line.mid(9), headers);
+            return;
+        }
         if (line.startsWith(u'#'))
-            return;                          // #EXTVLCOPT and every other directive or comment
+            return;                          // every other directive or comment
         if (line.startsWith(u'<'))
             return;                          // markup: a web page served in place of a playlist
 
         PlaylistChannel channel = hasInfo ? std::move(pending) : PlaylistChannel{};
-        channel.address = resolved(line.toString(), base);
+        platform::AddressHeaders written = platform::splitAddressHeaders(line.toString());
+        for (const QString& refused : std::as_const(written.refused))
+            warnRefused(QStringLiteral("in the address"), refused);
+        channel.headers = headers;
+        const platform::StreamHeaders& suffix = written.headers;
+        for (auto [field, value] : {std::pair{&channel.headers.userAgent, &suffix.userAgent},
+                                    std::pair{&channel.headers.referrer, &suffix.referrer},
+                                    std::pair{&channel.headers.origin, &suffix.origin},
+                                    std::pair{&channel.headers.cookie, &suffix.cookie}})
+            if (!value->isEmpty())
+                *field = *value;
+        channel.address = resolved(written.address, base);
         if (channel.name.isEmpty())
             channel.name = channel.address;
         if (channel.group.isEmpty())
@@ -196,6 +289,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
         pending = {};
         hasInfo = false;
         groupLine.clear();
+        headers = {};
     });
     return playlist;
 }
@@ -204,14 +298,19 @@ std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist)
 {
     std::vector<PlaylistGroup> groups;
     QHash<QString, size_t> byName;           // playlists run to many thousands of channels
-    for (size_t i = 0; i < playlist.channels.size(); ++i) {
-        const QString& name = playlist.channels[i].group.isEmpty() ? ungroupedName : playlist.channels[i].group;
+    auto addTo = [&](const QString& name, size_t i) {
         auto known = byName.constFind(name);
         if (known == byName.constEnd()) {
             known = byName.insert(name, groups.size());
             groups.push_back({name, {}});
         }
         groups[*known].channels.push_back(i);
+    };
+    for (size_t i = 0; i < playlist.channels.size(); ++i) {
+        const PlaylistChannel& channel = playlist.channels[i];
+        addTo(channel.group.isEmpty() ? ungroupedName : channel.group, i);
+        for (const QString& group : channel.otherGroups)
+            addTo(group, i);
     }
     return groups;
 }

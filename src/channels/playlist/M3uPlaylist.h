@@ -3,6 +3,8 @@
 // with the guide's address, then for each channel an "#EXTINF:<duration> <attributes>,<name>"
 // line and the stream's address. Pure functions, free of widgets and of the network.
 
+#include "platform/web/StreamHeaders.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,13 @@ struct PlaylistChannel {
     QString tvgName;    // tvg-name
     QString tvgChno;    // tvg-chno: the channel's number, as the search finds it
     QString logo;       // tvg-logo, resolved like the address
-    QString group;      // group-title, else #EXTGRP, else empty
-    QString address;    // the stream, absolute
+    QString group;      // group-title (its first group), else #EXTGRP, else empty
+    QStringList otherGroups;   // the further groups of a group-title "A;B": the channel is in each
+    int guideShiftMinutes = 0;   // tvg-shift (hours): the guide's times are this far off
+    QString address;    // the stream, absolute, without a "|name=value" header suffix
+    // From #EXTVLCOPT:http-user-agent= / http-referrer= / http-origin=, #EXTHTTP:{…} and the
+    // address's "|User-Agent=…&Referer=…" suffix; only the names StreamHeaders allows.
+    platform::StreamHeaders headers;
 };
 
 struct Playlist {
@@ -31,6 +38,8 @@ inline const QString ungroupedName = QStringLiteral("未分组");
 
 // Text: UTF-8 (a BOM is dropped), or GBK when the bytes are not valid UTF-8; CRLF, LF and lone
 // CR end lines. Relative addresses are resolved against base (the playlist's own address).
+// Request headers apply to the next address only; a header value with CR, LF or NUL, or a name
+// outside StreamHeaders', is left out and said under tv.channels.
 Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base = {});
 
 struct PlaylistGroup {

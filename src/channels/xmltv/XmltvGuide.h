@@ -23,6 +23,7 @@ namespace channels {
 struct GuideChannel {
     QString tvgId;
     QString name;
+    qint64 shiftSeconds = 0;   // the playlist's tvg-shift: this channel's guide times are this far off
 };
 
 // The span of time a guide keeps: programmes overlapping [from, to), in seconds since the epoch.

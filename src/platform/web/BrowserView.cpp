@@ -1,18 +1,25 @@
 #include "platform/web/BrowserView.h"
 
+#include "platform/Logging.h"
 #include "platform/web/GuardedPage.h"
 #include "platform/web/StreamPlayerPage.h"
-#include "platform/web/StreamPlayerScheme.h"
+#include "platform/web/StreamRelay.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMetaObject>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <unistd.h>
+
+#include <utility>
 
 namespace platform {
 
@@ -25,24 +32,56 @@ void prepareWebEngine()
     // Without OpenGL (offscreen, no GPU) the engine prints its whole configuration at start-up.
     // QT_LOGGING_RULES still takes precedence over this rule.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    registerStreamPlayerScheme();
+    qRegisterMetaType<platform::StreamState>();
 }
 
-BrowserView::BrowserView(QWidget* parent)
-    : QWidget(parent), view_(new QWebEngineView(this))
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
-    connect(view_, &QWebEngineView::loadFinished, this, &BrowserView::pageLoaded);
+    view_ = newView();
 }
 
-BrowserView::~BrowserView() = default;
+// The view shown, or the one the player page waits in out of sight until it takes its place.
+QWebEngineView* BrowserView::newView()
+{
+    auto* view = new QWebEngineView(this);
+    layout()->addWidget(view);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+        if (view == view_)
+            showMenu(at);
+    });
+    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
+        // Nothing may go back to a page or a channel behind the list's back.
+        view->history()->clear();
+        if (view == preparedView_) {
+            qCDebug(lcPlayer) << "the prepared player page" << (ok ? "is ready" : "failed to load");
+            preparedReady_ = ok;
+            return;
+        }
+        if (view != view_)
+            return;
+        playerReady_ = ok && page_ && isStreamPlayerPage(view_->url());
+        if (playerReady_ && !pendingCall_.isEmpty())
+            page_->runJavaScript(std::exchange(pendingCall_, QString()));
+        emit pageLoaded(ok);
+    });
+    return view;
+}
+
+BrowserView::~BrowserView()
+{
+    endStream();
+}
 
 void BrowserView::setAddress(const QString& url)
 {
     address_ = url;
+    endStream();
     useStreamPlayerSettings(false);   // makes the page first
+    playerReady_ = false;
+    pendingCall_.clear();
     // Tolerant, as a browser's address bar is: a space or a CJK letter in a path is still an address.
     const QUrl target(url, QUrl::TolerantMode);
     if (!target.isValid() || target.isRelative()) {
@@ -55,11 +94,57 @@ void BrowserView::setAddress(const QString& url)
     view_->setUrl(target);
 }
 
-void BrowserView::playStream(const QString& address, const QString& name)
+void BrowserView::playStream(const QString& address, const QString& name, const StreamHeaders& headers)
 {
     address_ = address;
+    streamName_ = name;
+    endStream();
+    StreamRelay* relay = StreamRelay::instance();
+    if (!relay) {
+        emit streamStateChanged({QStringLiteral("failed"), QStringLiteral("播放器无法启动"), {}});
+        return;
+    }
+    session_ = relay->openSession(headers);
+    const bool inPlace = playerReady_;
+    // The prepared page goes in before anything else: a page made for the view and replaced at
+    // once takes the engine's drawing down with it (Qt 6.4).
+    const bool prepared = !inPlace && swapInPreparedPlayer();
     useStreamPlayerSettings(true);
-    view_->setUrl(streamPlayerPage(address, name));
+    if (prepared && !playerReady_) {
+        // Still loading: it has a head start on a page loaded now, and takes the stream once in.
+        qCDebug(lcPlayer) << "session" << session_ << "waits for the prepared page";
+        pendingCall_ = streamPlayerCall(address, name, session_);
+        return;
+    }
+    pendingCall_.clear();
+    if (inPlace || prepared) {
+        qCDebug(lcPlayer) << "session" << session_ << (inPlace ? "plays in the page as it is" : "plays in the prepared page");
+        // The page and its players stay: only the stream changes.
+        page_->runJavaScript(streamPlayerCall(address, name, session_));
+        QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
+        return;
+    }
+    qCDebug(lcPlayer) << "session" << session_ << "loads the player page";
+    view_->setUrl(streamPlayerPage(address, name, session_));
+}
+
+// The stream's requests stop upstream at once, whatever the page still does with them.
+void BrowserView::endStream()
+{
+    if (session_ == 0)
+        return;
+    if (StreamRelay* relay = StreamRelay::instance())
+        relay->closeSession(session_);
+    session_ = 0;
+}
+
+void BrowserView::onPlayerReport(const QJsonObject& report)
+{
+    if (session_ == 0 || report.value(QStringLiteral("session")).toInt() != session_)
+        return;
+    emit streamStateChanged({report.value(QStringLiteral("phase")).toString(),
+                             report.value(QStringLiteral("reason")).toString(),
+                             report.value(QStringLiteral("note")).toString()});
 }
 
 // The page is made when the first address is set, as the engine's view would make its own: a
@@ -68,16 +153,58 @@ void BrowserView::makePage()
 {
     if (page_)
         return;
-    page_ = new GuardedPage(view_);
-    // A channel started from the list leaves the keyboard in the list, where the person is.
-    page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    page_ = newPage(view_);
     view_->setPage(page_);
-    installStreamPlayerScheme(page_->profile());
 }
 
-// The player page starts playing by itself and stays where it is; it reads no local files
-// (its scheme is not a local one, and local content is kept from them besides). Pages loaded
-// with setAddress keep the engine's defaults.
+GuardedPage* BrowserView::newPage(QWebEngineView* view)
+{
+    auto* page = new GuardedPage(view);
+    // A channel started from the list leaves the keyboard in the list, where the person is.
+    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    connect(page, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
+    return page;
+}
+
+void BrowserView::preparePlayer()
+{
+    if (preparedView_ || playerReady_)
+        return;
+    QUrl idle = streamPlayerPage({}, {}, 0);
+    if (idle.isEmpty())
+        return;
+    idle.setQuery(QStringLiteral("idle=1"));
+    // A view of its own, hidden: a page moved from one view into another takes the engine's
+    // drawing down with it (Qt 6.4), while a view shown in place of another is plain widgets.
+    preparedView_ = newView();
+    preparedView_->hide();
+    GuardedPage* page = newPage(preparedView_);
+    page->keepToStreamPlayer(true);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    preparedView_->setPage(page);
+    page->setUrl(idle);
+}
+
+// The prepared view takes the place of the one shown, which goes with its page.
+bool BrowserView::swapInPreparedPlayer()
+{
+    if (!preparedView_)
+        return false;
+    QWebEngineView* old = view_;
+    const bool muted = isMuted();
+    view_ = std::exchange(preparedView_, nullptr);
+    page_ = static_cast<GuardedPage*>(view_->page());
+    page_->setAudioMuted(muted);
+    playerReady_ = std::exchange(preparedReady_, false);
+    view_->show();
+    old->hide();
+    old->deleteLater();
+    return true;
+}
+
+// The player page starts playing by itself and stays where it is; it reads no local files.
+// Pages loaded with setAddress keep the engine's defaults.
 void BrowserView::useStreamPlayerSettings(bool on)
 {
     makePage();
@@ -89,6 +216,43 @@ void BrowserView::useStreamPlayerSettings(bool on)
         settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     }
     page_->keepToStreamPlayer(on);
+}
+
+bool BrowserView::isMuted() const
+{
+    return page_ && page_->isAudioMuted();
+}
+
+void BrowserView::setMuted(bool muted)
+{
+    makePage();
+    page_->setAudioMuted(muted);
+}
+
+void BrowserView::reload()
+{
+    if (playerReady_ && session_ != 0)
+        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.reload()"));
+    else if (page_)
+        view_->reload();
+}
+
+// The program's menu in place of the engine's (whose Back, Forward and View Source, in English,
+// would walk the page away from the channel the list shows).
+void BrowserView::showMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("重新载入"), this, &BrowserView::reload);
+    QAction* mute = menu.addAction(QStringLiteral("静音"));
+    mute->setCheckable(true);
+    mute->setChecked(isMuted());
+    connect(mute, &QAction::toggled, this, &BrowserView::setMuted);
+    if (session_ != 0 && !address_.isEmpty()) {
+        menu.addAction(QStringLiteral("复制频道地址"), this, [this] {
+            QApplication::clipboard()->setText(address_);
+        });
+    }
+    menu.exec(view_->mapToGlobal(at));
 }
 
 QString BrowserView::address() const

@@ -1,7 +1,10 @@
 #pragma once
 // An embedded web view: set the address, move it, show it; pageLoaded fires on the UI thread
 // each time a page has finished loading. It also plays streams in the player page bundled with
-// the program.
+// the program. Its context menu is the program's own (重新载入, 静音, 复制频道地址), and it keeps
+// no history: nothing can walk back to a page or channel the program has left.
+
+#include "platform/web/StreamHeaders.h"
 
 #include <QWidget>
 
@@ -14,9 +17,15 @@ class GuardedPage;
 // Settings the web engine reads only while the application object is made: call it first thing
 // in main() (and in tests), before the QApplication exists. It shares OpenGL contexts as the
 // engine requires, turns Chromium's sandbox off when running as root (Chromium refuses to start
-// as root with it), quiets the engine's start-up report and registers the scheme the stream
-// player page is served from.
+// as root with it) and quiets the engine's start-up report.
 void prepareWebEngine();
+
+// What the player page is doing with the stream played last.
+struct StreamState {
+    QString phase;     // connecting | playing | buffering | retrying | failed | refused
+    QString reason;    // why it failed or waits (e.g. "HTTP 状态 403"); empty otherwise
+    QString note;      // what plays without the rest (e.g. the picture, but not AC-3 sound)
+};
 
 class BrowserView : public QWidget {
     Q_OBJECT
@@ -27,23 +36,51 @@ public:
     void setAddress(const QString& url);        // starts loading and returns at once
     QString address() const;                    // the last address set or stream played
 
-    // Plays a stream (HLS through hls.js; MP4 and WebM as the engine plays them) in the bundled
-    // player page, which shows the channel's name while it connects, says in Chinese why a
-    // stream cannot be played and starts a stalled live stream again. Only absolute http and
-    // https addresses are loaded; for anything else the page says so and loads nothing. The
-    // page cannot read local files nor leave for another page. Returns at once.
-    void playStream(const QString& address, const QString& name);
+    // Plays a stream in the bundled player page (HLS through hls.js, MPEG-TS through mpegts.js,
+    // DASH through dash.js, MP4 and WebM as the engine plays them), which shows the channel's
+    // name while it connects, says in Chinese why a stream cannot be played and starts a
+    // stalled live stream again. Every request of the stream carries headers (and the default
+    // User-Agent where it sets none). Only absolute http and https addresses are loaded; for
+    // anything else the page says so and loads nothing. The page cannot read local files nor
+    // leave for another page. Once loaded, the page stays and takes the next stream as it is;
+    // the previous one's requests stop at once. Returns at once.
+    void playStream(const QString& address, const QString& name, const StreamHeaders& headers = {});
+
+    // Loads the player page out of sight, so that the first stream starts as fast as the next
+    // ones do (the page, its scripts and the engine's process for it are ready). Costs a page's
+    // memory: for owners that are about to play streams. Does nothing once the page is there.
+    void preparePlayer();
+
+    bool isMuted() const;
+    void setMuted(bool muted);
 
 signals:
     void pageLoaded(bool ok);
+    // Only for the stream played last, never for one it has left.
+    void streamStateChanged(const platform::StreamState& state);
 
 private:
+    QWebEngineView* newView();
     void makePage();
+    GuardedPage* newPage(QWebEngineView* view);
+    bool swapInPreparedPlayer();
     void useStreamPlayerSettings(bool on);
+    void endStream();
+    void onPlayerReport(const QJsonObject& report);
+    void showMenu(const QPoint& at);
+    void reload();
 
     QWebEngineView* view_ = nullptr;
     GuardedPage* page_ = nullptr;
+    QWebEngineView* preparedView_ = nullptr;   // the player page loaded out of sight, until shown
+    bool preparedReady_ = false;
     QString address_;
+    QString streamName_;
+    int session_ = 0;            // the relay session of the stream playing; 0: none
+    bool playerReady_ = false;   // the player page is loaded and takes the next stream in place
+    QString pendingCall_;        // the stream for the player page still loading
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::StreamState)

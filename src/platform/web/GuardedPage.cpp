@@ -3,6 +3,8 @@
 #include "platform/Logging.h"
 #include "platform/web/StreamPlayerPage.h"
 
+#include <QJsonDocument>
+
 namespace platform {
 
 GuardedPage::GuardedPage(QObject* parent) : QWebEnginePage(parent) {}
@@ -26,6 +28,18 @@ bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 void GuardedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                            int lineNumber, const QString& sourceId)
 {
+    // Only the player's own script speaks this way; a stream's data never reaches the console.
+    static const QString reportPrefix = QStringLiteral("player-state ");
+    if (streamPlayerOnly_ && level == InfoMessageLevel && message.startsWith(reportPrefix)
+        && sourceId.endsWith(QLatin1String("/player.js"))
+        && isStreamPlayerPage(QUrl(sourceId).resolved(QUrl(QStringLiteral("player.html"))))) {
+        const QJsonDocument report = QJsonDocument::fromJson(message.mid(reportPrefix.size()).toUtf8());
+        if (report.isObject()) {
+            qCDebug(lcPlayer).noquote() << message;
+            emit playerReported(report.object());
+            return;
+        }
+    }
     const QString line = sourceId + u':' + QString::number(lineNumber) + u' ' + message;
     if (level == ErrorMessageLevel)
         qCWarning(lcPlayer).noquote() << line;

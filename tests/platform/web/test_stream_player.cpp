@@ -10,16 +10,22 @@
 
 #include <platform/web/BrowserView.h>
 #include <platform/web/GuardedPage.h>
+#include <platform/web/StreamPlayerPage.h>
+#include <platform/web/StreamRelay.h>
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QUrlQuery>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
 
 using platform::BrowserView;
+
+Q_DECLARE_METATYPE(platform::StreamHeaders)
 
 namespace {
 
@@ -52,8 +58,9 @@ QVariantMap playerState(BrowserView& view)
         " markup: document.querySelectorAll('#overlay *').length,"
         " time: document.getElementById('video').currentTime,"
         " source: document.getElementById('video').currentSrc,"
+        " kind: playerState.kind, note: playerState.note,"
         " fetched: performance.getEntriesByType('resource').map(e => e.name)"
-        "     .filter(n => !n.startsWith('chengyu-player:')).length } : null")).toMap();
+        "     .filter(n => n.includes('/relay/')).length } : null")).toMap();
 }
 
 void saveScreenshot(BrowserView& view, const QString& name)
@@ -70,6 +77,12 @@ class TestStreamPlayer : public QObject {
 private slots:
     void initTestCase();
     void playsALiveHlsStream();
+    void playsEachKind_data();
+    void playsEachKind();
+    void aGatedStreamWithoutItsHeadersSaysSo();
+    void aDroppedTsConnectionIsMadeAgain();
+    void theNextChannelPlaysInThePageAsItIs();
+    void aPreparedPlayerTakesTheFirstStream();
     void unplayableStreamsSayWhy_data();
     void unplayableStreamsSayWhy();
     void refusedAddressesLoadNothing_data();
@@ -94,6 +107,21 @@ void TestStreamPlayer::initTestCase()
     });
     pages_.route("/secret.txt", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("secret", "text/plain");
+    });
+    // An MPEG-TS body of three segments that then ends, as a dropped connection does.
+    pages_.route("/dropping", [](const httplib::Request&, httplib::Response& res) {
+        QByteArray body;
+        for (const char* name : {"seg000.ts", "seg001.ts", "seg002.ts"}) {
+            QFile file(QStringLiteral(TV_DEMO_STREAM_DIR "/hunan/") + QLatin1String(name));
+            if (file.open(QIODevice::ReadOnly))
+                body += file.readAll();
+        }
+        res.set_chunked_content_provider("video/mp2t", [body](size_t offset, httplib::DataSink& sink) {
+            if (offset < size_t(body.size()))
+                return sink.write(body.constData() + offset, size_t(body.size()) - offset);
+            sink.done();
+            return true;
+        });
     });
     pages_.http().set_keep_alive_max_count(1);
     QVERIFY(pages_.port() > 0);
@@ -122,6 +150,122 @@ void TestStreamPlayer::playsALiveHlsStream()
                              PlayTimeoutMs);
     QVERIFY(state.value("source").toString().startsWith(QLatin1String("blob:")));   // through hls.js
     saveScreenshot(view, QStringLiteral("player-playing.png"));
+}
+
+void TestStreamPlayer::playsEachKind_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<platform::StreamHeaders>("headers");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("screenshot");
+    const platform::StreamHeaders none;
+    QTest::newRow("endless MPEG-TS, no extension") << demoUrl("iptv/ts/hunan") << none << "mpegts" << ""
+                                                    << "player-ts.png";
+    QTest::newRow("HLS behind request headers")
+        << demoUrl("iptv/gated/zhejiang.m3u8")
+        << platform::StreamHeaders{QStringLiteral("ChengyuDemo/1.0"), QStringLiteral("http://demo.invalid/"), {}, {}}
+        << "hls" << "" << "player-headers.png";
+    QTest::newRow("DASH") << demoUrl("iptv/dash/manifest.mpd") << none << "dash" << "" << "player-dash.png";
+    QTest::newRow("AC-3 sound: the picture plays, the page says so")
+        << demoUrl("iptv/live/ac3.m3u8") << none << "hls" << "此频道的声音格式（AC-3）无法播放" << "player-ac3.png";
+}
+
+// Each kind plays: its picture's clock moves on, and the program hears that it plays.
+void TestStreamPlayer::playsEachKind()
+{
+    QFETCH(QString, address);
+    QFETCH(platform::StreamHeaders, headers);
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    QFETCH(QString, screenshot);
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(address, QStringLiteral("测试频道"), headers);
+    QTRY_VERIFY2_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0,
+                              qPrintable(QJsonDocument::fromVariant(playerState(view)).toJson()), PlayTimeoutMs);
+    const double started = playerState(view).value("time").toDouble();
+    QVariantMap state;
+    QTRY_VERIFY2_WITH_TIMEOUT((state = playerState(view)).value("time").toDouble() > started + 1.5,
+                              qPrintable(QJsonDocument::fromVariant(state).toJson()), PlayTimeoutMs);
+    QCOMPARE(state.value("kind").toString(), kind);
+    QCOMPARE(state.value("note").toString(), note);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty()
+                                 && states.last().first().value<platform::StreamState>().phase == u"playing",
+                             LoadTimeoutMs);
+    QCOMPARE(states.last().first().value<platform::StreamState>().note, note);
+    saveScreenshot(view, screenshot);
+}
+
+void TestStreamPlayer::aGatedStreamWithoutItsHeadersSaysSo()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(demoUrl("iptv/gated/zhejiang.m3u8"), QStringLiteral("浙江卫视"));
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == u"failed",
+                             PlayTimeoutMs);
+    QCOMPARE(states.last().first().value<platform::StreamState>().reason, QStringLiteral("HTTP 状态 403"));
+    QCOMPARE(playerState(view).value("message").toString(), QStringLiteral("无法播放：HTTP 状态 403"));
+}
+
+void TestStreamPlayer::aDroppedTsConnectionIsMadeAgain()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    view.playStream(QStringLiteral("http://127.0.0.1:%1/dropping").arg(pages_.port()), QStringLiteral("断线频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"retrying", PlayTimeoutMs);
+    QVERIFY(playerState(view).value("message").toString().startsWith(QStringLiteral("直播中断")));
+    // After the first wait of the back-off, it plays again.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "playerState.restarts").toInt() >= 1
+                                 && playerState(view).value("phase").toString() == u"playing",
+                             PlayTimeoutMs);
+}
+
+// The second channel reaches the loaded page: no new page, no history to walk back, and the
+// first channel's reports no longer count.
+void TestStreamPlayer::theNextChannelPlaysInThePageAsItIs()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.playStream(demoUrl("iptv/live/cctv1.m3u8"), QStringLiteral("CCTV-1 综合"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    const QVariant origin = evaluate(view, "performance.timeOrigin");
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.playStream(demoUrl("iptv/live/nosuch.m3u8"), QStringLiteral("没有的频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"failed", PlayTimeoutMs);
+    QCOMPARE(playerState(view).value("channel").toString(), QStringLiteral("没有的频道"));
+    QCOMPARE(evaluate(view, "performance.timeOrigin"), origin);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), LoadTimeoutMs);
+    for (const QList<QVariant>& report : states)
+        QVERIFY(report.first().value<platform::StreamState>().phase != u"playing");
+    QVERIFY(!engineOf(view)->history()->canGoBack());
+}
+
+// The page loaded out of sight takes the first stream as it is; a page set meanwhile is shown.
+void TestStreamPlayer::aPreparedPlayerTakesTheFirstStream()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    QSignalSpy loaded(&view, &BrowserView::pageLoaded);
+    view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
+    view.preparePlayer();
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
+    QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
+    // Ready once its scripts answer; the page shown is still the one set.
+    QTest::qWait(3000);
+    view.playStream(demoUrl("iptv/live/cctv1.m3u8"), QStringLiteral("CCTV-1 综合"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    QVERIFY(engineOf(view)->url().query().contains(QLatin1String("idle=1")));
+    QVERIFY(!engineOf(view)->history()->canGoBack());
 }
 
 void TestStreamPlayer::unplayableStreamsSayWhy_data()
@@ -180,7 +324,11 @@ void TestStreamPlayer::refusedAddressesLoadNothing()
     view.show();
     QSignalSpy loaded(&view, &BrowserView::pageLoaded);
     if (pageDirectly) {
-        view.setAddress("chengyu-player://player/player.html?src=" + QUrl::toPercentEncoding(address) + "&name=x");
+        QUrl page = platform::streamPlayerPage({}, QStringLiteral("x"), 0);
+        QUrlQuery query(page);
+        query.addQueryItem(QStringLiteral("src"), QString::fromLatin1(QUrl::toPercentEncoding(address)));
+        page.setQuery(query);
+        view.setAddress(page.toString());
     } else {
         view.playStream(address, QStringLiteral("坏地址"));
         QVERIFY(!engineOf(view)->url().query().contains(QLatin1String("src=")));   // refused before the page
@@ -226,13 +374,14 @@ void TestStreamPlayer::thePageReachesNoLocalFiles()
     auto* page = qobject_cast<platform::GuardedPage*>(engineOf(view)->page());
     QVERIFY(page);
     QSignalSpy refused(page, &platform::GuardedPage::navigationRefused);
+    const int pageRequests = pages_.requests("/page.html");
     evaluate(view, "location.href = 'file:///etc/hostname'");
     const QUrl elsewhere(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
     evaluate(view, "location.href = '" + elsewhere.toString() + "'");
     QTRY_VERIFY_WITH_TIMEOUT(!refused.isEmpty(), LoadTimeoutMs);
     QCOMPARE(refused.last().first().toUrl(), elsewhere);
-    QCOMPARE(evaluate(view, "location.protocol").toString(), QStringLiteral("chengyu-player:"));
-    QCOMPARE(pages_.requests("/page.html"), 0);
+    QVERIFY(platform::isStreamPlayerPage(QUrl(evaluate(view, "location.href").toString())));
+    QCOMPARE(pages_.requests("/page.html"), pageRequests);
 }
 
 void TestStreamPlayer::setAddressStillLoadsPages()
@@ -257,8 +406,10 @@ void TestStreamPlayer::otherPagesCannotUseTheRelay()
     view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
     const QString secret = QStringLiteral("http://127.0.0.1:%1/secret.txt").arg(pages_.port());
+    // The relay's address without its token, as a page on the same machine could guess it.
+    const QString relay = QStringLiteral("http://127.0.0.1:%1/").arg(platform::StreamRelay::instance()->port());
     evaluate(view, "window.outcome = ''; const x = new XMLHttpRequest();"
-                   "x.open('GET', 'chengyu-player://player/stream?url=' + encodeURIComponent('" + secret + "'));"
+                   "x.open('GET', '" + relay + "relay/1?url=' + encodeURIComponent('" + secret + "'));"
                    "x.onload = () => { outcome = 'read'; }; x.onerror = () => { outcome = 'refused'; }; x.send();");
     QTRY_VERIFY_WITH_TIMEOUT(!evaluate(view, "window.outcome").toString().isEmpty(), LoadTimeoutMs);
     QCOMPARE(evaluate(view, "window.outcome").toString(), QStringLiteral("refused"));

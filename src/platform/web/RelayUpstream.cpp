@@ -1,0 +1,202 @@
+#include "platform/web/RelayUpstream.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr long connectTimeoutMs = 10000;
+// A stream that sends nothing for this long has failed; the page starts it again.
+constexpr long stallSeconds = 20;
+constexpr int pollMs = 100;
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+struct RelayUpstream::State {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* headerList = nullptr;
+    Stopped stopped;
+    const Writer* writer = nullptr;
+
+    // The response being read; a redirect's own headers are forgotten when the next one starts.
+    long status = 0;
+    bool redirecting = false;
+    bool headersIn = false;
+    bool done = false;
+    bool refused = false;                 // the writer refused a piece
+    CURLcode result = CURLE_OK;
+    std::string contentType, contentRange, error;
+    long long contentLength = -1;
+    bool acceptsRanges = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self)
+    {
+        auto* s = static_cast<State*>(self);
+        const std::string line(data, size * count);
+        if (line.rfind("HTTP/", 0) == 0) {
+            s->status = 0;
+            s->redirecting = false;
+            s->contentType.clear();
+            s->contentRange.clear();
+            s->contentLength = -1;
+            s->acceptsRanges = false;
+            const auto space = line.find(' ');
+            if (space != std::string::npos)
+                s->status = std::strtol(line.c_str() + space + 1, nullptr, 10);
+            return size * count;
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) {
+            // The empty line after the headers: the final response's unless curl follows on.
+            const bool interim = s->status >= 100 && s->status < 200;
+            if (!interim && !s->redirecting)
+                s->headersIn = true;
+            return size * count;
+        }
+        const std::string name = lowered(line.substr(0, colon));
+        const std::string value = trimmed(line.substr(colon + 1));
+        if (name == "location" && s->status >= 300 && s->status < 400)
+            s->redirecting = true;
+        else if (name == "content-type")
+            s->contentType = value;
+        else if (name == "content-range")
+            s->contentRange = value;
+        else if (name == "content-length")
+            s->contentLength = std::strtoll(value.c_str(), nullptr, 10);
+        else if (name == "accept-ranges")
+            s->acceptsRanges = lowered(value) == "bytes";
+        return size * count;
+    }
+
+    // Before pump() there is nowhere to put the body: curl keeps the piece until it is asked again.
+    static size_t onBody(char* data, size_t size, size_t count, void* self)
+    {
+        auto* s = static_cast<State*>(self);
+        s->headersIn = true;
+        if (!s->writer)
+            return CURL_WRITEFUNC_PAUSE;
+        if (!(*s->writer)(data, size * count)) {
+            s->refused = true;
+            return 0;
+        }
+        return size * count;
+    }
+
+    // Runs curl until `enough` holds, the transfer ends or the relay is stopped.
+    bool run(const std::function<bool()>& enough)
+    {
+        while (!done && !enough()) {
+            if (stopped()) {
+                error = "stopped";
+                return false;
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    done = true;
+                    result = message->data.result;
+                }
+            }
+            if (done || enough())
+                break;
+            curl_multi_poll(multi, nullptr, 0, pollMs, nullptr);
+        }
+        if (done && result != CURLE_OK && error.empty())
+            error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+        return true;
+    }
+};
+
+RelayUpstream::RelayUpstream(const Request& request, Stopped stopped) : d_(std::make_unique<State>())
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    d_->stopped = std::move(stopped);
+    CURL* c = d_->easy = curl_easy_init();
+    curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 64L * 1024);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &State::onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, d_.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &State::onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, d_.get());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d_->errorBuffer);
+    // The body goes to the page byte for byte, as the server sent it: no Accept-Encoding.
+    for (const auto& [name, value] : request.headers)
+        d_->headerList = curl_slist_append(d_->headerList, (name + ": " + value).constData());
+    if (!request.range.isEmpty())
+        d_->headerList = curl_slist_append(d_->headerList, ("Range: " + request.range).constData());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, d_->headerList);
+    d_->multi = curl_multi_init();
+    curl_multi_add_handle(d_->multi, c);
+}
+
+RelayUpstream::~RelayUpstream()
+{
+    curl_multi_remove_handle(d_->multi, d_->easy);
+    curl_easy_cleanup(d_->easy);
+    curl_multi_cleanup(d_->multi);
+    curl_slist_free_all(d_->headerList);
+}
+
+bool RelayUpstream::start()
+{
+    if (!d_->run([this] { return d_->headersIn; }))
+        return false;
+    if (d_->done && !d_->headersIn)
+        return false;      // no response at all
+    if (d_->status == 0) {
+        d_->error = "no HTTP status";
+        return false;
+    }
+    return true;
+}
+
+bool RelayUpstream::pump(const Writer& write)
+{
+    d_->writer = &write;
+    curl_easy_pause(d_->easy, CURLPAUSE_CONT);   // delivers what start() held back
+    const bool ran = d_->run([] { return false; });
+    d_->writer = nullptr;
+    return ran && !d_->refused && d_->result == CURLE_OK;
+}
+
+long RelayUpstream::status() const { return d_->status; }
+const std::string& RelayUpstream::contentType() const { return d_->contentType; }
+const std::string& RelayUpstream::contentRange() const { return d_->contentRange; }
+long long RelayUpstream::contentLength() const { return d_->contentLength; }
+bool RelayUpstream::acceptsRanges() const { return d_->acceptsRanges; }
+const std::string& RelayUpstream::error() const { return d_->error; }
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include "platform/web/StreamHeaders.h"
+
+#include <QUrl>
+
+namespace platform {
+
+bool isSafeHeaderValue(QStringView value)
+{
+    for (const QChar c : value)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return false;
+    return true;
+}
+
+HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QString& value)
+{
+    const QString trimmedName = name.trimmed().toString().toLower();
+    QString* field = nullptr;
+    if (trimmedName == u"user-agent")
+        field = &headers.userAgent;
+    else if (trimmedName == u"referer" || trimmedName == u"referrer")
+        field = &headers.referrer;
+    else if (trimmedName == u"origin")
+        field = &headers.origin;
+    else if (trimmedName == u"cookie")
+        field = &headers.cookie;
+    if (!field)
+        return HeaderOutcome::UnknownName;
+    if (!isSafeHeaderValue(value))
+        return HeaderOutcome::UnsafeValue;
+    *field = value.trimmed();
+    return HeaderOutcome::Set;
+}
+
+AddressHeaders splitAddressHeaders(const QString& written)
+{
+    AddressHeaders out;
+    const qsizetype bar = written.indexOf(u'|');
+    if (bar < 0) {
+        out.address = written;
+        return out;
+    }
+    out.address = written.left(bar).trimmed();
+    for (const QString& pair : written.mid(bar + 1).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString name = (equals < 0 ? pair : pair.left(equals)).trimmed();
+        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
+        switch (setStreamHeader(out.headers, name, value)) {
+        case HeaderOutcome::Set:
+            break;
+        case HeaderOutcome::UnknownName:
+            out.refused << name + QStringLiteral(": not a header a stream may set");
+            break;
+        case HeaderOutcome::UnsafeValue:
+            out.refused << name + QStringLiteral(": the value holds a line break or NUL");
+            break;
+        }
+    }
+    return out;
+}
+
+QList<std::pair<QByteArray, QByteArray>> requestHeaders(const StreamHeaders& headers)
+{
+    QList<std::pair<QByteArray, QByteArray>> lines;
+    auto add = [&lines](const char* name, const QString& value) {
+        if (!value.isEmpty() && isSafeHeaderValue(value))
+            lines.append({QByteArray(name), value.toUtf8()});
+    };
+    if (headers.userAgent.isEmpty() || !isSafeHeaderValue(headers.userAgent))
+        lines.append({QByteArrayLiteral("User-Agent"), defaultStreamUserAgent});
+    else
+        add("User-Agent", headers.userAgent);
+    add("Referer", headers.referrer);
+    add("Origin", headers.origin);
+    add("Cookie", headers.cookie);
+    return lines;
+}
+
+} // namespace platform

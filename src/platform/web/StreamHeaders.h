@@ -1,0 +1,53 @@
+#pragma once
+// The request headers a playlist may set for one channel's stream, and the rules they follow.
+// Stream servers often answer only a known player (User-Agent) or a request that seems to come
+// from their own site (Referer, Origin, Cookie). Only these four names are ever taken from a
+// playlist: anything else (Host, Range, a forged Content-Length) would let a downloaded list change
+// what a request means. A value holding CR, LF or NUL could end the header early and add
+// a request line of its own, so it is refused and never sent. Pure, free of widgets and network.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace platform {
+
+struct StreamHeaders {
+    QString userAgent, referrer, origin, cookie;   // empty: not set
+
+    bool isEmpty() const { return userAgent.isEmpty() && referrer.isEmpty() && origin.isEmpty() && cookie.isEmpty(); }
+    friend bool operator==(const StreamHeaders&, const StreamHeaders&) = default;
+};
+
+// Asked of a server by a stream that sets no User-Agent of its own. Servers that turn away
+// unknown clients commonly look for the "Mozilla/5.0" in front.
+inline const QByteArray defaultStreamUserAgent = QByteArrayLiteral("Mozilla/5.0 (X11; Linux x86_64) chengyu-tv");
+
+// False when the value may not be sent: it holds CR, LF or NUL.
+bool isSafeHeaderValue(QStringView value);
+
+enum class HeaderOutcome { Set, UnknownName, UnsafeValue };
+
+// Sets the header called name (any letter case; "Referrer" is taken for "Referer") to the value
+// with its surrounding spaces dropped. Other names and unsafe values leave headers as they were.
+HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QString& value);
+
+struct AddressHeaders {
+    QString address;           // what is requested, shown and exported
+    StreamHeaders headers;
+    QStringList refused;       // "name: why" for every part that was left out
+};
+
+// Splits the "address|User-Agent=Foo&Referer=http%3A%2F%2Fr%2F" form that players accept: the
+// part after the first "|" is name=value pairs joined by "&", values percent-decoded. An address
+// without "|" comes back as it is.
+AddressHeaders splitAddressHeaders(const QString& written);
+
+// The header lines to send: the stream's own, the default User-Agent when it sets none. Unsafe
+// values are left out here too, whoever filled the record.
+QList<std::pair<QByteArray, QByteArray>> requestHeaders(const StreamHeaders& headers);
+
+} // namespace platform
