@@ -78,6 +78,7 @@ private slots:
     void programmeListByKeys();
     void soundByKeysKeptInSettings();
     void videoMenuItems();
+    void aFailureIsSaidOverTheVideoInFullScreen();
 };
 
 void TestWatchingWindow::fullScreenAndBack_data()
@@ -296,6 +297,24 @@ void TestWatchingWindow::videoMenuItems()
     for (QAction* action : again.actions())
         if (action->text() == u"全屏")
             QVERIFY(action->isChecked());
+    w.watching().fullScreen().leave();
+}
+
+void TestWatchingWindow::aFailureIsSaidOverTheVideoInFullScreen()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    app::OnScreenInfo& info = w.watching().info();
+    const platform::StreamState failed{QStringLiteral("failed"), QStringLiteral("HTTP 状态 404"), {}};
+    // In the window the status line says it.
+    emit w.超文本浏览框2->streamStateChanged(failed);
+    QVERIFY(info.cornerText().isEmpty());
+    w.watching().fullScreen().enter();
+    emit w.超文本浏览框2->streamStateChanged({QStringLiteral("buffering"), {}, {}});
+    QVERIFY(info.cornerText().isEmpty());
+    emit w.超文本浏览框2->streamStateChanged(failed);
+    QVERIFY2(info.cornerText().contains(QStringLiteral("HTTP 状态 404")), qPrintable(info.cornerText()));
     w.watching().fullScreen().leave();
 }
 
