@@ -186,6 +186,7 @@ void ChannelSwitcher::channelPlayed(int32_t handle)
         before_ = playing_;
     playing_ = played;
     showChannel(handle, true);
+    emit started();
 }
 
 void ChannelSwitcher::showInfo()

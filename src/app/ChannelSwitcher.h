@@ -54,6 +54,8 @@ public:
 
 signals:
     void nowChanged();
+    // A channel starts (nowChanged comes too, and again when its programme is known).
+    void started();
 
 private:
     struct Played {

@@ -49,8 +49,8 @@ void MprisPlayerAdaptor::setVolume(double volume)
 
 bool MprisPlayerAdaptor::canGoNext() const { return bool(player_.actions().next); }
 bool MprisPlayerAdaptor::canGoPrevious() const { return bool(player_.actions().previous); }
-bool MprisPlayerAdaptor::canPlay() const { return bool(player_.actions().play); }
-bool MprisPlayerAdaptor::canPause() const { return bool(player_.actions().pause); }
+bool MprisPlayerAdaptor::canPlay() const { return player_.hasChannel() && bool(player_.actions().play); }
+bool MprisPlayerAdaptor::canPause() const { return player_.hasChannel() && bool(player_.actions().pause); }
 void MprisPlayerAdaptor::Next() { run(player_.actions().next); }
 void MprisPlayerAdaptor::Previous() { run(player_.actions().previous); }
 void MprisPlayerAdaptor::Pause() { run(player_.actions().pause); }

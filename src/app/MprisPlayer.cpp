@@ -83,11 +83,17 @@ void MprisPlayer::setNowPlaying(const QString& channel, const QString& programme
 {
     if (channel == channel_ && programme == programme_ && artUrl == artUrl_ && id == id_)
         return;
+    const bool had = hasChannel();
     channel_ = channel;
     programme_ = programme;
     artUrl_ = artUrl;
     id_ = id;
-    changed(playerInterface, {{QStringLiteral("Metadata"), metadata()}});
+    QVariantMap properties{{QStringLiteral("Metadata"), metadata()}};
+    if (had != hasChannel()) {
+        properties.insert(QStringLiteral("CanPlay"), hasChannel() && bool(actions_.play));
+        properties.insert(QStringLiteral("CanPause"), hasChannel() && bool(actions_.pause));
+    }
+    changed(playerInterface, properties);
 }
 
 void MprisPlayer::setStatus(Status status)

@@ -38,6 +38,8 @@ public:
     QVariantMap metadata() const;
     QString playbackStatus() const;
     double volume() const { return volume_; }
+    // Play and pause mean something only while there is a channel to play.
+    bool hasChannel() const { return !channel_.isEmpty(); }
     const Actions& actions() const { return actions_; }
 
 private:

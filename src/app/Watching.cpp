@@ -6,7 +6,12 @@
 #include "app/MainWindow.h"
 #include "app/OnScreenInfo.h"
 #include "app/ProgrammeListDialog.h"
+#include "app/Sound.h"
+#include "app/VideoMenu.h"
+#include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
+
+#include <QMenu>
 
 namespace app {
 
@@ -16,6 +21,22 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     info_ = new OnScreenInfo(window.超文本浏览框2, &window);
     switcher_ = new ChannelSwitcher(window, *info_);
     keys_ = new ChannelKeys(window, *fullScreen_, *switcher_);
+    sound_ = new Sound(*window.超文本浏览框2, *info_, this);
+    keys_->changeVolume = [this](int delta) { sound_->change(delta); };
+    keys_->toggleMute = [this] { sound_->toggleMute(); };
+
+    platform::BrowserView* player = window.超文本浏览框2;
+    connect(player, &platform::BrowserView::menuAboutToShow, this, [this](QMenu* menu) {
+        addWatchingItems(*menu, *this);
+    });
+    // Full screen hides the status line that says why a channel cannot play: the video says it.
+    connect(player, &platform::BrowserView::streamStateChanged, this, [this](const platform::StreamState& state) {
+        if (fullScreen_->isOn() && (state.phase == u"failed" || state.phase == u"refused")) {
+            const std::optional<ChannelSwitcher::Now> now = switcher_->now();
+            info_->showCorner(channels::texts::playFailed(now ? now->name : QString(), state.reason),
+                              OnScreenInfo::messageMs);
+        }
+    });
 }
 
 void Watching::openProgrammeList(int32_t handle)

@@ -1,6 +1,6 @@
 #pragma once
 // What a viewer uses once a channel plays, put together for the window: full screen, the
-// information over the video, changing channels and their keys.
+// information over the video, changing channels, the sound, their keys and the video's menu.
 
 #include <QObject>
 
@@ -11,6 +11,7 @@ class ChannelSwitcher;
 class FullScreen;
 class MainWindow;
 class OnScreenInfo;
+class Sound;
 
 class Watching : public QObject {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     OnScreenInfo& info() const { return *info_; }
     ChannelSwitcher& switcher() const { return *switcher_; }
     ChannelKeys& keys() const { return *keys_; }
+    Sound& sound() const { return *sound_; }
 
     // 节目单 of a channel row, over the window.
     void openProgrammeList(int32_t handle);
@@ -31,6 +33,7 @@ private:
     OnScreenInfo* info_;
     ChannelSwitcher* switcher_;
     ChannelKeys* keys_;
+    Sound* sound_;
 };
 
 } // namespace app

@@ -9,6 +9,8 @@
 #include "app/CommandLine.h"
 #include "app/DesktopControls.h"
 #include "app/MainWindow.h"
+#include "app/Sound.h"
+#include "app/Watching.h"
 #include "app/UnattendedRun.h"
 #include "platform/web/BrowserView.h"
 #include "platform/Translations.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
                          &app::ChannelSources::openHandedOver);
         if (!app::startUnattendedRun(options, window, service, state)) {
             sources->restoreWindowPlace();
+            window.watching().sound().keepIn(settings);
             app::joinDesktopSession(window);
         }
     });

@@ -46,6 +46,8 @@ void ChannelService::Impl::followStream(const platform::StreamState& state)
         showPlayback(texts::playFailed(playingName, state.reason));
     else if (state.phase == u"retrying")
         showPlayback(texts::playRetrying(playingName, state.reason));
+    else if (state.phase == u"stopped")
+        showPlayback(texts::playStopped(playingName));
 }
 
 QWidget* ChannelService::Impl::dialogParent() const

@@ -28,6 +28,10 @@ inline QString playRetrying(const QString& name, const QString& reason)
 {
     return QStringLiteral("正在重新连接：") + name + QStringLiteral("（") + reason + QStringLiteral("）");
 }
+inline QString playStopped(const QString& name)
+{
+    return QStringLiteral("已停止：") + name;
+}
 inline QString searching(const QString& keyword)
 {
     return QStringLiteral("搜索【") + keyword + QStringLiteral("】节目列表读取中...........");

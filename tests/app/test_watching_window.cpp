@@ -1,6 +1,7 @@
 // Watching in the real window on the offscreen platform: full screen and back to exactly the
 // window as it was (maximised or not), Ctrl+Down left to the search box while one types there,
-// the information over the video as a screen reader gets it, and 节目单 by keys.
+// the information over the video as a screen reader gets it, 节目单 by keys, and the sound by
+// keys and the video's menu, kept in the settings file.
 #include "AppTestSupport.h"
 
 #include "app/Application.h"
@@ -9,6 +10,9 @@
 #include "app/MainWindow.h"
 #include "app/OnScreenInfo.h"
 #include "app/ProgrammeListDialog.h"
+#include "app/Sound.h"
+#include "app/VideoMenu.h"
+#include "channels/store/Settings.h"
 #include "app/Watching.h"
 #include "channels/AvatarLogo.h"
 #include "platform/PictureBox.h"
@@ -17,6 +21,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -70,6 +76,9 @@ private slots:
     void channelKeysLeaveTheSearchBoxAlone();
     void informationOverTheVideoIsRead();
     void programmeListByKeys();
+    void soundByKeysKeptInSettings();
+    void videoMenuItems();
+    void aFailureIsSaidOverTheVideoInFullScreen();
 };
 
 void TestWatchingWindow::fullScreenAndBack_data()
@@ -207,6 +216,106 @@ void TestWatchingWindow::programmeListByKeys()
     QVERIFY(dialog.view()->currentIndex() != current);
     QTest::keyClick(dialog.view(), Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestWatchingWindow::soundByKeysKeptInSettings()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        channels::store::Settings kept(file);
+        kept.setVolume(73);
+        kept.save();
+    }
+    channels::store::Settings settings(file);
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    app::Sound& sound = w.watching().sound();
+    sound.keepIn(settings);
+    platform::BrowserView* player = w.超文本浏览框2;
+    QCOMPARE(player->volume(), 0.73);
+    QVERIFY(f.window.watching().info().cornerText().isEmpty());   // what was kept is not news
+
+    // On the video (full screen): Down lands on the step below, Up goes back; the level shows.
+    w.watching().fullScreen().enter();
+    QTest::keyClick(&w, Qt::Key_Down);
+    QCOMPARE(sound.level(), 70);
+    QTest::keyClick(&w, Qt::Key_Up);
+    QCOMPARE(sound.level(), 75);
+    QCOMPARE(w.watching().info().cornerText(), QStringLiteral("音量 75"));
+    QTest::keyClick(&w, Qt::Key_M);
+    QVERIFY(player->isMuted());
+    QCOMPARE(w.watching().info().cornerText(), QStringLiteral("静音"));
+    w.watching().fullScreen().leave();
+
+    // Out of the video Up and M are the list's; the volume keys work anywhere, and a change of
+    // level is heard.
+    w.编辑框1->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(w.编辑框1->hasFocus());
+    QTest::keyClick(w.编辑框1, Qt::Key_M);
+    QVERIFY(player->isMuted());
+    QTest::keyClick(w.编辑框1, Qt::Key_VolumeUp);
+    QVERIFY(!player->isMuted());
+    QCOMPARE(sound.level(), 80);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(w.编辑框1, Qt::Key_VolumeDown);
+    QCOMPARE(sound.level(), 0);
+    QTest::keyClick(w.编辑框1, Qt::Key_VolumeMute);
+    QVERIFY(player->isMuted());
+
+    // Written down a moment after the last change.
+    QTRY_VERIFY_WITH_TIMEOUT(channels::store::Settings(file).muted(), 3000);
+    QCOMPARE(channels::store::Settings(file).volume(), 0);
+}
+
+void TestWatchingWindow::videoMenuItems()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    QMenu menu;
+    app::addWatchingItems(menu, w.watching());
+    QMap<QString, QAction*> items;
+    for (QAction* action : menu.actions())
+        items.insert(action->text(), action);
+    QVERIFY(items.contains(QStringLiteral("音量：100")));
+    // Nothing plays: nothing to list or show.
+    QVERIFY(!items.value(QStringLiteral("节目单"))->isEnabled());
+    QVERIFY(!items.value(QStringLiteral("显示频道信息"))->isEnabled());
+
+    QMenu* levels = items.value(QStringLiteral("音量：100"))->menu();
+    for (QAction* action : levels->actions())
+        if (action->text() == u"25")
+            action->trigger();
+    QCOMPARE(w.watching().sound().level(), 25);
+
+    items.value(QStringLiteral("全屏"))->trigger();
+    QVERIFY(w.watching().fullScreen().isOn());
+    QMenu again;
+    app::addWatchingItems(again, w.watching());
+    for (QAction* action : again.actions())
+        if (action->text() == u"全屏")
+            QVERIFY(action->isChecked());
+    w.watching().fullScreen().leave();
+}
+
+void TestWatchingWindow::aFailureIsSaidOverTheVideoInFullScreen()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    app::OnScreenInfo& info = w.watching().info();
+    const platform::StreamState failed{QStringLiteral("failed"), QStringLiteral("HTTP 状态 404"), {}};
+    // In the window the status line says it.
+    emit w.超文本浏览框2->streamStateChanged(failed);
+    QVERIFY(info.cornerText().isEmpty());
+    w.watching().fullScreen().enter();
+    emit w.超文本浏览框2->streamStateChanged({QStringLiteral("buffering"), {}, {}});
+    QVERIFY(info.cornerText().isEmpty());
+    emit w.超文本浏览框2->streamStateChanged(failed);
+    QVERIFY2(info.cornerText().contains(QStringLiteral("HTTP 状态 404")), qPrintable(info.cornerText()));
+    w.watching().fullScreen().leave();
 }
 
 TV_APP_TEST_MAIN(TestWatchingWindow)

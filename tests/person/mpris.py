@@ -3,7 +3,9 @@
 program is org.mpris.MediaPlayer2.chengyu_tv; Next plays the first channel and then the next
 (their streams asked of the demo service); Metadata names the channel as the artist, the
 programme on air as the title and the logo as a file that is there; while a channel plays the
-screen saver (a stand-in on the same bus) is held off, and the hold ends with the program.
+screen saver (a stand-in on the same bus) is held off; Volume sets and reads the level; Stop
+lets the screen saver be and Play starts the channel again and holds it off again; the hold
+ends with the program.
 
 usage: dbus-run-session -- mpris.py BUILD_DIR
 """
@@ -112,6 +114,24 @@ try:
     status = gdbus("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus")
     check("Playing" in status, "it is playing")
     check(bool(wait_for(lambda: len(holds) == 1, 10)), "the screen saver is held off while a channel plays")
+
+    def player_property(name):
+        return gdbus("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", name)
+
+    check("true" in player_property("CanPlay") and "true" in player_property("CanPause"),
+          "a channel can be played and paused")
+    gdbus("--method", "org.freedesktop.DBus.Properties.Set", "org.mpris.MediaPlayer2.Player", "Volume",
+          "<0.4>")
+    check(bool(wait_for(lambda: "0.4" in player_property("Volume"), 5)), "Volume sets the level: %s"
+          % player_property("Volume"))
+    gdbus("--method", "org.mpris.MediaPlayer2.Player.Stop")
+    check(bool(wait_for(lambda: "Stopped" in player_property("PlaybackStatus"), 5)), "Stop stops")
+    check(bool(wait_for(lambda: len(holds) == 0, 5)), "the screen saver is let be once stopped")
+    mark = requests.mark()
+    gdbus("--method", "org.mpris.MediaPlayer2.Player.Play")
+    check(bool(page_asked(requests, mark, channels[1][1])), "Play starts the channel again")
+    check(bool(wait_for(lambda: "Playing" in player_property("PlaybackStatus"), 5)), "it plays again")
+    check(bool(wait_for(lambda: len(holds) == 1, 10)), "the screen saver is held off again")
 
     gdbus("--method", "org.mpris.MediaPlayer2.Quit")
     check(bool(wait_for(lambda: program.poll() is not None, 15)), "Quit ends the program")

@@ -3,11 +3,13 @@
 plays the first channel and then the next (their pages asked of the demo service), F11 fills
 the screen (the window's geometry is the screen's) and Escape gives the window back as it was,
 a double click on the video does the same, typed digits on the video play the channel of that
-number, a number that names none says so. The screenshots (full screen with the information
-over the video, 没有这个频道) stay for a look.
+number, a number that names none says so, the wheel over the video turns the sound down and M
+mutes and unmutes (read back from the settings file the program keeps them in). The screenshots
+(full screen with the information over the video, 没有这个频道, the level) stay for a look.
 
 usage: watching_keys.py BUILD_DIR [SCREENSHOT_DIR]
 """
+import configparser
 import os
 import subprocess
 import sys
@@ -51,6 +53,17 @@ def listed_pages(base):
 
 def page_asked(requests, mark, page):
     return wait_for(lambda: page in requests.since(mark), 20)
+
+
+SETTINGS = os.path.join(os.environ["XDG_CONFIG_HOME"], "chengyu-tv", "settings.ini")
+
+
+def kept_sound():
+    """The level and mute the program has written down, or None before it has."""
+    parser = configparser.ConfigParser(interpolation=None)
+    if not parser.read(SETTINGS, encoding="utf-8") or not parser.has_section("player"):
+        return None
+    return (parser.get("player", "volume", fallback=None), parser.get("player", "muted", fallback=None))
 
 
 def geometry():
@@ -109,6 +122,22 @@ try:
     xdo("key", "9", "9")   # the service has 64 channels
     wait_for(lambda: False, 2.0)
     save("3-no-such-channel")
+
+    # The sound: the wheel over the video (which has the keyboard) turns it down by steps, M mutes
+    # and unmutes; the settings file has each, a moment after.
+    xdo("mousemove", x + PLAYER[0] + 200, y + PLAYER[1] + 200)
+    xdo("click", "--repeat", 2, "--delay", 150, 5)
+    wait_for(lambda: False, 0.3)
+    save("4-sound-level")
+    check(wait_for(lambda: kept_sound() == ("90", "false"), 10), "two turns of the wheel down: 90 (%s)" % (kept_sound(),))
+    xdo("click", 4)
+    check(wait_for(lambda: kept_sound() == ("95", "false"), 10), "a turn up: 95 (%s)" % (kept_sound(),))
+    xdo("key", "m")
+    check(wait_for(lambda: kept_sound() == ("95", "true"), 10), "M mutes (%s)" % (kept_sound(),))
+    wait_for(lambda: False, 0.3)
+    save("5-muted")
+    xdo("key", "m")
+    check(wait_for(lambda: kept_sound() == ("95", "false"), 10), "M again unmutes (%s)" % (kept_sound(),))
     check(program.poll() is None, "the program runs on")
 finally:
     stop_all()

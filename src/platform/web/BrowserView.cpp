@@ -19,6 +19,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <utility>
 
 namespace platform {
@@ -58,11 +61,15 @@ QWebEngineView* BrowserView::newView()
         if (view == preparedView_) {
             qCDebug(lcPlayer) << "the prepared player page" << (ok ? "is ready" : "failed to load");
             preparedReady_ = ok;
+            if (ok)
+                giveSound(view->page());
             return;
         }
         if (view != view_)
             return;
         playerReady_ = ok && page_ && isStreamPlayerPage(view_->url());
+        if (playerReady_)
+            giveSound(page_);
         if (playerReady_ && !pendingCall_.isEmpty())
             page_->runJavaScript(std::exchange(pendingCall_, QString()));
         emit pageLoaded(ok);
@@ -162,6 +169,7 @@ GuardedPage* BrowserView::newPage(QWebEngineView* view)
     auto* page = new GuardedPage(view);
     // A channel started from the list leaves the keyboard in the list, where the person is.
     page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    page->setAudioMuted(muted_);
     connect(page, &GuardedPage::playerReported, this, &BrowserView::onPlayerReport);
     return page;
 }
@@ -192,11 +200,11 @@ bool BrowserView::swapInPreparedPlayer()
     if (!preparedView_)
         return false;
     QWebEngineView* old = view_;
-    const bool muted = isMuted();
     view_ = std::exchange(preparedView_, nullptr);
     page_ = static_cast<GuardedPage*>(view_->page());
-    page_->setAudioMuted(muted);
     playerReady_ = std::exchange(preparedReady_, false);
+    if (playerReady_)
+        giveSound(page_);
     view_->show();
     old->hide();
     old->deleteLater();
@@ -218,15 +226,56 @@ void BrowserView::useStreamPlayerSettings(bool on)
     page_->keepToStreamPlayer(on);
 }
 
-bool BrowserView::isMuted() const
+void BrowserView::stopStream()
 {
-    return page_ && page_->isAudioMuted();
+    endStream();
+    pendingCall_.clear();
+    if (playerReady_)
+        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.stop()"));
+    else if (page_)
+        view_->setUrl(QUrl(QStringLiteral("about:blank")));
+    emit streamStateChanged({QStringLiteral("stopped"), {}, {}});
+}
+
+void BrowserView::setVolume(double volume)
+{
+    if (!std::isfinite(volume))
+        return;
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume == volume_)
+        return;
+    volume_ = volume;
+    if (playerReady_)
+        page_->runJavaScript(soundCall());
+    if (preparedView_ && preparedReady_)
+        preparedView_->page()->runJavaScript(soundCall());
+    emit soundChanged();
 }
 
 void BrowserView::setMuted(bool muted)
 {
-    makePage();
-    page_->setAudioMuted(muted);
+    if (muted == muted_)
+        return;
+    muted_ = muted;
+    // Every page the view has, shown or prepared, so that none is heard out of turn.
+    if (page_)
+        page_->setAudioMuted(muted);
+    if (preparedView_ && preparedView_->page())
+        preparedView_->page()->setAudioMuted(muted);
+    emit soundChanged();
+}
+
+// A number the program made, in a fixed call: nothing from outside is in the script.
+QString BrowserView::soundCall() const
+{
+    return QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.setVolume && window.chengyuPlayer.setVolume(%1)")
+        .arg(volume_, 0, 'f', 3);
+}
+
+void BrowserView::giveSound(QWebEnginePage* page)
+{
+    page->setAudioMuted(muted_);
+    page->runJavaScript(soundCall());
 }
 
 void BrowserView::reload()
@@ -252,6 +301,7 @@ void BrowserView::showMenu(const QPoint& at)
             QApplication::clipboard()->setText(address_);
         });
     }
+    emit menuAboutToShow(&menu);
     menu.exec(view_->mapToGlobal(at));
 }
 

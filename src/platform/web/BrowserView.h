@@ -8,7 +8,9 @@
 
 #include <QWidget>
 
+class QMenu;
 class QWebEngineView;
+class QWebEnginePage;
 
 namespace platform {
 
@@ -51,11 +53,23 @@ public:
     // memory: for owners that are about to play streams. Does nothing once the page is there.
     void preparePlayer();
 
-    bool isMuted() const;
+    // Ends the stream playing: its requests stop and the player page goes black and quiet
+    // (another page is left blank). The next playStream starts again.
+    void stopStream();
+
+    // The sound: the player page's level (0 to 1) and the view's mute, kept here and given to
+    // every player page as it plays. Only a number and a flag reach the page, never text.
+    double volume() const { return volume_; }
+    void setVolume(double volume);
+    bool isMuted() const { return muted_; }
     void setMuted(bool muted);
 
 signals:
     void pageLoaded(bool ok);
+    // The level or the mute changed, by a setter or by the view's own menu.
+    void soundChanged();
+    // The video's menu is about to show: its owner may add to it (it lives until it closes).
+    void menuAboutToShow(QMenu* menu);
     // Only for the stream played last, never for one it has left.
     void streamStateChanged(const platform::StreamState& state);
 
@@ -69,6 +83,8 @@ private:
     void onPlayerReport(const QJsonObject& report);
     void showMenu(const QPoint& at);
     void reload();
+    void giveSound(QWebEnginePage* page);
+    QString soundCall() const;
 
     QWebEngineView* view_ = nullptr;
     GuardedPage* page_ = nullptr;
@@ -79,6 +95,8 @@ private:
     int session_ = 0;            // the relay session of the stream playing; 0: none
     bool playerReady_ = false;   // the player page is loaded and takes the next stream in place
     QString pendingCall_;        // the stream for the player page still loading
+    double volume_ = 1.0;
+    bool muted_ = false;
 };
 
 } // namespace platform

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <cmath>
 #include <QUrlQuery>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
@@ -262,10 +263,28 @@ void TestStreamPlayer::aPreparedPlayerTakesTheFirstStream()
     QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
     // Ready once its scripts answer; the page shown is still the one set.
     QTest::qWait(3000);
+    // The sound set before it is shown is the sound it plays with; later changes reach it in place.
+    QSignalSpy sound(&view, &BrowserView::soundChanged);
+    view.setVolume(0.3);
+    view.setMuted(true);
+    view.setVolume(std::nan(""));
+    QCOMPARE(sound.count(), 2);
     view.playStream(demoUrl("iptv/live/cctv1.m3u8"), QStringLiteral("CCTV-1 综合"));
     QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
     QVERIFY(engineOf(view)->url().query().contains(QLatin1String("idle=1")));
     QVERIFY(!engineOf(view)->history()->canGoBack());
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('video').volume")).toDouble(), 0.3);
+    QVERIFY(engineOf(view)->page()->isAudioMuted());
+    view.setVolume(2.0);
+    QCOMPARE(view.volume(), 1.0);
+    QTRY_COMPARE(evaluate(view, QStringLiteral("document.getElementById('video').volume")).toDouble(), 1.0);
+
+    // Stopped: the requests end and the page goes quiet; it says so at once.
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
+    view.stopStream();
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).value<platform::StreamState>().phase, QStringLiteral("stopped"));
+    QTRY_COMPARE(playerState(view).value("phase").toString(), QStringLiteral("idle"));
 }
 
 void TestStreamPlayer::unplayableStreamsSayWhy_data()

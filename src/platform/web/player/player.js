@@ -693,9 +693,20 @@
     overlay.hidden = true;
   }
 
+  // The program's level, 0 to 1; it mutes the whole page itself. A muted element (an autoplay
+  // that was refused sound) is heard again once the program sets a level.
+  function setVolume(level) {
+    const v = Number(level);
+    if (!isFinite(v))
+      return;
+    video.volume = Math.min(1, Math.max(0, v));
+    video.muted = false;
+  }
+
   window.chengyuPlayer = {
     play: play,
     stop: stop,
+    setVolume: setVolume,
     reload: function () {
       if (channel.src) {
         attempt = 0;
