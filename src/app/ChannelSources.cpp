@@ -1,5 +1,6 @@
 #include "app/ChannelSources.h"
 
+#include "app/AppInfo.h"
 #include "app/Application.h"
 #include "app/BuiltInAddresses.h"
 #include "app/MainWindow.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -106,6 +108,7 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
     connect(welcome, &WelcomePanel::sourcesChosen, this, &ChannelSources::openSourcesDialog);
     connect(&service, &channels::ChannelService::listShownEarly, this, &ChannelSources::updateWelcome);
     updateWelcome();
+    updateBanner();
     connect(&window_, &MainWindow::channelMenuRequested, this, &ChannelSources::showChannelMenu);
     connect(&service, &channels::ChannelService::listLoadFinished, this, [this] {
         updateWelcome();
@@ -145,6 +148,20 @@ void ChannelSources::updateWelcome()
     // person is typing a search): the empty list has nothing to offer.
     if (noList && !wasShown && window_.focusWidget() != static_cast<QWidget*>(window_.编辑框1))
         welcome->addPlaylistButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelSources::updateBanner()
+{
+    // A playlist's server has no banner for us: ours names the product and the source instead,
+    // and the service's own comes back with the service.
+    const bool playlist = current_.kind == ChannelSource::Kind::Playlist;
+    QLabel* ours = window_.sourceBanner();
+    ours->setText(QStringLiteral("%1 · %2").arg(programName, current_.displayName()));
+    ours->setVisible(playlist);
+    if (playlist)
+        window_.超文本浏览框1->hide();
+    else if (!window_.超文本浏览框1->address().isEmpty())
+        window_.超文本浏览框1->show();
 }
 
 void ChannelSources::bindControls()
@@ -256,6 +273,7 @@ void ChannelSources::open(const ChannelSource& source)
 void ChannelSources::switchTo(const ChannelSource& source)
 {
     current_ = source;
+    updateBanner();
     // The service's start page stands in its player area until a channel plays.
     if (source.kind == ChannelSource::Kind::Service && !played_)
         window_.超文本浏览框2->setAddress(source.address + channels::texts::startPagePath);

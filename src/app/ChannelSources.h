@@ -73,6 +73,7 @@ private:
     void restoreAfterRebuild();
     void saveSettings();
     void updateWelcome();
+    void updateBanner();
 
     MainWindow& window_;
     channels::store::Settings& settings_;

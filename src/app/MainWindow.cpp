@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppInfo.h"
+#include "app/Skin.h"
 #include "app/TitleBar.h"
 #include "app/Watching.h"
 #include "app/WelcomePanel.h"
@@ -24,6 +25,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QCursor>
 #include <QPainter>
@@ -49,6 +51,12 @@ MainWindow::MainWindow(channels::AppState& state, QWidget* parent)
     stackControls();
     welcome_ = new WelcomePanel(this);
     welcome_->hide();
+    sourceBanner_ = new QLabel(状态栏2);
+    sourceBanner_->setObjectName(QStringLiteral("sourceBanner"));
+    QPalette bannerText = sourceBanner_->palette();
+    bannerText.setColor(QPalette::WindowText, skin::text);
+    sourceBanner_->setPalette(bannerText);
+    sourceBanner_->hide();
 
     channels::ChannelControls controls;
     controls.status = 标题栏6;
@@ -211,6 +219,7 @@ void MainWindow::layoutWindow()
     for (const auto& [field, control] : placed)
         control->setGeometry(g.*field);
     welcome_->setGeometry(g.player);
+    sourceBanner_->setGeometry(g.banner);
 
     fitMaximizedToWorkArea(this);
     platform::shapeWindow(this, roundedWindowOutline(width(), height()),

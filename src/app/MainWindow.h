@@ -16,6 +16,7 @@
 #include <utility>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace platform {
@@ -72,6 +73,9 @@ public:
 
     // Over the player while there is nothing to play (ChannelSources says when).
     WelcomePanel* welcomePanel() const { return welcome_; }
+    // In the banner's place while the channels come from a playlist, whose server has no banner
+    // for us: the product and the source's name.
+    QLabel* sourceBanner() const { return sourceBanner_; }
     // Full screen, the information over the video, the channel keys (Watching.h).
     Watching& watching() const { return *watching_; }
 
@@ -123,6 +127,7 @@ private:
     bool created_ = false;
     bool videoOnly_ = false;
     WelcomePanel* welcome_ = nullptr;
+    QLabel* sourceBanner_ = nullptr;
     Watching* watching_ = nullptr;
 };
 
