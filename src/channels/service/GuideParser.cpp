@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace channels {
 
@@ -96,9 +97,8 @@ int twoDigitsAt(const QByteArray& bytes, int at)
     return (hi - '0') * 10 + (lo - '0');
 }
 
-// True when the line's programme started before now (to the second). The line starts with
-// one white-space character, then hh:mm; a line without a valid clock time counts as started.
-bool hasStarted(const QString& line, const QDateTime& now)
+// The line's clock time: it starts with one white-space character, then hh:mm (spaces left out).
+std::optional<QTime> clockTimeOf(const QString& line)
 {
     QString t = line;
     t.remove(u' ');
@@ -106,9 +106,19 @@ bool hasStarted(const QString& line, const QDateTime& now)
     const int hh = twoDigitsAt(bytes, 1);
     const int mm = twoDigitsAt(bytes, 4);
     if (hh < 0 || hh > 23 || mm < 0 || mm > 59)
+        return std::nullopt;
+    return QTime(hh, mm);
+}
+
+// True when the line's programme started before now (to the second); a line without a valid
+// clock time counts as started.
+bool hasStarted(const QString& line, const QDateTime& now)
+{
+    const std::optional<QTime> starts = clockTimeOf(line);
+    if (!starts)
         return true;
     const QTime nowToTheSecond(now.time().hour(), now.time().minute(), now.time().second());
-    return nowToTheSecond > QTime(hh, mm);
+    return nowToTheSecond > *starts;
 }
 
 // A programme line as the tip shows it: the service wrote its lines for a browser, so its
@@ -169,19 +179,15 @@ std::vector<GuideEntry> guideEntries(const QString& text)
 {
     std::vector<GuideEntry> entries;
     for (const QString& line : orderedLines(text)) {
-        QString t = line;
-        t.remove(u' ');
-        const QByteArray bytes = platform::encodeGbk(t.left(6));
-        const int hh = twoDigitsAt(bytes, 1);
-        const int mm = twoDigitsAt(bytes, 4);
-        if (hh < 0 || hh > 23 || mm < 0 || mm > 59)
+        const std::optional<QTime> starts = clockTimeOf(line);
+        if (!starts)
             continue;
         // The title is what follows the time in the line as sent (its own spaces kept inside).
         qsizetype at = line.indexOf(u':') + 1;
         while (at < line.size() && line[at] == u' ')
             ++at;
         const QString title = decodeCharacterReferences(line.mid(at + 2)).trimmed();
-        entries.push_back({QTime(hh, mm), title});
+        entries.push_back({*starts, title});
     }
     return entries;
 }
