@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/QuitSignals.h"
 #include "channels/AppState.h"
+#include "channels/Logging.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
 
@@ -16,6 +17,9 @@ void startUp(MainWindow& window, channels::AppState& state, const StartSettings&
     state.guideServiceBase = settings.guideBase;
     state.playlistSource = settings.playlistSource;
     state.guideSource = settings.guideSource;
+    // What a script or a test waits for before it uses the window (tv.channels debug).
+    QObject::connect(&window.service(), &channels::ChannelService::listLoadFinished, &window,
+                     [] { qCDebug(channels::lcChannels) << "list load finished"; });
     window.show();
     // The service's start page is the service's own; a playlist starts on the welcome panel.
     if (state.playlistSource.isEmpty())

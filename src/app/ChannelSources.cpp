@@ -197,8 +197,9 @@ void ChannelSources::restoreWindowPlace()
 
 bool ChannelSources::eventFilter(QObject* watched, QEvent* event)
 {
-
-    if (watched == window_.标题栏按钮_返回 && event->type() == QEvent::ContextMenu) {
+    // Watches the list button alone. The window is not read here: the button's last events come
+    // while the window is being taken down around it.
+    if (event->type() == QEvent::ContextMenu && watched->isWidgetType()) {
         showSourcesMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

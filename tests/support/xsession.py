@@ -100,16 +100,31 @@ class Requests:
             return len(self.seen)
 
 
-def start_display(screen=(1024, 768), *xvfb_args, **env):
+def start_display(screen=(1024, 768), *xvfb_args, window_manager=True, **env):
     """An Xvfb display of the scripts' own (stopped with the rest) and the environment that puts
-    the program on it; env adds or overrides variables."""
+    the program on it; env adds or overrides variables. The display has a window manager, as
+    every desktop has one (it maps, focuses and restacks windows behind the program's back),
+    unless window_manager is False."""
     xvfb = start(["Xvfb", "-displayfd", "1", "-screen", "0", "%dx%dx24" % tuple(screen), *xvfb_args,
                   "-nolisten", "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     display = xvfb.stdout.readline().decode().strip()
     result = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", QTWEBENGINE_DISABLE_SANDBOX="1",
                   QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-sandbox", **env)
     result.pop("WAYLAND_DISPLAY", None)
+    if window_manager:
+        start_window_manager(result)
     return result
+
+
+def start_window_manager(env):
+    """Openbox on env's display, once it manages the screen (it names itself on the root window)."""
+    start(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def managing():
+        return subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                              text=True).stdout.find("window id") >= 0
+    if not wait_for(managing, 10):
+        raise RuntimeError("the window manager did not start")
 
 
 def start_demo_service(build):

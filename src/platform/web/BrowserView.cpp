@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMetaObject>
+#include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -42,7 +43,23 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    declareGlComposition();
     view_ = newView();
+}
+
+// The engine draws a page into a GL texture whose widget joins the window only with the first
+// page. A window that learns of such a widget after it has been shown turns to GL composition by
+// being destroyed and made again, and Qt 6.4 may paint into the new window before it can compose
+// (a crash in the backing store's flush, most often under a window manager, which unmaps and
+// maps the window meanwhile). A GL widget made with the view and never shown tells the window
+// before its first show, so it is made for GL composition once and for all.
+void BrowserView::declareGlComposition()
+{
+    auto* declaration = new QOpenGLWidget(this);
+    declaration->setObjectName(QStringLiteral("glComposition"));
+    declaration->setAttribute(Qt::WA_TransparentForMouseEvents);
+    declaration->setFocusPolicy(Qt::NoFocus);
+    declaration->hide();
 }
 
 // The view shown, or the one the player page waits in out of sight until it takes its place.

@@ -74,6 +74,7 @@ signals:
     void streamStateChanged(const platform::StreamState& state);
 
 private:
+    void declareGlComposition();
     QWebEngineView* newView();
     void makePage();
     GuardedPage* newPage(QWebEngineView* view);
