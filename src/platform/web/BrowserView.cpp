@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,6 +58,18 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent)
 // before its first show, so it is made for GL composition once and for all.
 void BrowserView::declareGlComposition()
 {
+    // Where the engine cannot draw with GL (the offscreen platform, an X server without GLX) it
+    // draws in software and the window never changes its composition; a GL window there could
+    // not be made at all.
+    static const bool available = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (!platform.startsWith(u"xcb") && !platform.startsWith(u"wayland"))
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    if (!available)
+        return;
     auto* declaration = new QOpenGLWidget(this);
     declaration->setObjectName(QStringLiteral("glComposition"));
     declaration->setAttribute(Qt::WA_TransparentForMouseEvents);
