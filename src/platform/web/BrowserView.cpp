@@ -220,6 +220,7 @@ void BrowserView::preparePlayer()
     preparedView_->hide();
     GuardedPage* page = newPage(preparedView_);
     page->keepToStreamPlayer(true);
+    page->setBackgroundColor(Qt::black);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     preparedView_->setPage(page);
@@ -256,6 +257,9 @@ void BrowserView::useStreamPlayerSettings(bool on)
         settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     }
     page_->keepToStreamPlayer(on);
+    // The player is dark before its first frame, as a television is; other pages keep the
+    // engine's white until they paint their own.
+    page_->setBackgroundColor(on ? QColor(Qt::black) : QColor(Qt::white));
 }
 
 void BrowserView::stopStream()
