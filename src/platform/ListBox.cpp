@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -210,8 +211,11 @@ void ListBox::repaintRow(int row)
     if (rect.isEmpty())
         return;
     // A row repainted from inside a paint (a DrawItem handler asking for another row) cannot be
-    // painted recursively; it joins the next paint instead.
-    if (painting_)
+    // painted recursively; it joins the next paint instead. So does a row of a window that is
+    // not on screen (being mapped, made again or minimised): nothing can be shown at once there,
+    // and painting into such a window is what a window system may not survive.
+    const QWindow* handle = window()->windowHandle();
+    if (painting_ || !handle || !handle->isExposed())
         viewport()->update(rect);
     else
         viewport()->repaint(rect);
