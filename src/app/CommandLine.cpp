@@ -2,6 +2,8 @@
 
 #include "app/AppInfo.h"
 #include "app/BuiltInAddresses.h"
+#include "app/HandOverMessage.h"
+#include "channels/store/ChannelSource.h"
 
 #include <QUrl>
 
@@ -154,6 +156,13 @@ ParseResult parseCommandLine(const QStringList& arguments)
             result.error = QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(name), value, problem);
             return result;
         }
+    }
+    // A SOURCE may be handed to the window that runs: one that no hand-over can carry is refused
+    // here, where the person sees why.
+    if (const QString problem = handover::sourceProblem(channels::store::normalisedPlaylistAddress(options.source));
+        !problem.isEmpty()) {
+        result.error = QStringLiteral("SOURCE %1").arg(problem);
+        return result;
     }
     if (!options.source.isEmpty() && !options.playlist.isEmpty()) {
         result.error = QStringLiteral("SOURCE and --playlist cannot be combined: give the playlist one way");

@@ -1,11 +1,17 @@
 #include "app/SingleInstance.h"
 
+#include "app/HandOverMessage.h"
+#include "channels/store/ChannelSource.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 namespace app {
 
@@ -13,10 +19,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcInstance, "tv.instance", QtWarningMsg)
 
-// A hand-over is one line: the source in UTF-8, answered by "ok". Anything longer than a path or
-// an address can be is not a hand-over.
-constexpr qint64 maxLine = 64 * 1024;
 const QByteArray answer = QByteArrayLiteral("ok\n");
+// A second start sends its message at once: a connection still short of one after this long is
+// no second start.
+constexpr int messageTimeMs = 2000;
 
 QString socketPathFor(const QString& settingsFile)
 {
@@ -40,11 +46,17 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::handOver(const QString& source, int timeoutMs) const
 {
+    // The running window works in another folder: a file is named by its absolute path.
+    const QString absolute = channels::store::normalisedPlaylistAddress(source);
+    if (const QString problem = handover::sourceProblem(absolute); !problem.isEmpty()) {
+        qCWarning(lcInstance).noquote() << "cannot hand over: the source" << problem;
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(path_);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(source.toUtf8() + '\n');
+    socket.write(handover::encode(absolute));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     while (socket.bytesAvailable() < answer.size()) {
@@ -76,19 +88,42 @@ bool SingleInstance::listen()
 
 void SingleInstance::readHandOver()
 {
+    struct Connection {
+        QByteArray received;
+        bool finished = false;
+    };
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > maxLine)
-                    socket->abort();
+        socket->setReadBufferSize(handover::maxMessageBytes + 1);
+        auto connection = std::make_shared<Connection>();
+        // Whatever came is never made current: it is said in the log, and the connection ends.
+        auto refuse = [socket, connection](const QString& why) {
+            connection->finished = true;
+            qCWarning(lcInstance).noquote() << "refused a hand-over:" << why
+                                            << handover::quotedForLog(connection->received);
+            socket->abort();
+        };
+        QTimer::singleShot(messageTimeMs, socket, [connection, refuse] {
+            if (!connection->finished)
+                refuse(QStringLiteral("no whole message within two seconds"));
+        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, connection, refuse] {
+            if (connection->finished)
+                return;
+            connection->received += socket->read(handover::maxMessageBytes + 1 - connection->received.size());
+            const handover::Reading reading = handover::decode(connection->received);
+            if (reading.state == handover::Reading::State::Refused)
+                return refuse(reading.why);
+            if (reading.state == handover::Reading::State::Incomplete) {
+                if (connection->received.size() > handover::maxMessageBytes)
+                    refuse(QStringLiteral("a message too long"));
                 return;
             }
-            const QString source = QString::fromUtf8(socket->readLine(maxLine)).chopped(1);
+            connection->finished = true;
             socket->write(answer);
             socket->flush();
             socket->disconnectFromServer();
-            emit sourceHandedOver(source);
+            emit sourceHandedOver(reading.source);
         });
     }
 }

@@ -18,13 +18,15 @@ public:
     explicit SingleInstance(const QString& settingsFile, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Gives source (may be empty: just come to the front) to the running window. True when one
-    // took it; false when none runs or it did not answer within timeoutMs.
+    // Gives source (may be empty: just come to the front) to the running window, a file by its
+    // absolute path. True when one took it; false when none runs, it did not answer within
+    // timeoutMs or the source cannot be handed over (see handover::sourceProblem).
     bool handOver(const QString& source, int timeoutMs = 2000) const;
 
     // Becomes the running window that later starts hand over to. A socket left behind by a
     // window that crashed is taken over. False when it cannot listen (the player then simply
-    // runs on its own).
+    // runs on its own). Only a well-formed hand-over message is taken (HandOverMessage.h);
+    // anything else that reaches the socket is refused and said in the log.
     bool listen();
 
     QString socketPath() const { return path_; }

@@ -362,7 +362,10 @@ HttpResult httpGetStream(const QByteArray& url, const HttpOptions& options, cons
 
 bool isSafeHeaderValue(const QByteArray& value)
 {
-    return !value.contains('\r') && !value.contains('\n') && !value.contains('\0');
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
 }
 
 QByteArray encodeForRequestLine(const QByteArray& bytes, Escapes escapes)

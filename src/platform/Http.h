@@ -56,8 +56,9 @@ inline QByteArray httpGet(const QByteArray& url, const HttpOptions& options = {}
     return httpGetEx(url, options, cancel).body;
 }
 
-// A header value safe to send as it stands: no line break or NUL that would end the header and
-// start another (a validator comes from a server, and from the cache it was kept in).
+// A header value safe to send as it stands: no line break, NUL or other control byte (tab
+// aside) that could end the header and start another (a validator comes from a server, and from
+// the cache it was kept in).
 bool isSafeHeaderValue(const QByteArray& value);
 
 // Percent-encodes the bytes that a request line cannot carry (controls, space, non-ASCII,

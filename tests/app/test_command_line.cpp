@@ -62,6 +62,9 @@ void TestCommandLine::badArguments_data()
     QTest::newRow("two sources") << QStringList{"a.m3u", "b.m3u"} << "unexpected argument \"b.m3u\": only one SOURCE";
     QTest::newRow("source and --playlist") << QStringList{"a.m3u", "--playlist", "b.m3u"} << "SOURCE and --playlist";
     QTest::newRow("source by another protocol") << QStringList{"smb://x/a.m3u"} << "SOURCE \"smb://x/a.m3u\" is neither";
+    QTest::newRow("source no hand-over can carry")
+        << QStringList{"/tv/" + QString(17000, u'a') + ".m3u"} << "SOURCE is longer than 16384 bytes";
+    QTest::newRow("source with a control character") << QStringList{"a\x1b[2J.m3u"} << "SOURCE holds a control character";
     QTest::newRow("missing value") << QStringList{"--export-list"} << "--export-list needs a value";
     QTest::newRow("empty value") << QStringList{"--search="} << "--search needs a value that is not empty";
     QTest::newRow("twice") << QStringList{"--search", "a", "--search", "b"} << "--search is given twice";

@@ -123,6 +123,11 @@ void TestPlaylist::detailsRealListsUse_data()
         "#EXTINF:-1,A\n#EXTHTTP:{\"User-Agent\":\"x\\r\\nHost: evil\",\"Cookie\":\"a\\u0000b\"}\n"
         "http://s/a|Referer=http%3A%2F%2Fr%2F%0D%0AX-Evil%3A%201&Origin=http%3A%2F%2Fo\n")
         << QStringList{"http://s/a|||http://o||||"};
+    QTest::newRow("names and values with other control characters are left out") << QByteArray(
+        "#EXTINF:-1,A\n#EXTHTTP:{\"User-Agent\\u000b\":\"x\",\"Referer\":\"http://r/\\u2028\",\"Cookie\":\"a\\u007fb\"}\n"
+        "#EXTVLCOPT:http-origin=http://o\x0c.example\n"
+        "http://s/a|User-Agent=Foo%C2%85&Cookie=k%09v\n")
+        << QStringList{"http://s/a||||k\tv|||"};
     QTest::newRow("tvg-chno and tvg-shift") << QByteArray(
         "#EXTINF:-1 tvg-chno=\" 101 \" tvg-shift=\"+8\",A\nhttp://s/a\n#EXTINF:-1 tvg-shift=\"-2.5\",B\nhttp://s/b\n"
         "#EXTINF:-1 tvg-shift=\"soon\",C\nhttp://s/c\n")

@@ -5,7 +5,8 @@ program is org.mpris.MediaPlayer2.chengyu_tv; Next plays the first channel and t
 programme on air as the title and the logo as a file that is there; while a channel plays the
 screen saver (a stand-in on the same bus) is held off; Volume sets and reads the level; Stop
 lets the screen saver be and Play starts the channel again and holds it off again; the hold
-ends with the program.
+ends with the program. A playlist's channel plays in the program's player page, and no other
+player (the web engine's own) is on the bus meanwhile.
 
 usage: dbus-run-session -- mpris.py BUILD_DIR
 """
@@ -67,6 +68,14 @@ def gdbus(*args):
 
 def metadata():
     return gdbus("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "Metadata")
+
+
+def players():
+    """The MPRIS players on the bus."""
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                             "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"],
+                            capture_output=True, text=True)
+    return sorted(re.findall(r"'(org\.mpris\.MediaPlayer2\.[^']*)'", result.stdout))
 
 
 def listed(base):
@@ -136,6 +145,22 @@ try:
     gdbus("--method", "org.mpris.MediaPlayer2.Quit")
     check(bool(wait_for(lambda: program.poll() is not None, 15)), "Quit ends the program")
     check(bool(wait_for(lambda: len(holds) == 0, 5)), "the hold ends with the program")
+
+    # A playlist's channel plays in the program's own player page, whose sound the web engine
+    # would offer the desktop as a second player (…chromium.instance<pid>).
+    mark = requests.mark()
+    program = start([PROGRAM, "--playlist", base + "iptv/demo.m3u"], env=ENV, stderr=subprocess.DEVNULL)
+    check(bool(wait_for(lambda: "/iptv/demo.m3u" in requests.since(mark), 30)), "the playlist is read")
+    check(bool(wait_for(lambda: gdbus("--method", "org.freedesktop.DBus.Properties.Get",
+                                      "org.mpris.MediaPlayer2", "Identity"), 20)), "the player is on the bus again")
+    mark = requests.mark()
+    gdbus("--method", "org.mpris.MediaPlayer2.Player.Next")
+    check(bool(wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/iptv/live/") and t.endswith(".ts")],
+                        30)), "a playlist channel plays")
+    others = wait_for(lambda: [n for n in players() if n != NAME], 8, 0.5)
+    check(not others and players() == [NAME], "ours is the only player on the bus: %s" % players())
+    gdbus("--method", "org.mpris.MediaPlayer2.Quit")
+    check(bool(wait_for(lambda: program.poll() is not None, 15)), "Quit ends it")
 finally:
     stop_all()
 

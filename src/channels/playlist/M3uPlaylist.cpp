@@ -156,11 +156,14 @@ void setHeader(platform::StreamHeaders& headers, const QString& name, const QStr
     switch (platform::setStreamHeader(headers, name, value)) {
     case platform::HeaderOutcome::Set:
         break;
+    case platform::HeaderOutcome::UnsafeName:
+        warnRefused(QStringLiteral("(unnamed)"), QStringLiteral("the name holds a control character"));
+        break;
     case platform::HeaderOutcome::UnknownName:
         warnRefused(name, QStringLiteral("not a header a stream may set"));
         break;
     case platform::HeaderOutcome::UnsafeValue:
-        warnRefused(name, QStringLiteral("the value holds a line break or NUL"));
+        warnRefused(name, QStringLiteral("the value holds a control character"));
         break;
     }
 }

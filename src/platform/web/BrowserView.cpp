@@ -1,6 +1,7 @@
 #include "platform/web/BrowserView.h"
 
 #include "platform/Logging.h"
+#include "platform/web/ChromiumFlags.h"
 #include "platform/web/GuardedPage.h"
 #include "platform/web/StreamPlayerPage.h"
 #include "platform/web/StreamRelay.h"
@@ -39,6 +40,10 @@ void prepareWebEngine()
     // Without OpenGL (offscreen, no GPU) the engine prints its whole configuration at start-up.
     // QT_LOGGING_RULES still takes precedence over this rule.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // The engine's own media session would be a second player on the desktop's controls (MPRIS)
+    // whose Pause freezes the picture behind the program's back: the program is the one player.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            withFeaturesDisabled(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), {"HardwareMediaKeyHandling"}));
     qRegisterMetaType<platform::StreamState>();
 }
 

@@ -198,5 +198,7 @@ const std::string& RelayUpstream::contentRange() const { return d_->contentRange
 long long RelayUpstream::contentLength() const { return d_->contentLength; }
 bool RelayUpstream::acceptsRanges() const { return d_->acceptsRanges; }
 const std::string& RelayUpstream::error() const { return d_->error; }
+// The first address is http or https (the relay checks), so only a redirect can lead elsewhere.
+bool RelayUpstream::leftTheWeb() const { return d_->done && d_->result == CURLE_UNSUPPORTED_PROTOCOL; }
 
 } // namespace platform

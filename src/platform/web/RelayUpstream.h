@@ -43,6 +43,8 @@ public:
     long long contentLength() const;        // -1 when the server announces none
     bool acceptsRanges() const;
     const std::string& error() const;
+    // start() failed as the server sent the request to another scheme (a redirect to file:).
+    bool leftTheWeb() const;
 
 private:
     struct State;

@@ -2,14 +2,24 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+
+// C0 but tab, DEL, C1, and the line and paragraph separators that some readers take for a line
+// break: nothing a header carries, and any of them may end one early somewhere on the way.
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
 
 bool isSafeHeaderValue(QStringView value)
 {
-    for (const QChar c : value)
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            return false;
-    return true;
+    return std::none_of(value.begin(), value.end(), [](QChar c) { return isControl(c.unicode()); });
 }
 
 HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QString& value)
@@ -24,6 +34,8 @@ HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QS
         field = &headers.origin;
     else if (trimmedName == u"cookie")
         field = &headers.cookie;
+    if (!isSafeHeaderValue(name))
+        return HeaderOutcome::UnsafeName;
     if (!field)
         return HeaderOutcome::UnknownName;
     if (!isSafeHeaderValue(value))
@@ -51,8 +63,11 @@ AddressHeaders splitAddressHeaders(const QString& written)
         case HeaderOutcome::UnknownName:
             out.refused << name + QStringLiteral(": not a header a stream may set");
             break;
+        case HeaderOutcome::UnsafeName:
+            out.refused << QStringLiteral("a name that holds a control character");
+            break;
         case HeaderOutcome::UnsafeValue:
-            out.refused << name + QStringLiteral(": the value holds a line break or NUL");
+            out.refused << name + QStringLiteral(": the value holds a control character");
             break;
         }
     }

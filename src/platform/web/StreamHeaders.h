@@ -4,7 +4,9 @@
 // from their own site (Referer, Origin, Cookie). Only these four names are ever taken from a
 // playlist: anything else (Host, Range, a forged Content-Length) would let a downloaded list change
 // what a request means. A value holding CR, LF or NUL could end the header early and add
-// a request line of its own, so it is refused and never sent. Pure, free of widgets and network.
+// a request line of its own, and other control characters (VT, FF, DEL, C1, U+2028) are taken
+// for line ends by some servers and proxies: a name or value with any of them is refused and
+// never sent. Pure, free of widgets and network.
 
 #include <QByteArray>
 #include <QList>
@@ -26,10 +28,11 @@ struct StreamHeaders {
 // unknown clients commonly look for the "Mozilla/5.0" in front.
 inline const QByteArray defaultStreamUserAgent = QByteArrayLiteral("Mozilla/5.0 (X11; Linux x86_64) chengyu-tv");
 
-// False when the value may not be sent: it holds CR, LF or NUL.
+// False when the value (or name) may not be sent: it holds a control character other than tab
+// (C0, DEL, C1, U+2028, U+2029).
 bool isSafeHeaderValue(QStringView value);
 
-enum class HeaderOutcome { Set, UnknownName, UnsafeValue };
+enum class HeaderOutcome { Set, UnsafeName, UnknownName, UnsafeValue };
 
 // Sets the header called name (any letter case; "Referrer" is taken for "Referer") to the value
 // with its surrounding spaces dropped. Other names and unsafe values leave headers as they were.

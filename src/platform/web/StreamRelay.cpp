@@ -1,6 +1,7 @@
 #include "platform/web/StreamRelay.h"
 
 #include "platform/Logging.h"
+#include "platform/web/GatedServer.h"
 #include "platform/web/RelayUpstream.h"
 #include "platform/web/StreamAddress.h"
 
@@ -38,24 +39,63 @@ std::string randomToken()
 }
 
 // Relay workers: one per request the page has open (a live TS body holds its worker while it
-// plays; a few more serve playlists and segments beside it).
+// plays; a few more serve playlists and segments beside it). Only requests that named the token
+// reach them: a stranger's connection waits at the server's gate, and goes from there.
 constexpr size_t workerCount = 16;
+
+// Compares in a time that does not depend on where the first difference is, so that how soon a
+// guess is refused tells nothing of the token.
+bool sameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// "GET /<token>/... HTTP/1.1": the only requests the page makes.
+bool namesToken(std::string_view line, std::string_view prefix)
+{
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return false;
+    const std::string_view method = line.substr(0, space);
+    const std::string_view target = line.substr(space + 1);
+    return (method == "GET" || method == "HEAD") && target.size() >= prefix.size()
+        && sameBytes(target.substr(0, prefix.size()), prefix);
+}
 
 struct Session {
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::atomic<bool> closed{false};
+    std::atomic<bool> failing{false};
+
+    // A channel whose server is down is asked again every half minute while it is shown (and a
+    // player may ask twice at each attempt): the first failure is worth a warning, the ones after
+    // it until the channel plays again only a debug line each.
+    void failed(const QString& why)
+    {
+        if (!failing.exchange(true))
+            qCWarning(lcPlayer).noquote() << why;
+        else
+            qCDebug(lcPlayer).noquote() << why;
+    }
 };
 
 } // namespace
 
 struct StreamRelay::Impl {
-    httplib::Server server;
-    std::thread listener;
     std::string token = randomToken();
+    GatedServer server{[this](std::string_view line) { return namesToken(line, '/' + token + '/'); },
+                       GatedServer::Limits{.workers = workerCount}};
+    std::thread listener;
     std::string host;          // "127.0.0.1:<port>", the only Host the relay answers
     int port = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> running{0};
+    std::atomic<qint64> held{0}, mostHeld{0};
     std::map<std::string, std::string> files;   // read once: workers never touch Qt resources
 
     mutable std::mutex mutex;
@@ -97,12 +137,19 @@ struct StreamRelay::Impl {
                                        QByteArray::fromStdString(req.get_header_value("Range"))};
         auto stopped = [this, owner] { return stopping.load() || owner->closed.load(); };
         auto upstream = std::make_shared<RelayUpstream>(request, stopped);
+        const QString shown = target->toString(QUrl::RemoveQuery);
         ++running;
         if (!upstream->start()) {
             --running;
+            if (!stopped() && upstream->leftTheWeb()) {
+                // Not a server that is down: asking again would only be refused again.
+                owner->failed(QStringLiteral("relay of %1 refused: %2").arg(shown, QString::fromStdString(upstream->error())));
+                res.status = StreamRelay::schemeRefusedStatus;
+                res.set_header("X-Relay-Error", "scheme");
+                return;
+            }
             if (!stopped())
-                qCWarning(lcPlayer).noquote() << "relay of" << target->toString(QUrl::RemoveQuery) << "failed:"
-                                              << QString::fromStdString(upstream->error());
+                owner->failed(QStringLiteral("relay of %1 failed: %2").arg(shown, QString::fromStdString(upstream->error())));
             // Gateway: the server could not be had. The page tells this from an answer of its.
             res.status = 502;
             res.set_header("X-Relay-Error", "unreachable");
@@ -111,10 +158,13 @@ struct StreamRelay::Impl {
         res.status = int(upstream->status());
         if (res.status >= 400) {
             --running;
-            qCWarning(lcPlayer).noquote() << "relay of" << target->toString(QUrl::RemoveQuery) << "answered HTTP"
-                                          << res.status;
+            owner->failed(QStringLiteral("relay of %1 answered HTTP %2").arg(shown).arg(res.status));
+            // The relay's own word for a refused scheme is not to be taken from a server.
+            if (res.status == StreamRelay::schemeRefusedStatus)
+                res.status = 502;
             return;
         }
+        owner->failing = false;
         const std::string type = upstream->contentType().empty() ? "application/octet-stream" : upstream->contentType();
         if (!upstream->contentRange().empty())
             res.set_header("Content-Range", upstream->contentRange());
@@ -124,13 +174,13 @@ struct StreamRelay::Impl {
         auto release = [this, upstream](bool) { --running; };
         if (upstream->contentLength() >= 0) {
             res.set_content_provider(size_t(upstream->contentLength()), type,
-                                     [upstream](size_t, size_t, httplib::DataSink& sink) {
+                                     [this, upstream](size_t, size_t, httplib::DataSink& sink) {
                                          return bodyTo(*upstream, sink, false);
                                      },
                                      release);
         } else {
             res.set_chunked_content_provider(type,
-                                             [upstream](size_t, httplib::DataSink& sink) {
+                                             [this, upstream](size_t, httplib::DataSink& sink) {
                                                  return bodyTo(*upstream, sink, true);
                                              },
                                              release);
@@ -139,12 +189,25 @@ struct StreamRelay::Impl {
 
     // The whole body in one call: each piece is written to the page as it comes. A body of
     // announced length ends by its length (cpp-httplib gives that sink no done()).
-    static bool bodyTo(RelayUpstream& upstream, httplib::DataSink& sink, bool chunked)
+    bool bodyTo(RelayUpstream& upstream, httplib::DataSink& sink, bool chunked)
     {
-        const bool whole = upstream.pump([&sink](const char* data, size_t size) { return sink.write(data, size); });
+        const bool whole = upstream.pump([this, &sink](const char* data, size_t size) {
+            holding(qint64(size));
+            const bool written = sink.write(data, size);
+            held -= qint64(size);
+            return written;
+        });
         if (whole && chunked)
             sink.done();
         return whole;
+    }
+
+    void holding(qint64 size)
+    {
+        const qint64 now = held += size;
+        qint64 most = mostHeld.load();
+        while (now > most && !mostHeld.compare_exchange_weak(most, now)) {
+        }
     }
 };
 
@@ -156,9 +219,8 @@ StreamRelay::StreamRelay() : d_(std::make_unique<Impl>())
             d_->files[name] = file.readAll().toStdString();
     }
     Impl* d = d_.get();
-    d->server.new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
-    // Idle connections go soon: each holds a worker, and the next request reconnects on loopback.
-    d->server.set_keep_alive_timeout(1);
+    // A connection kept for the next request waits at the gate as long as a new one would.
+    d->server.set_keep_alive_timeout(2);
     d->server.set_keep_alive_max_count(1000);
     // A page that takes nothing for this long has stopped reading: its request ends upstream (a
     // player that wants more asks again). Short, as a relay worker blocked on a page that reads
@@ -175,7 +237,7 @@ StreamRelay::StreamRelay() : d_(std::make_unique<Impl>())
     const std::string base = "/" + d->token + "/";
     d->server.Get(base + R"(([a-z.]+))", [d](const httplib::Request& req, httplib::Response& res) { d->serveFile(req, res); });
     d->server.Get(base + R"(relay/(\d{1,9}))", [d](const httplib::Request& req, httplib::Response& res) { d->relay(req, res); });
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->port = d->server.bindToAnyPort("127.0.0.1");
     if (d->port <= 0)
         return;
     d->host = "127.0.0.1:" + std::to_string(d->port);
@@ -254,6 +316,21 @@ void StreamRelay::closeSession(int id)
 int StreamRelay::runningRequests() const
 {
     return d_->running.load();
+}
+
+qint64 StreamRelay::heldBytes() const
+{
+    return d_->held.load();
+}
+
+qint64 StreamRelay::mostHeldBytes() const
+{
+    return d_->mostHeld.load();
+}
+
+int StreamRelay::waitingConnections() const
+{
+    return d_->server.waiting();
 }
 
 } // namespace platform

@@ -12,7 +12,10 @@
 //                           range pass through, the body streams (nothing held whole)
 // The token is drawn at random for each run and never leaves the program but in the page's
 // address, so no other local program and no other page can use the relay; a request naming
-// another Host (a rebound DNS name) is refused too. U must be absolute http or https. A session
+// another Host (a rebound DNS name) is refused too; a connection whose request head is not in
+// within two seconds is dropped, and holds no worker meanwhile. U must be absolute http or https,
+// and so must every address a server redirects it to: another scheme is answered
+// schemeRefusedStatus, which no server's answer is passed on as. A session
 // belongs to one playing channel: closing it (the view plays another, or goes) stops its
 // requests upstream within a tenth of a second.
 
@@ -38,8 +41,18 @@ public:
 
     int openSession(const StreamHeaders& headers);
     void closeSession(int session);
+    // The relay's answer to a stream that a server sent to an address it may not fetch (a
+    // redirect to file: and the like): 421, the request went where it cannot be answered.
+    static constexpr int schemeRefusedStatus = 421;
+
     // Requests of this relay running upstream now (for tests and the log).
     int runningRequests() const;
+    // Body bytes taken from servers and not yet handed to the page, now and at most since the
+    // start: what the relay itself holds (for tests).
+    qint64 heldBytes() const;
+    qint64 mostHeldBytes() const;
+    // Connections waiting for their request head (for tests).
+    int waitingConnections() const;
 
     void stop();
 

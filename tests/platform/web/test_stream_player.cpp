@@ -4,6 +4,7 @@
 // files nor leave for another page, and no other page can use its relay. Screenshots of a playing and of an unplayable stream are
 // saved as player-playing.png and player-unplayable.png in the temporary directory.
 #include "support/LoopbackServer.h"
+#include "support/WarningLog.h"
 #include "support/WebEngineMain.h"
 
 #include "DemoService.h"
@@ -86,6 +87,9 @@ private slots:
     void aPreparedPlayerTakesTheFirstStream();
     void unplayableStreamsSayWhy_data();
     void unplayableStreamsSayWhy();
+    void aRedirectToAFileIsRefusedOnce_data();
+    void aRedirectToAFileIsRefusedOnce();
+    void aServerThatStaysDownIsWarnedOfOnce();
     void refusedAddressesLoadNothing_data();
     void refusedAddressesLoadNothing();
     void theNameIsShownAsText();
@@ -123,6 +127,9 @@ void TestStreamPlayer::initTestCase()
             sink.done();
             return true;
         });
+    });
+    pages_.route(R"(/to-file(\.\w+)?)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
     });
     pages_.http().set_keep_alive_max_count(1);
     QVERIFY(pages_.port() > 0);
@@ -318,6 +325,50 @@ void TestStreamPlayer::unplayableStreamsSayWhy()
     QCOMPARE(state.value("channel").toString(), QStringLiteral("测试频道"));
     if (!screenshot.isEmpty())
         saveScreenshot(view, screenshot);
+}
+
+void TestStreamPlayer::aRedirectToAFileIsRefusedOnce_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("HLS") << "/to-file.m3u8";
+    QTest::newRow("asked first (TS and the like)") << "/to-file";
+    QTest::newRow("a video file") << "/to-file.mp4";
+}
+
+// The server sends the stream to a file on this computer: the relay will not follow, the page
+// says why and asks no more (asking again would be refused again).
+void TestStreamPlayer::aRedirectToAFileIsRefusedOnce()
+{
+    QFETCH(QString, path);
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    const std::string route = R"(/to-file(\.\w+)?)";
+    const int before = pages_.requests(route);
+    view.playStream(QStringLiteral("http://127.0.0.1:%1").arg(pages_.port()) + path, QStringLiteral("转走的频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"refused", PlayTimeoutMs);
+    const int asked = pages_.requests(route) - before;
+    QCOMPARE(playerState(view).value("message").toString(),
+             QStringLiteral("无法播放：服务器把频道转到了不是 http 或 https 的地址"));
+    // Longer than the first wait before a retry.
+    QTest::qWait(3000);
+    QCOMPARE(playerState(view).value("phase").toString(), QStringLiteral("refused"));
+    QCOMPARE(evaluate(view, "playerState.restarts").toInt(), 0);
+    QCOMPARE(pages_.requests(route) - before, asked);
+}
+
+// A channel whose server is down is asked again and again (hls.js more than once each time): the log
+// warns of it once, not at every attempt.
+void TestStreamPlayer::aServerThatStaysDownIsWarnedOfOnce()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    tvtest::WarningLog log("tv.player");
+    view.playStream(QStringLiteral("http://127.0.0.1:%1/live.m3u8").arg(tvtest::closedPort()), QStringLiteral("停播频道"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "window.playerState ? playerState.restarts : 0").toInt() >= 2, PlayTimeoutMs);
+    QVERIFY2(log.warnings().size() == 1, qPrintable(log.warnings().join(u'\n')));
+    QVERIFY(log.warnings().first().startsWith(QStringLiteral("relay of")));
 }
 
 void TestStreamPlayer::refusedAddressesLoadNothing_data()

@@ -1,17 +1,22 @@
 // The stream relay against a real server on loopback, asked over a plain socket as the page's
 // engine would ask it: an endless body streams with bounded memory and ends upstream when the
 // reader goes or the channel's session closes; requests without the token, with another Host, for
-// other schemes or for a session that has ended reach no server; statuses pass through; the
-// channel's headers are sent, and a value that could split the request never is.
+// other schemes or for a session that has ended reach no server, and strangers that send their
+// requests slowly hold up no one; statuses pass through, a redirect to another scheme is the
+// relay's own refusal; a channel that keeps failing is warned of once; the channel's headers are
+// sent, and a value that could split the request never is.
 #include "support/LoopbackServer.h"
+#include "support/WarningLog.h"
 
 #include <platform/web/StreamRelay.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QtTest>
 
 #include <poll.h>
+
+#include <memory>
+#include <vector>
 
 using platform::StreamHeaders;
 using platform::StreamRelay;
@@ -22,20 +27,22 @@ namespace {
 
 constexpr size_t blockSize = 64 * 1024;
 
-// The page's side: a socket that sends one request and reads only when told.
+// The page's side, or a stranger's: a socket that sends what it is told and reads only when told.
 class RawClient {
 public:
-    RawClient(int port, const QByteArray& target, const QByteArray& host)
+    explicit RawClient(int port)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(quint16(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return;
-        const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
-        ok_ = ::send(fd_, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    // One request, and the connection closes after its answer.
+    RawClient(int port, const QByteArray& target, const QByteArray& host) : RawClient(port)
+    {
+        send("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
     }
     ~RawClient() { close(); }
     void close()
@@ -45,6 +52,29 @@ public:
         fd_ = -1;
     }
     bool ok() const { return ok_; }
+    void send(const QByteArray& bytes)
+    {
+        ok_ = ok_ && ::send(fd_, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // True once the other side has closed (or reset) the connection, reading what comes until then.
+    bool closedByPeer(int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[4096];
+        do {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return true;
+            if (received_.size() < 4096)
+                received_.append(buffer, qsizetype(n));
+        } while (timer.elapsed() < timeoutMs);
+        return false;
+    }
+    QByteArray received() const { return received_; }
     // Reads until at least `until` bytes are in, the peer closes or timeoutMs passes.
     qint64 readUntil(qint64 until, int timeoutMs = 10000)
     {
@@ -85,17 +115,6 @@ private:
     qint64 skipped_ = 0;
 };
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 } // namespace
 
 class TestStreamRelay : public QObject {
@@ -106,8 +125,11 @@ private slots:
     void closingTheSessionStopsTheRequestUpstream();
     void strangersReachNoServer_data();
     void strangersReachNoServer();
+    void slowStrangersHoldNoWorker();
+    void aKeptConnectionWaitsForItsNextRequestAtTheGate();
     void statusesPassThrough_data();
     void statusesPassThrough();
+    void aChannelThatKeepsFailingIsWarnedOfOnce();
     void theChannelsHeadersAreSent_data();
     void theChannelsHeadersAreSent();
 
@@ -148,6 +170,10 @@ void TestStreamRelay::initTestCase()
         res.set_content(text, "text/plain");
     });
     upstream_.route("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    upstream_.route("/misdirected", [](const httplib::Request&, httplib::Response& res) { res.status = 421; });
+    upstream_.route("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
     upstream_.start();
     relay_ = StreamRelay::instance();
     QVERIFY(relay_);
@@ -158,7 +184,6 @@ void TestStreamRelay::initTestCase()
 void TestStreamRelay::anEndlessBodyStreamsWithBoundedMemory()
 {
     const int session = relay_->openSession({});
-    const qint64 residentBefore = residentKiB();
     RawClient page(relay_->port(), relayTarget(session, upstream_.url("/endless")), host());
     QVERIFY(page.ok());
     QCOMPARE(page.status(), 200);
@@ -173,12 +198,14 @@ void TestStreamRelay::anEndlessBodyStreamsWithBoundedMemory()
     QVERIFY2(sent_ - stalled <= qint64(2 * blockSize), qPrintable(QString::number(sent_ - stalled)));
     const qint64 heldBetween = stalled - 8 * (1 << 20);
     QVERIFY2(heldBetween < 48 << 20, qPrintable(QString::number(heldBetween)));   // socket buffers, no more
-    QVERIFY2(residentKiB() - residentBefore < 32 * 1024, qPrintable(QString::number(residentKiB() - residentBefore)));
+    // Nor does the relay keep any: one piece at a time passes through it.
+    QVERIFY2(relay_->mostHeldBytes() <= qint64(blockSize), qPrintable(QString::number(relay_->mostHeldBytes())));
 
     // The reader goes: the request upstream ends.
     page.close();
     QTRY_COMPARE_WITH_TIMEOUT(endlessOpen_.load(), 0, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(relay_->runningRequests(), 0, 3000);
+    QCOMPARE(relay_->heldBytes(), 0);
     relay_->closeSession(session);
 }
 
@@ -232,25 +259,112 @@ void TestStreamRelay::strangersReachNoServer()
     relay_->closeSession(session);
 }
 
+// Local programs that open connections and send their heads a byte at a time: none of them
+// keeps the page waiting, and each is gone two seconds after it came.
+void TestStreamRelay::slowStrangersHoldNoWorker()
+{
+    const int session = relay_->openSession({});
+    RawClient page(relay_->port(), relayTarget(session, upstream_.url("/endless")), host());
+    QCOMPARE(page.status(), 200);
+    qint64 read = page.readUntil(1 << 20);
+
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    for (int i = 0; i < 50; ++i)
+        strangers.push_back(std::make_unique<RawClient>(relay_->port()));
+    // One that sends a whole request line at once without the token hears so at once.
+    RawClient guesser(relay_->port());
+    guesser.send("GET /" + QByteArray(32, 'a') + "/player.html HTTP/1.1\r\n");
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray trickled = "GET /" + QByteArray(64, 'b');
+    QElapsedTimer answered;
+    for (int step = 0; timer.elapsed() < 1500; ++step) {
+        for (auto& stranger : strangers)
+            stranger->send(trickled.mid(step % trickled.size(), 1));
+        read = page.readUntil(std::numeric_limits<qint64>::max(), 100);
+        if (step == 5) {
+            answered.start();
+            RawClient echo(relay_->port(), relayTarget(session, upstream_.url("/echo")), host());
+            QCOMPARE(echo.status(), 200);
+            QVERIFY2(answered.elapsed() < 1000, qPrintable(QString::number(answered.elapsed())));
+        }
+    }
+    QVERIFY(guesser.closedByPeer(500));
+    QVERIFY2(guesser.received().startsWith("HTTP/1.1 403"), guesser.received().constData());
+    QCOMPARE(relay_->waitingConnections(), 50);
+
+    // The stream went on flowing meanwhile, and the strangers are dropped at their two seconds.
+    const qint64 flowing = read;
+    read = page.readUntil(read + (4 << 20), 5000);
+    QVERIFY2(read >= flowing + (4 << 20), qPrintable(QString::number(read - flowing)));
+    for (auto& stranger : strangers)
+        QVERIFY(stranger->closedByPeer(int(std::max<qint64>(0, 2500 - timer.elapsed()))));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(relay_->waitingConnections(), 0);
+    page.close();
+    QTRY_COMPARE_WITH_TIMEOUT(relay_->runningRequests(), 0, 3000);
+    relay_->closeSession(session);
+}
+
+// Two requests sent at once on one connection are both answered; the connection then waits at
+// the gate for a third, and goes when none comes.
+void TestStreamRelay::aKeptConnectionWaitsForItsNextRequestAtTheGate()
+{
+    RawClient page(relay_->port());
+    const QByteArray request = "GET /" + token_ + "/player.css HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+    page.send(request + request);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(page.closedByPeer(4000));
+    QVERIFY2(timer.elapsed() >= 1500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(page.received().count("HTTP/1.1 200 OK"), 2);
+}
+
 void TestStreamRelay::statusesPassThrough_data()
 {
     QTest::addColumn<QByteArray>("url");
     QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("unreachable");
-    QTest::newRow("404") << upstream_.url("/missing") << 404 << false;
+    QTest::addColumn<QByteArray>("relayError");   // the relay's X-Relay-Error, when it answers itself
+    QTest::newRow("404") << upstream_.url("/missing") << 404 << QByteArray();
     QTest::newRow("nothing listening")
-        << QByteArray("http://127.0.0.1:" + QByteArray::number(tvtest::closedPort()) + "/x.ts") << 502 << true;
+        << QByteArray("http://127.0.0.1:" + QByteArray::number(tvtest::closedPort()) + "/x.ts") << 502
+        << QByteArray("unreachable");
+    QTest::newRow("a redirect to a file") << upstream_.url("/to-file") << StreamRelay::schemeRefusedStatus
+                                          << QByteArray("scheme");
+    QTest::newRow("a server's own 421 is no refusal of the relay's") << upstream_.url("/misdirected") << 502
+                                                                      << QByteArray();
 }
 
 void TestStreamRelay::statusesPassThrough()
 {
     QFETCH(QByteArray, url);
     QFETCH(int, status);
-    QFETCH(bool, unreachable);
+    QFETCH(QByteArray, relayError);
     const int session = relay_->openSession({});
     RawClient page(relay_->port(), relayTarget(session, url), host());
     QCOMPARE(page.status(), status);
-    QCOMPARE(page.head().contains("X-Relay-Error"), unreachable);
+    const QByteArray head = page.head() + "\r\n";
+    const QByteArray name = "X-Relay-Error: ";
+    const qsizetype at = head.indexOf(name);
+    QCOMPARE(at < 0 ? QByteArray() : head.mid(at + name.size(), head.indexOf("\r\n", at) - at - name.size()), relayError);
+    relay_->closeSession(session);
+}
+
+// The page asks again every half minute while a channel's server is down: the log says so once,
+// and once more only after the channel has played again in between.
+void TestStreamRelay::aChannelThatKeepsFailingIsWarnedOfOnce()
+{
+    const int session = relay_->openSession({});
+    const QByteArray down = "http://127.0.0.1:" + QByteArray::number(tvtest::closedPort()) + "/x.ts";
+    tvtest::WarningLog log("tv.player");
+    auto ask = [&](const QByteArray& url) { return RawClient(relay_->port(), relayTarget(session, url), host()).status(); };
+    for (int attempt = 0; attempt < 3; ++attempt)
+        QCOMPARE(ask(down), 502);
+    QCOMPARE(ask(upstream_.url("/missing")), 404);
+    QCOMPARE(log.warnings().size(), 1);
+    QCOMPARE(ask(upstream_.url("/echo")), 200);
+    QCOMPARE(ask(down), 502);
+    QCOMPARE(log.warnings().size(), 2);
     relay_->closeSession(session);
 }
 
@@ -272,6 +386,16 @@ void TestStreamRelay::theChannelsHeadersAreSent_data()
                          QString::fromUtf8("a=1\0b", 5)}
         << QStringList{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) chengyu-tv"}
         << QStringList{"X-Injected", "X-Also", "Referer", "Cookie", "Foo"};
+    QTest::newRow("other control characters: VT, FF, DEL, U+2028")
+        << StreamHeaders{QStringLiteral("Foo\vX-Injected: 1"), QStringLiteral("http://r.example/\f"),
+                         QStringLiteral("http://o.example\x7f"), QString::fromUtf8("a=1\u2028b=2")}
+        << QStringList{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) chengyu-tv"}
+        << QStringList{"X-Injected", "Referer", "Origin", "Cookie", "Foo"};
+    QTest::newRow("C1 and U+2029; a tab is a value's own")
+        << StreamHeaders{QString::fromUtf8("Foo\u0085"), {}, QString::fromUtf8("http://o.example\u2029"),
+                         QStringLiteral("a=1;\tb=2")}
+        << QStringList{"User-Agent: Mozilla/5.0 (X11; Linux x86_64) chengyu-tv", "Cookie: a=1;\tb=2"}
+        << QStringList{"Foo", "Origin"};
 }
 
 void TestStreamRelay::theChannelsHeadersAreSent()

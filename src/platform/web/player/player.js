@@ -125,8 +125,15 @@
     return 'probe';
   }
 
-  // A relayed answer's status: 502 with X-Relay-Error when the server could not be reached.
+  // A relayed answer's status: 502 with X-Relay-Error when the server could not be reached;
+  // the relay's own 421 when the server sent the stream to an address that is not http or https
+  // (a file on this computer, say), which no retry would change.
+  const schemeRefusedStatus = 421;
+  const schemeRefusedReason = '服务器把频道转到了不是 http 或 https 的地址';
+
   function reasonForStatus(status, unreachable) {
+    if (status === schemeRefusedStatus)
+      return schemeRefusedReason;
     if (unreachable || status === 0)
       return '网络错误：无法连接到服务器';
     return 'HTTP 状态 ' + status;
@@ -134,12 +141,19 @@
 
   function failWithStatus(status, unreachable) {
     const reason = reasonForStatus(status, unreachable);
+    if (status === schemeRefusedStatus)
+      return refuse(reason);
     // Missing or forbidden from the start is a wrong address; anything else may pass, and a
     // live channel is expected to come back.
     if (!started && !unreachable && status >= 400 && status < 500)
       fail(reason);
     else
       retryLater(reason);
+  }
+
+  function refuse(reason) {
+    teardown();
+    show('refused', '无法播放：' + reason, reason);
   }
 
   function fail(reason) {
@@ -504,7 +518,7 @@
         && data.networkDetails.getResponseHeader && data.networkDetails.getResponseHeader('X-Relay-Error');
       const manifest = data.details === Hls.ErrorDetails.MANIFEST_LOAD_ERROR
         || data.details === Hls.ErrorDetails.MANIFEST_LOAD_TIMEOUT;
-      if (manifest)
+      if (manifest || status === schemeRefusedStatus)
         return failWithStatus(status, !!unreachable || status === 0);
       return retryLater(reasonForStatus(status, !!unreachable || status === 0));
     }
@@ -679,7 +693,7 @@
     state.session = channel.session;
     if (!isWebAddress(channel.src)) {
       channel.src = '';
-      show('refused', '无法播放：频道地址不是 http 或 https 地址', '频道地址不是 http 或 https 地址');
+      refuse('频道地址不是 http 或 https 地址');
       return;
     }
     start();
