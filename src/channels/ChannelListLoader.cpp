@@ -208,12 +208,15 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             listedSource = fill->fromPlaylist && fill->plain && lastLoadHadGroups ? app.playlistSource : QString();
         // A list laid out again says nothing, unless it is the whole list given back after a
         // search, over the search's own words.
+        const bool restored = fill->rebuild && std::exchange(restoringWholeList, false);
         std::optional<QString> words;
         if (!fill->rebuild)
             words = loadEndWords(*fill);
-        else if (std::exchange(restoringWholeList, false) && status.kind() == StatusLine::Kind::Load)
+        else if (restored && status.kind() == StatusLine::Kind::Load)
             words = texts::listLoaded;
-        finishLoad(fill->retry, fill->rebuild, words, fill->search && !lastLoadHadGroups);
+        // The person is in the search box: after a search that found nothing, or having emptied
+        // it for the whole list, they go on typing there.
+        finishLoad(fill->retry, fill->rebuild, words, (fill->search && !lastLoadHadGroups) || restored);
         if (fill->keepView)
             filterAgain();
         return;
@@ -404,15 +407,15 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
 // A load ends with the keyboard in the list, where start-up put it: disabling the list host
 // for the load sent Qt's focus on to another control (the search box, where taking the focus
 // clears the keyword). The search box keeps it only when the person went there during the load,
-// or when their search found nothing: the empty list has nothing to offer, and the box is where
-// they try another word (or Escape for the whole list).
-void ChannelService::Impl::returnFocusToList(bool searchFoundNothing) const
+// or, with keepSearchBox, when their search found nothing (the empty list has nothing to offer,
+// and the box is where they try another word) or they emptied the box for the whole list.
+void ChannelService::Impl::returnFocusToList(bool keepSearchBox) const
 {
     QWidget* host = controls.listHost;
     if (!host)
         return;
     const QWidget* focus = host->window()->focusWidget();
-    if (searchFoundNothing && focus && focus == controls.searchBox.data())
+    if (keepSearchBox && focus && focus == controls.searchBox.data())
         return;
     const bool strayed = !focus || !focus->isEnabled() || focus == host->window() || focus == controls.listButton.data()
         || focus == controls.searchButton.data()
@@ -474,7 +477,7 @@ bool ChannelService::Impl::offersRetry(const ListFill& fill) const
 QString ChannelService::Impl::loadEndWords(const ListFill& fill) const
 {
     if (fill.cachedAt)
-        return texts::staleList(fill.notPlaylist ? platform::FetchFailure::Other : fill.failure, *fill.cachedAt);
+        return texts::staleList(fill.failure, *fill.cachedAt, fill.notPlaylist);
     if (fill.sentinel != texts::noGroup)
         return texts::listLoaded;
     if (fill.notPlaylist)
@@ -485,7 +488,7 @@ QString ChannelService::Impl::loadEndWords(const ListFill& fill) const
 }
 
 void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optional<QString>& words,
-                                      bool searchFoundNothing)
+                                      bool keepSearchBox)
 {
     // The banner is the service's: a playlist's channels are no business of its server.
     if (controls.banner && !bannerShown() && app.playlistSource.isEmpty())
@@ -493,7 +496,7 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optio
     if (words)
         status.loadFinished(*words);
     setLoadControlsEnabled(true);
-    returnFocusToList(searchFoundNothing);
+    returnFocusToList(keepSearchBox);
     app.channelList.redraw();
     if (rebuild)
         filterAgain();

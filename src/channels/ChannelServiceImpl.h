@@ -81,8 +81,8 @@ struct ChannelService::Impl {
     void showInterimList(const ListFill& fill);
     QString loadEndWords(const ListFill& fill) const;
     bool offersRetry(const ListFill& fill) const;
-    void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool searchFoundNothing = false);
-    void returnFocusToList(bool searchFoundNothing = false) const;
+    void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool keepSearchBox = false);
+    void returnFocusToList(bool keepSearchBox = false) const;
 
     // The playlist's XMLTV guide (PlaylistGuideLoader.cpp): read after each playlist load on a
     // worker of its own that never waits for the UI thread, so that stopping it never waits

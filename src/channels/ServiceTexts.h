@@ -121,7 +121,7 @@ inline QString updatingList(const QDateTime& readAt)
 {
     return QStringLiteral("正在更新播放列表……（显示的是 %1 读取的列表）").arg(listReadAt(readAt));
 }
-inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt)
+inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt, bool notPlaylist = false)
 {
     using platform::FetchFailure;
     QString why;
@@ -134,6 +134,8 @@ inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt
     case FetchFailure::TooLarge: why = QStringLiteral("播放列表太大"); break;
     default: why = QStringLiteral("读取失败"); break;
     }
+    if (notPlaylist)
+        why = QStringLiteral("读到的不是播放列表");
     return QStringLiteral("播放列表无法更新（%1），显示的是 %2 读取的列表").arg(why, listReadAt(readAt));
 }
 

@@ -94,6 +94,9 @@ try:
     xdo("key", "Escape")
     check(wait_for(lambda: abs(ink(origin) - whole) < 200, timeout=5), "Escape after the search brings the whole list back")
     xsession.save_screen(ENV, os.path.join(SHOTS, "after-no-match-escape.png"))
+    # The keyboard is still in the box: the next word narrows the whole list again.
+    xdo("key", "h")
+    check(wait_for(lambda: ink(origin) > whole + 300, timeout=5), "the keyboard stays in the search box")
     print("screenshots in", SHOTS)
 finally:
     stop_all()
