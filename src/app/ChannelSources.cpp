@@ -9,6 +9,7 @@
 #include "app/Watching.h"
 #include "app/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
+#include "channels/StatusLine.h"
 #include "channels/KeptView.h"
 #include "channels/store/ChannelRef.h"
 #include "channels/store/GuideCache.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QFileInfo>
 
 namespace app {
 
@@ -79,10 +81,12 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
       favourites_(channels::store::favouritesFile()),
       current_(start.source), rememberCurrent_(start.remembered), attended_(attended), resumePending_(attended)
 {
-    // A script's run (the unattended modes) leaves the person's sources as they were.
-    if (rememberCurrent_ && attended_)
-        remember(current_);
+    // A script's run (the unattended modes) leaves the person's sources as they were; a person's
+    // start source is remembered once it has given a list.
+    rememberOnList_ = rememberCurrent_ && attended_;
     bindControls();
+    window_.sourceBanner()->setTextFormat(Qt::PlainText);
+    watchStores();
     // Every way out (the close button, the window manager, a quit signal) passes here while the
     // window is still whole.
     if (attended_)
@@ -119,6 +123,11 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
             switchTo(next);
             return;
         }
+        // Only a source that gave a list becomes the one the program starts with: a file that is
+        // no playlist, or a server that never answers, leaves the last good one in place.
+        const channels::ChannelService& loaded = window_.service();
+        if (std::exchange(rememberOnList_, false) && loaded.lastLoadHadGroups() && !loaded.lastLoadWasSearch())
+            remember(current_);
         if (std::exchange(resumePending_, false))
             resumeLastChannel();
     });
@@ -154,14 +163,64 @@ void ChannelSources::updateBanner()
 {
     // A playlist's server has no banner for us: ours names the product and the source instead,
     // and the service's own comes back with the service.
+    // A store that could not be read has the line for a while, in the service's place too.
     const bool playlist = current_.kind == ChannelSource::Kind::Playlist;
+    const bool problem = !storeProblems_.isEmpty();
     QLabel* ours = window_.sourceBanner();
-    ours->setText(QStringLiteral("%1 · %2").arg(programName, current_.displayName()));
-    ours->setVisible(playlist);
-    if (playlist)
+    ours->setText(problem ? storeProblems_.join(QStringLiteral("；"))
+                          : QStringLiteral("%1 · %2").arg(programName, current_.displayName()));
+    ours->setVisible(playlist || problem);
+    if (playlist || problem)
         window_.超文本浏览框1->hide();
     else if (!window_.超文本浏览框1->address().isEmpty())
         window_.超文本浏览框1->show();
+}
+
+void ChannelSources::watchStores()
+{
+    if (!settings_.setAsideAs().isEmpty())
+        sayStoreProblem(settings_.sourcesSalvaged()
+                            ? QStringLiteral("设置文件已损坏，已另存为 %1；已保留频道来源，其余使用默认设置")
+                                  .arg(QFileInfo(settings_.setAsideAs()).fileName())
+                            : QStringLiteral("设置文件已损坏，已另存为 %1；已使用默认设置")
+                                  .arg(QFileInfo(settings_.setAsideAs()).fileName()));
+    const auto handler = [this](const QString& what) {
+        return [this, what](const channels::store::ReadProblem& problem) {
+            using Kind = channels::store::ReadProblem::Kind;
+            QString words;
+            switch (problem.kind) {
+            case Kind::Unreadable:
+                words = QStringLiteral("无法读取%1文件 %2，%1暂不显示").arg(what, problem.path);
+                break;
+            case Kind::SetAside:
+                words = QStringLiteral("%1文件已损坏，已另存为 %2").arg(what, QFileInfo(problem.setAsideAs).fileName());
+                break;
+            case Kind::Damaged:
+                words = QStringLiteral("%1文件 %2 已损坏，%1暂不显示").arg(what, problem.path);
+                break;
+            }
+            sayStoreProblem(words);
+        };
+    };
+    favourites_.setProblemHandler(handler(QStringLiteral("收藏")));
+    history_.setProblemHandler(handler(QStringLiteral("观看记录")));
+    storeProblemTimer_.setSingleShot(true);
+    storeProblemTimer_.setInterval(storeProblemShownMs);
+    connect(&storeProblemTimer_, &QTimer::timeout, this, [this] {
+        storeProblems_.clear();
+        updateBanner();
+    });
+}
+
+void ChannelSources::sayStoreProblem(const QString& words)
+{
+    // A file that stays unreadable is met at every read: it is said once a run.
+    if (saidStoreProblems_.contains(words))
+        return;
+    saidStoreProblems_.insert(words);
+    storeProblems_.append(words);
+    storeProblemTimer_.start();
+    updateBanner();
 }
 
 void ChannelSources::bindControls()
@@ -183,7 +242,7 @@ void ChannelSources::bindControls()
     connect(favourite, &QShortcut::activated, this, [this] {
         grouplist::ItemInfo selected;
         if (window_.state().channelList.getSelectedItemInfo(selected))
-            toggleFavourite(selected.handle);
+            toggleFavourite(selected.handle);   // nothing for a group row
     });
 }
 
@@ -219,7 +278,9 @@ void ChannelSources::showSourcesMenu(const QPoint& globalPos)
     auto* group = new QActionGroup(&menu);
     for (const ChannelSource& source : sources) {
         const bool service = source.kind == ChannelSource::Kind::Service && source.title.isEmpty();
-        QAction* action = menu.addAction(service ? QStringLiteral("频道服务：") + source.address : source.displayName());
+        // A menu takes "&" for a mnemonic: a name's own "&" is doubled to show as itself.
+        const QString name = service ? QStringLiteral("频道服务：") + source.address : source.displayName();
+        QAction* action = menu.addAction(QString(name).replace(u'&', QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(source.key() == current_.key());
         action->setActionGroup(group);
@@ -263,7 +324,7 @@ void ChannelSources::openHandedOver(const QString& given)
 void ChannelSources::open(const ChannelSource& source)
 {
     rememberCurrent_ = true;
-    remember(source);
+    rememberOnList_ = true;
     if (window_.service().isLoading()) {
         waiting_ = source;   // the running load finishes first; then this source loads
         return;
@@ -275,9 +336,15 @@ void ChannelSources::switchTo(const ChannelSource& source)
 {
     current_ = source;
     updateBanner();
-    // The service's start page stands in its player area until a channel plays.
-    if (source.kind == ChannelSource::Kind::Service && !played_)
-        window_.超文本浏览框2->setAddress(source.address + channels::texts::startPagePath);
+    // Nothing of the source left behind stays in the player (its channel, its error page): the
+    // player goes blank and black under our panel, and the service's start page stands in its
+    // player area until a channel plays.
+    played_ = false;
+    platform::BrowserView* player = window_.超文本浏览框2;
+    player->stopStream();
+    player->setAddress(source.kind == ChannelSource::Kind::Service ? source.address + channels::texts::startPagePath
+                                                                   : QStringLiteral("about:blank"));
+    updateWelcome();
     const StartSettings start = startSettings(source);
     window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource);
 }
@@ -305,7 +372,7 @@ void ChannelSources::saveSettings()
 {
     QString error;
     if (!settings_.save(&error))
-        window_.标题栏6->setText(QStringLiteral("无法保存设置：") + error);
+        window_.service().statusLine().notice(QStringLiteral("无法保存设置：") + error);
 }
 
 void ChannelSources::recordPlayed(int32_t handle)
@@ -319,7 +386,7 @@ void ChannelSources::recordPlayed(int32_t handle)
                             item.signature, item.remark};
     QString error;
     if (!history_.played(current_.key(), played, &error)) {
-        window_.标题栏6->setText(QStringLiteral("无法保存观看记录：") + error);
+        window_.service().statusLine().notice(QStringLiteral("无法保存观看记录：") + error);
         return;
     }
     // 最近观看 follows at once; the first play on a source brings it with the next load.
@@ -362,8 +429,9 @@ namespace app {
 
 ChannelRef ChannelSources::channelOf(int32_t handle) const
 {
+    // A group row is no channel: it has no group of its own.
     grouplist::ItemInfo item;
-    if (!window_.state().channelList.getItemInfo(handle, item))
+    if (!window_.state().channelList.getItemInfo(handle, item) || item.groupHandle <= 0)
         return {};
     return {channels::store::channelIdentity(item.number, item.name, item.remark), item.name, item.signature,
             item.remark};
@@ -386,7 +454,7 @@ void ChannelSources::toggleFavourite(int32_t handle)
     QString error;
     const std::optional<bool> now = favourites_.toggle(current_.key(), channel, &error);
     if (!now) {
-        window_.标题栏6->setText(QStringLiteral("无法保存收藏：") + error);
+        window_.service().statusLine().notice(QStringLiteral("无法保存收藏：") + error);
         return;
     }
     // What the person sees stays: the open groups, and the row they acted on.
@@ -402,13 +470,13 @@ void ChannelSources::toggleFavourite(int32_t handle)
     kept.status = (*now ? QStringLiteral("已加入收藏：") : QStringLiteral("已取消收藏：")) + channel.name;
     if (window_.service().rebuildList())
         rebuilding_ = kept;
-    window_.标题栏6->setText(kept.status);
+    window_.service().statusLine().notice(kept.status);
 }
 
 void ChannelSources::restoreAfterRebuild()
 {
     const Kept kept = *std::exchange(rebuilding_, std::nullopt);
-    window_.标题栏6->setText(kept.status);
+    window_.service().statusLine().notice(kept.status);
     // The same channel in the same group if it is still there (unmarked, it left 我的收藏),
     // else its first row.
     channels::restoreView(window_.state().channelList, kept.view);

@@ -12,6 +12,9 @@
 #include "channels/store/Settings.h"
 
 #include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
 #include <optional>
 
 namespace app {
@@ -74,6 +77,11 @@ private:
     void saveSettings();
     void updateWelcome();
     void updateBanner();
+    // Stores that cannot be read (a damaged settings file, favourites that may not be read) are
+    // said in the status bar, in the line that names the source, for storeProblemShownMs.
+    void watchStores();
+    void sayStoreProblem(const QString& words);
+    static constexpr int storeProblemShownMs = 30000;
 
     MainWindow& window_;
     channels::store::Settings& settings_;
@@ -87,6 +95,10 @@ private:
     std::optional<Kept> rebuilding_;
     channels::store::ChannelSource current_;
     bool rememberCurrent_ = true;
+    bool rememberOnList_ = false;   // the current source is remembered once it gives a list
+    QStringList storeProblems_;
+    QSet<QString> saidStoreProblems_;
+    QTimer storeProblemTimer_;
     bool attended_ = true;
     bool resumePending_ = false;
     bool played_ = false;                                     // a channel was sent to the player

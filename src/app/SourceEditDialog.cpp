@@ -71,6 +71,7 @@ SourceEditDialog::SourceEditDialog(const ChannelSource& source, QWidget* parent)
     kind_->setAccessibleName(QStringLiteral("类型"));
 
     problem_ = new QLabel(this);
+    problem_->setTextFormat(Qt::PlainText);   // it quotes the address as typed
     problem_->setObjectName(QStringLiteral("sourceProblem"));
     problem_->setWordWrap(true);
     problem_->setStyleSheet(QStringLiteral("color: #b00020;"));

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -87,7 +88,8 @@ void SourcesDialog::refill(int select)
     list_->clear();
     for (const ChannelSource& source : sources_) {
         auto* item = new QListWidgetItem(rowText(source, source.key() == currentKey_), list_);
-        item->setToolTip(source.address);
+        // A tip takes text that looks like markup for markup: the address is shown as written.
+        item->setToolTip(Qt::convertFromPlainText(source.address, Qt::WhiteSpaceNoWrap));
     }
     if (!sources_.isEmpty())
         list_->setCurrentRow(std::clamp(select, 0, int(sources_.size()) - 1));

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "channels/AppState.h"
 #include "channels/ChannelService.h"
+#include "channels/StatusLine.h"
 #include "platform/web/BrowserView.h"
 #include "platform/MessageBox.h"
 #include "platform/Xml.h"
@@ -57,8 +58,12 @@ private:
     {
         if (done_)
             return;
-        if (!service_.lastLoadHadGroups())
+        // A list refused without a prompt (a file that is no playlist, one over the size cap, a
+        // search that found nothing) is said on standard error all the same, with its reason.
+        if (!service_.lastLoadHadGroups()) {
             listMissing_ = true;
+            say(stderr, QStringLiteral("chengyu-tv: %1\n").arg(service_.statusLine().text()));
+        }
         if (!options_.search.isEmpty() && !searched_) {
             searched_ = true;
             // As if the keyword had been typed into the box and the search button pressed.

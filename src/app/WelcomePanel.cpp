@@ -25,6 +25,7 @@ WelcomePanel::WelcomePanel(QWidget* parent) : QWidget(parent)
     hint_ = new QLabel(this);
     hint_->setObjectName(QStringLiteral("welcomeHint"));
     hint_->setWordWrap(true);
+    hint_->setTextFormat(Qt::PlainText);   // a hint may name a file or a server's reason
     hint_->setAlignment(Qt::AlignHCenter);
     for (QLabel* label : {name, hint_}) {
         label->setAlignment(Qt::AlignHCenter);

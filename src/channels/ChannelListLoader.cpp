@@ -6,6 +6,7 @@
 #include "channels/KeptView.h"
 #include "channels/Logging.h"
 #include "channels/playlist/PlaylistLogos.h"
+#include "channels/playlist/PlaylistSniff.h"
 #include "channels/playlist/PlaylistSource.h"
 #include "channels/service/ServiceText.h"
 #include "channels/ServiceTexts.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -54,6 +56,9 @@ struct ChannelService::Impl::ListFill {
     KeptView view;
     platform::FetchFailure failure = platform::FetchFailure::None;
     long status = 0;
+    qint64 size = -1, cap = 0;   // a source over the size cap: its size (when known) and the cap
+    bool notPlaylist = false;    // read, but not a playlist at all
+    QString sourceName;          // the playlist's file name, as the person knows it
     bool search = false;
     std::shared_ptr<ListFill> then;             // an interim list's successor, come before it stood
     Step step = Step::Clear;
@@ -173,8 +178,11 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         if (fill->keepView)
             restoreView(app.channelList, fill->view);
         // The sentinel still reads "无" when no group line was read (and when the last one named
-        // its group so); either way the user is offered another try.
-        fill->step = fill->sentinel != texts::noGroup ? (fill->interim ? Step::Shown : Step::Finish) : Step::Ask;
+        // its group so); either way the user is offered another try, where one can help.
+        if (fill->sentinel != texts::noGroup)
+            fill->step = fill->interim ? Step::Shown : Step::Finish;
+        else
+            fill->step = offersRetry(*fill) ? Step::Ask : Step::Finish;
         break;
     case Step::Ask:
         // The emptied list is painted before the modal prompt covers the window.
@@ -198,11 +206,19 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             lastEntries = fill->entries;
         if (!fill->keepList)
             listedSource = fill->fromPlaylist && fill->plain && lastLoadHadGroups ? app.playlistSource : QString();
-        finishLoad(fill->retry, fill->rebuild);
+        // A list laid out again says nothing, unless it is the whole list given back after a
+        // search, over the search's own words.
+        const bool restored = fill->rebuild && std::exchange(restoringWholeList, false);
+        std::optional<QString> words;
+        if (!fill->rebuild)
+            words = loadEndWords(*fill);
+        else if (restored && status.kind() == StatusLine::Kind::Load)
+            words = texts::listLoaded;
+        // The person is in the search box: after a search that found nothing, or having emptied
+        // it for the whole list, they go on typing there.
+        finishLoad(fill->retry, fill->rebuild, words, (fill->search && !lastLoadHadGroups) || restored);
         if (fill->keepView)
             filterAgain();
-        if (fill->cachedAt)
-            setStatus(texts::staleList(fill->failure, *fill->cachedAt));
         return;
     }
     gate.post([this, fill] { fillList(fill); });
@@ -253,6 +269,14 @@ struct ReadPlaylist {
     std::shared_ptr<const std::vector<ChannelListEntry>> entries;
 };
 
+// A playlist as the person knows it: a file by its name, an address by its last part.
+QString playlistName(const QString& source)
+{
+    const QUrl address = platform::sourceAddress(source);
+    const QString name = address.isLocalFile() ? QFileInfo(address.toLocalFile()).fileName() : address.fileName();
+    return name.isEmpty() ? source : name;
+}
+
 ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
 {
     auto parsed = std::make_shared<Playlist>(parsePlaylist(bytes, platform::sourceAddress(source)));
@@ -286,15 +310,31 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
 
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
-    const platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
-    ReadPlaylist read = readPlaylistBytes(source.bytes, request.playlistSource);
+    platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
     auto fill = std::make_shared<ListFill>();
     fill->fromPlaylist = true;
     fill->failure = source.failure;
+    fill->sourceName = playlistName(request.playlistSource);
+    if (fill->failure == platform::FetchFailure::TooLarge) {
+        fill->size = source.size;
+        fill->cap = playlistMaxBytes;
+    }
+    // Bytes that are no playlist are refused before they are parsed: a picture or a page of prose
+    // would otherwise become thousands of channels of garbage, and be kept as this source's list.
+    const PlaylistSniff sniffed = source.bytes.isEmpty() ? PlaylistSniff::Playlist : sniffPlaylist(source.bytes);
+    if (sniffed != PlaylistSniff::Playlist) {
+        fill->notPlaylist = true;
+        fill->failure = platform::FetchFailure::Other;
+        source.bytes.clear();
+    }
+    ReadPlaylist read = readPlaylistBytes(source.bytes, request.playlistSource);
     if (cancel) {
         qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
     } else if (!source.error.isEmpty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
+    } else if (fill->notPlaylist) {
+        qCWarning(lcChannels) << "playlist" << request.playlistSource << "refused:"
+                              << (sniffed == PlaylistSniff::NotText ? "not text" : "no playlist line in its text");
     } else if (read.playlist->channels.empty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()
                               << "bytes";
@@ -366,13 +406,17 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
 
 // A load ends with the keyboard in the list, where start-up put it: disabling the list host
 // for the load sent Qt's focus on to another control (the search box, where taking the focus
-// clears the keyword). The search box keeps it only when the person went there during the load.
-void ChannelService::Impl::returnFocusToList() const
+// clears the keyword). The search box keeps it only when the person went there during the load,
+// or, with keepSearchBox, when their search found nothing (the empty list has nothing to offer,
+// and the box is where they try another word) or they emptied the box for the whole list.
+void ChannelService::Impl::returnFocusToList(bool keepSearchBox) const
 {
     QWidget* host = controls.listHost;
     if (!host)
         return;
     const QWidget* focus = host->window()->focusWidget();
+    if (keepSearchBox && focus && focus == controls.searchBox.data())
+        return;
     const bool strayed = !focus || !focus->isEnabled() || focus == host->window() || focus == controls.listButton.data()
         || focus == controls.searchButton.data()
         || (focus == controls.searchBox.data() && !searchBoxChosenDuringLoad);
@@ -394,7 +438,7 @@ void ChannelService::Impl::showInterimList(const ListFill& fill)
     lastLoadHadGroups = true;
     lastEntries = fill.entries;
     listedSource = app.playlistSource;
-    setStatus(texts::updatingList(*fill.cachedAt));
+    status.loadProgress(texts::updatingList(*fill.cachedAt));
     setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
@@ -418,14 +462,41 @@ QList<PinnedGroup> ChannelService::Impl::currentPinnedGroups() const
     return pinnedGroups ? pinnedGroups() : QList<PinnedGroup>();
 }
 
-void ChannelService::Impl::finishLoad(bool retry, bool rebuild)
+// A retry reads the same source again: it can help a server that failed or a list that came
+// empty, not a file that is no playlist, a list over the size cap or a search of the playlist
+// here that found nothing.
+bool ChannelService::Impl::offersRetry(const ListFill& fill) const
+{
+    if (!fill.fromPlaylist)
+        return true;
+    return !fill.search && !fill.notPlaylist && fill.failure != platform::FetchFailure::TooLarge;
+}
+
+// What the status line says once a load has ended: that the list is there only when it is, else
+// why not.
+QString ChannelService::Impl::loadEndWords(const ListFill& fill) const
+{
+    if (fill.cachedAt)
+        return texts::staleList(fill.failure, *fill.cachedAt, fill.notPlaylist);
+    if (fill.sentinel != texts::noGroup)
+        return texts::listLoaded;
+    if (fill.notPlaylist)
+        return texts::notPlaylist(fill.sourceName);
+    if (fill.search && (fill.fromPlaylist || fill.failure == platform::FetchFailure::Empty))
+        return texts::noMatch(searchKeyword);
+    return texts::failureSentence(fill.failure, fill.fromPlaylist, fill.status, fill.size, fill.cap);
+}
+
+void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optional<QString>& words,
+                                      bool keepSearchBox)
 {
     // The banner is the service's: a playlist's channels are no business of its server.
     if (controls.banner && !bannerShown() && app.playlistSource.isEmpty())
         controls.banner->setAddress(app.serviceBase + texts::bannerPath);
-    setStatus(texts::listLoaded);
+    if (words)
+        status.loadFinished(*words);
     setLoadControlsEnabled(true);
-    returnFocusToList();
+    returnFocusToList(keepSearchBox);
     app.channelList.redraw();
     if (rebuild)
         filterAgain();

@@ -24,41 +24,32 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
           owner))
 {
     guideDownloads.setMaxThreadCount(maxGuideDownloads);
+    // The label shows outside text (channel names, a server's reasons): never as markup.
+    if (controls.status) {
+        controls.status->setTextFormat(Qt::PlainText);
+        QObject::connect(&status, &StatusLine::changed, controls.status.data(), &QLabel::setText);
+    }
     if (controls.player)
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
                          [this](const platform::StreamState& state) { followStream(state); });
 }
 
-void ChannelService::Impl::showPlayback(const QString& text)
-{
-    playbackStatus = text;
-    setStatus(text);
-}
-
 // The line may say "正在播放：" from the double click on, but not once the stream has failed.
 void ChannelService::Impl::followStream(const platform::StreamState& state)
 {
-    if (!controls.status || controls.status->text() != playbackStatus)
-        return;   // a list load or a search has the line now
     if (state.phase == u"playing")
-        showPlayback(texts::playingWithNote(playingName, state.note));
+        status.playChanged(texts::playingWithNote(playingName, state.note));
     else if (state.phase == u"failed" || state.phase == u"refused")
-        showPlayback(texts::playFailed(playingName, state.reason));
+        status.playChanged(texts::playFailed(playingName, state.reason));
     else if (state.phase == u"retrying")
-        showPlayback(texts::playRetrying(playingName, state.reason));
+        status.playChanged(texts::playRetrying(playingName, state.reason));
     else if (state.phase == u"stopped")
-        showPlayback(texts::playStopped(playingName));
+        status.playChanged(texts::playStopped(playingName));
 }
 
 QWidget* ChannelService::Impl::dialogParent() const
 {
     return controls.listHost ? controls.listHost->window() : nullptr;
-}
-
-void ChannelService::Impl::setStatus(const QString& text) const
-{
-    if (controls.status)
-        controls.status->setText(text);
 }
 
 void ChannelService::Impl::setLoadControlsEnabled(bool enabled) const
@@ -122,7 +113,7 @@ void ChannelService::startListLoad()
                                                        : d_->app.playlistSource;
     d_->playlistKeyword.reset();
     d_->stopPlaylistGuide();   // the playlist may change: its guide is read again after the load
-    d_->setStatus(texts::loadingList);
+    d_->status.loadStarted(texts::loadingList);
     Impl::setTag(d_->controls.searchButton, texts::no);
     d_->startLoader();
 }
@@ -210,7 +201,8 @@ void ChannelService::startSearch()
         d_->app.listUrl = d_->app.playlistSource;
         d_->playlistKeyword = keyword;
     }
-    d_->setStatus(texts::searching(keyword));
+    d_->searchKeyword = keyword;
+    d_->status.loadStarted(texts::searching(keyword));
     Impl::setTag(d_->controls.searchButton, texts::yes);
     d_->startLoader();
 }
@@ -219,7 +211,17 @@ void ChannelService::filterAsTyped(const QString& text)
 {
     if (d_->down || d_->loading)
         return;
-    d_->filter.apply(text == texts::searchHint ? QString() : text, d_->app.channelList);
+    const QString keyword = text == texts::searchHint ? QString() : text;
+    // After a search the list holds only what it found (perhaps nothing): an emptied box brings
+    // back the whole list as the last load read it, without asking anyone again.
+    if (keyword.isEmpty() && d_->lastLoadWasSearch && d_->lastEntries) {
+        Impl::setTag(d_->controls.searchButton, texts::no);
+        d_->playlistKeyword.reset();
+        d_->restoringWholeList = true;
+        d_->startLoader(/*rebuild=*/true);
+        return;
+    }
+    d_->filter.apply(keyword, d_->app.channelList);
 }
 
 bool ChannelService::clearSearchBox()
@@ -246,7 +248,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
             d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name,
                                             entry ? entry->headers : platform::StreamHeaders{});
         d_->playingName = channel.name;
-        d_->showPlayback(texts::playingPrefix + channel.name);
+        d_->status.playStarted(texts::playingPrefix + channel.name);
         emit channelPlayed(handle);
         return;
     }
@@ -257,7 +259,8 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         const QByteArray line = platform::requestLine(base + channel.remark, base, platform::AddressCharset::Gbk);
         d_->controls.player->setAddress(QString::fromLatin1(line));
     }
-    d_->setStatus(texts::playingPrefix + channel.name);
+    d_->playingName = channel.name;
+    d_->status.playStarted(texts::playingPrefix + channel.name);
     emit channelPlayed(handle);
 }
 
@@ -298,6 +301,11 @@ void ChannelService::searchBoxFocusOut(Qt::FocusReason reason)
     d_->searchBoxChosenDuringLoad = false;
     if (d_->controls.searchBox && d_->controls.searchBox->text().isEmpty())
         d_->controls.searchBox->setText(texts::searchHint);
+}
+
+StatusLine& ChannelService::statusLine()
+{
+    return d_->status;
 }
 
 bool ChannelService::isGuideLoading() const

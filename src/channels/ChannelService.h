@@ -21,6 +21,8 @@ class ListCache;
 
 namespace channels {
 
+class StatusLine;
+
 class ChannelService : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +38,9 @@ public:
     void startSearch();                         // the search button
     // The search box's committed text changed (typing, an input method's commit, a paste, the
     // box emptied): the list shows only the channels that match it, under their groups, the best
-    // first; an empty keyword brings the whole list back as it was. Both sources alike; the
-    // service's own search still runs on Enter. Nothing while a load runs.
+    // first; an empty keyword brings the whole list back as it was (after a search, whose result
+    // replaced the list, as the last load read it, laid out again without reading the source).
+    // Both sources alike; the service's own search still runs on Enter. Nothing while a load runs.
     void filterAsTyped(const QString& text);
     // Escape in the search box: empties a keyword (and so brings the whole list back); false
     // when the box held none.
@@ -83,6 +86,8 @@ public:
     void requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done);
 
     bool isLoading() const;
+    // The status line's one owner: the window says its notices through it too.
+    StatusLine& statusLine();
     // True while a playlist's guide is being read (after each playlist load).
     bool isGuideLoading() const;
     // False when the last finished load read no group line (it ended in the retry prompt).

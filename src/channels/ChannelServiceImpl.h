@@ -10,6 +10,7 @@
 #include "channels/ChannelService.h"
 #include "channels/ChannelFilter.h"
 #include "channels/PinnedGroups.h"
+#include "channels/StatusLine.h"
 #include "channels/store/GuideCache.h"
 #include "channels/store/ListCache.h"
 #include "platform/UiThread.h"
@@ -35,12 +36,10 @@ struct ChannelService::Impl {
 
     // UI thread helpers; each does nothing when its control is gone.
     QWidget* dialogParent() const;
-    void setStatus(const QString& text) const;
     // The status line of the channel played last, as the player reports on it.
-    void showPlayback(const QString& text);
     void followStream(const platform::StreamState& state);
     QString playingName;      // the channel played last
-    QString playbackStatus;   // what the line said of it last; another text there is left alone
+    StatusLine status;        // what the status label shows, and what may replace it
     void setLoadControlsEnabled(bool enabled) const;
     static void setTag(QObject* control, const QString& value);
     static QString tag(const QObject* control);
@@ -80,8 +79,10 @@ struct ChannelService::Impl {
     void filterAgain();
     bool askRetry(const ListFill& fill) const;
     void showInterimList(const ListFill& fill);
-    void finishLoad(bool retry, bool rebuild = false);
-    void returnFocusToList() const;
+    QString loadEndWords(const ListFill& fill) const;
+    bool offersRetry(const ListFill& fill) const;
+    void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool keepSearchBox = false);
+    void returnFocusToList(bool keepSearchBox = false) const;
 
     // The playlist's XMLTV guide (PlaylistGuideLoader.cpp): read after each playlist load on a
     // worker of its own that never waits for the UI thread, so that stopping it never waits
@@ -116,6 +117,8 @@ struct ChannelService::Impl {
     bool down = false;
 
     bool loading = false;
+    QString searchKeyword;                    // of the last search started
+    bool restoringWholeList = false;          // a search's result gives way to the whole list
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     bool lastLoadWasSearch = false;
@@ -135,7 +138,9 @@ struct ChannelService::Impl {
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.
-    static constexpr qint64 playlistMaxBytes = 256 * 1024 * 1024;
+    // Lists of 400,000 channels run to about 70 MB; a source larger than this is refused before
+    // it is read, so that a stray file or an endless answer cannot fill the memory.
+    static constexpr qint64 playlistMaxBytes = 128 * 1024 * 1024;
     std::shared_ptr<const Playlist> playlist;
     PlaylistChannels playlistChannels;       // the channel of each item of the list
     std::optional<QString> playlistKeyword;
@@ -146,7 +151,6 @@ struct ChannelService::Impl {
     bool guideLoading = false;
     std::shared_ptr<const XmltvGuide> playlistGuide;
     QByteArray guideStartedFor;              // the guide address and channels of the guide load
-    QString statusBeforeGuide, guideProgressShown;
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;

@@ -10,7 +10,6 @@
 #include "platform/SourceReader.h"
 
 #include <QDateTime>
-#include <QLabel>
 
 namespace channels {
 
@@ -57,8 +56,6 @@ void ChannelService::Impl::startPlaylistGuide()
     stopPlaylistGuide();
     guideStartedFor = key;
     guideLoading = true;
-    statusBeforeGuide = controls.status ? controls.status->text() : QString();
-    guideProgressShown.clear();
     const quint64 generation = ++guideGeneration;
     guideCancel = false;
     guideLoader = std::thread([this, generation, source, sources, wanted = std::move(wanted), options = http,
@@ -123,8 +120,8 @@ void ChannelService::Impl::stopPlaylistGuide()
     if (guideLoader.joinable())
         guideLoader.join();
     ++guideGeneration;   // whatever the stopped load still had queued is now old news
-    if (guideLoading && controls.status && controls.status->text() == guideProgressShown)
-        setStatus(statusBeforeGuide);
+    if (guideLoading)
+        status.guideEnded();
     guideLoading = false;
     playlistGuide.reset();
     guideStartedFor.clear();
@@ -132,14 +129,9 @@ void ChannelService::Impl::stopPlaylistGuide()
 
 void ChannelService::Impl::showGuideProgress(quint64 generation, qint64 done, qint64 total)
 {
-    if (generation != guideGeneration || !controls.status)
-        return;
     // Only over the loader's own words: a channel being played keeps its status line.
-    const QString shown = controls.status->text();
-    if (shown != statusBeforeGuide && shown != guideProgressShown)
-        return;
-    guideProgressShown = texts::guideProgress(done, total);
-    setStatus(guideProgressShown);
+    if (generation == guideGeneration)
+        status.guideProgress(texts::guideProgress(done, total));
 }
 
 void ChannelService::Impl::finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded)
@@ -149,8 +141,7 @@ void ChannelService::Impl::finishPlaylistGuide(quint64 generation, const LoadedG
         return;
     playlistGuide = loaded.guide;
     guideLoading = false;
-    if (controls.status && controls.status->text() == guideProgressShown)
-        setStatus(statusBeforeGuide);
+    status.guideEnded();
     QMetaObject::invokeMethod(q, [service = q] { emit service->guideLoadFinished(); }, Qt::QueuedConnection);
 }
 

@@ -49,39 +49,67 @@ inline QString guideProgress(qint64 done, qint64 total)
 inline const QString retryText = QStringLiteral("节目列表读取超时！是否重新载入？");
 inline const QString retryTitle = QStringLiteral("节目列表读取超时！");
 
-// The retry prompt says what went wrong: a server that refused the connection at once or has
-// no such list is not one that timed out. What the list is called: 节目列表 (the service's)
-// or 播放列表. A search that matched nothing, and a fault of no other kind, keep the timeout
-// words the prompt always had.
+// Why a load gave no list, as one sentence: a server that refused the connection at once or has
+// no such list is not one that timed out. What the list is called: 节目列表 (the service's) or
+// 播放列表. size and cap (bytes) say how large a list over the size cap is, when known.
+inline QString megabytes(qint64 bytes)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    const bool whole = bytes % mb == 0 || bytes >= 10 * mb;
+    return QString::number(double(bytes) / mb, 'f', whole ? 0 : 1);
+}
+inline QString failureSentence(platform::FetchFailure failure, bool playlist, long status = 0, qint64 size = -1,
+                               qint64 cap = 0)
+{
+    using platform::FetchFailure;
+    const QString list = playlist ? QStringLiteral("播放列表") : QStringLiteral("节目列表");
+    switch (failure) {
+    case FetchFailure::TimedOut:
+        return QStringLiteral("%1读取超时！").arg(list);
+    case FetchFailure::Unreachable:
+        return QStringLiteral("无法连接%1所在的服务器！").arg(list);
+    case FetchFailure::NotFound:
+        return QStringLiteral("找不到%1！").arg(list);
+    case FetchFailure::Refused:
+        return status > 0 ? QStringLiteral("服务器拒绝提供%1（HTTP %2）！").arg(list).arg(status)
+                          : QStringLiteral("无权读取%1！").arg(list);
+    case FetchFailure::Empty:
+        return QStringLiteral("%1中没有频道！").arg(list);
+    case FetchFailure::TooLarge:
+        if (cap > 0 && size > cap)
+            return QStringLiteral("%1太大（%2 MB），超过了 %3 MB 的上限！").arg(list, megabytes(size), megabytes(cap));
+        if (cap > 0)
+            return QStringLiteral("%1超过了 %2 MB 的上限！").arg(list, megabytes(cap));
+        return QStringLiteral("%1太大，无法读取！").arg(list);
+    default:
+        break;
+    }
+    return playlist ? QStringLiteral("播放列表读取失败！") : retryTitle;
+}
+
+// A file or an answer that holds no playlist at all (a picture, a program, a page of prose),
+// named by its file name.
+inline QString notPlaylist(const QString& name)
+{
+    return QStringLiteral("这不是播放列表：") + name;
+}
+// A search, in the playlist here or at the service, that found no channel.
+inline QString noMatch(const QString& keyword)
+{
+    return QStringLiteral("没有找到与【") + keyword + QStringLiteral("】相符的频道");
+}
+
+// The retry prompt says what went wrong (failureSentence). A search that matched nothing, and
+// a fault of no other kind, keep the timeout words the prompt always had for the service.
 struct RetryQuestion {
     QString text, title;
 };
 inline RetryQuestion retryQuestion(platform::FetchFailure failure, bool playlist, bool search, long status = 0)
 {
-    using platform::FetchFailure;
-    const QString list = playlist ? QStringLiteral("播放列表") : QStringLiteral("节目列表");
-    const QString again = QStringLiteral("是否重新载入？");
-    auto said = [&](const QString& title) { return RetryQuestion{title + again, title}; };
     if (search)
         return {retryText, retryTitle};
-    switch (failure) {
-    case FetchFailure::Unreachable:
-        return said(QStringLiteral("无法连接%1所在的服务器！").arg(list));
-    case FetchFailure::NotFound:
-        return said(QStringLiteral("找不到%1！").arg(list));
-    case FetchFailure::Refused:
-        return status > 0 ? said(QStringLiteral("服务器拒绝提供%1（HTTP %2）！").arg(list).arg(status))
-                          : said(QStringLiteral("无权读取%1！").arg(list));
-    case FetchFailure::Empty:
-        return said(QStringLiteral("%1中没有频道！").arg(list));
-    case FetchFailure::TooLarge:
-        return said(QStringLiteral("%1太大，无法读取！").arg(list));
-    default:
-        break;
-    }
-    if (playlist)
-        return said(QStringLiteral("播放列表读取失败！"));
-    return {retryText, retryTitle};
+    const QString title = failureSentence(failure, playlist, status);
+    return {title + QStringLiteral("是否重新载入？"), title};
 }
 // A playlist's list kept from an earlier read: shown while the source is read again, or left
 // standing when it cannot be read, with when it was read.
@@ -93,7 +121,7 @@ inline QString updatingList(const QDateTime& readAt)
 {
     return QStringLiteral("正在更新播放列表……（显示的是 %1 读取的列表）").arg(listReadAt(readAt));
 }
-inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt)
+inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt, bool notPlaylist = false)
 {
     using platform::FetchFailure;
     QString why;
@@ -106,6 +134,8 @@ inline QString staleList(platform::FetchFailure failure, const QDateTime& readAt
     case FetchFailure::TooLarge: why = QStringLiteral("播放列表太大"); break;
     default: why = QStringLiteral("读取失败"); break;
     }
+    if (notPlaylist)
+        why = QStringLiteral("读到的不是播放列表");
     return QStringLiteral("播放列表无法更新（%1），显示的是 %2 读取的列表").arg(why, listReadAt(readAt));
 }
 

@@ -32,7 +32,7 @@ SourceBytes readWholeFile(const QString& path, qint64 maxBytes, const std::atomi
         return {{}, file.errorString(), kind};
     }
     if (file.size() > maxBytes)
-        return {{}, largerThan(maxBytes), FetchFailure::TooLarge};
+        return {{}, largerThan(maxBytes), FetchFailure::TooLarge, file.size()};
     QByteArray bytes;
     if (!file.isSequential()) {
         bytes = file.readAll();

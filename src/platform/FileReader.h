@@ -29,6 +29,7 @@ struct SourceBytes {
     QByteArray bytes;
     QString error;   // why there are no bytes; empty on success
     FetchFailure failure = FetchFailure::None;
+    qint64 size = -1;   // TooLarge: the whole size, when it is known before reading
 };
 
 // Takes the next piece; returning false stops the reading.

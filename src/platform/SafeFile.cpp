@@ -21,6 +21,10 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    // QSaveFile writes through a link to its target: a link where the file should be (planted,
+    // or left by a tool) is replaced by the file, so that nothing else is ever overwritten.
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path))
+        return fail(QStringLiteral("cannot replace the link %1").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());

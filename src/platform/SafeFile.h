@@ -8,8 +8,9 @@
 namespace platform {
 
 // Writes bytes to path through a temporary file in the same folder that replaces the old one
-// only once it is complete; the folder is made when missing. False with the reason when the
-// file could not be written (the old file is then left as it was).
+// only once it is complete; the folder is made when missing. A symbolic link at path is replaced,
+// never followed. False with the reason when the file could not be written (the old file is
+// then left as it was).
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Renames a file the program cannot use to "<path>.damaged-<date>-<time>" beside it, so that

@@ -24,7 +24,8 @@ using app::MainWindow;
 namespace {
 
 const QString hint = QStringLiteral("电视频道搜索......");
-const QString loadDone = QStringLiteral("节目列表加载完毕，请点播！");
+// What the status line says once the start-up load has failed: why, never that it loaded.
+const QString loadFailed = QStringLiteral("无法连接节目列表所在的服务器！");
 
 struct Fixture {
     channels::AppState state;
@@ -51,7 +52,7 @@ struct Fixture {
     // The start-up load fails at once, is answered No and ends with its status text.
     void waitForIdle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.service().isLoading() && window.标题栏6->text() == loadDone, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.service().isLoading() && window.标题栏6->text() == loadFailed, 15000);
     }
 };
 

@@ -98,6 +98,7 @@ private slots:
     void retryPromptWhenNoGroupWasRead_data();
     void retryPromptWhenNoGroupWasRead();
     void yesStartsAPlainLoadAfterThisOneEnds();
+    void searchThatFindsNothingThenTheWholeListAgain();
     void playback();
     void playerPathsTravelAsGbk();
     void guideTipWithoutCodeMakesNoRequest();
@@ -320,7 +321,7 @@ void TestChannelService::retryPromptWhenNoGroupWasRead()
     QCOMPARE(asked.defaultAnswer, MessageAnswer::No);
 
     QVERIFY(!rig.service->lastLoadHadGroups());
-    QCOMPARE(rig.status->text(), texts::listLoaded);
+    QCOMPARE(rig.status->text(), title);   // the reason stays: nothing claims the list loaded
     QVERIFY(rig.listButton->isEnabled() && rig.searchButton->isEnabled() && rig.host->isEnabled());
     QCOMPARE(rig.rowCount(), rows);
     // No starts nothing: a new load would have started as this one's end was announced.
@@ -348,6 +349,34 @@ void TestChannelService::yesStartsAPlainLoadAfterThisOneEnds()
     QCOMPARE(rig.enabledWatch.changes, (QList<bool>{false, true, false, true}));
     QCOMPARE(rig.channelNames(), QStringList{QStringLiteral("全部/甲")});
     QVERIFY(rig.service->lastLoadHadGroups());
+}
+
+// The service's answer without a group line brings its prompt; the line says nothing matched,
+// and an emptied box gives the whole list back without asking the service again.
+void TestChannelService::searchThatFindsNothingThenTheWholeListAgain()
+{
+    Rig rig(odd_.base("no-search"));
+    Answerer answerer;
+    QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
+    const QStringList whole = rig.channelNames();
+    const int requests = odd_.requests();
+
+    rig.searchBox->setText(QStringLiteral("没有"));
+    QVERIFY(rig.load([&] { rig.service->startSearch(); }));
+    QCOMPARE(answerer.asked.size(), 1);
+    QCOMPARE(answerer.asked.first().title, texts::retryTitle);
+    QCOMPARE(rig.status->text(), texts::noMatch(QStringLiteral("没有")));
+    QCOMPARE(rig.rowCount(), 0);
+
+    // The window hands the box's every change to the service; the rig has no window.
+    QVERIFY(rig.load([&] {
+        rig.searchBox->clear();
+        rig.service->filterAsTyped(rig.searchBox->text());
+    }));
+    QCOMPARE(rig.channelNames(), whole);
+    QCOMPARE(rig.status->text(), texts::listLoaded);
+    QCOMPARE(odd_.requests(), requests + 1);   // the search's own, nothing after it
+    QCOMPARE(answerer.asked.size(), 1);
 }
 
 void TestChannelService::playback()

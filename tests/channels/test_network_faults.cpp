@@ -179,7 +179,8 @@ void TestNetworkFaults::listLoadEndsCleanly()
     QCOMPARE(rig.service->lastLoadHadGroups(), !arrived.isEmpty());
     QVERIFY(rig.controlsEnabled());
     QVERIFY(!rig.service->isLoading());
-    QCOMPARE(rig.status->text(), texts::listLoaded);
+    // The line says why there is no list, as the prompt did.
+    QCOMPARE(rig.status->text(), arrived.isEmpty() ? prompt : texts::listLoaded);
     // Nothing reads an endless body to its end.
     QVERIFY(server_.bytesSent() - sentBefore < hundredMiB);
 }

@@ -112,12 +112,46 @@ private slots:
         QVERIFY(kept->readAt > readBefore);
     }
 
+    // The channel played last, resumed from the kept list while the source is read, keeps the
+    // status line when the load ends, whether the source gave a list or not.
+    void aChannelResumedDuringTheLoadKeepsTheLine_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the source reads") << QStringLiteral("tv.m3u");
+        QTest::newRow("the source is gone") << QStringLiteral("missing.m3u");
+    }
+    void aChannelResumedDuringTheLoadKeepsTheLine()
+    {
+        QFETCH(QString, path);
+        tvtest::LoopbackServer server;
+        server.route("/tv.m3u", [&](const httplib::Request&, httplib::Response& r) {
+            server.hold();
+            r.set_content(todays.constData(), size_t(todays.size()), "audio/x-mpegurl");
+        });
+        server.route("/missing.m3u", [&](const httplib::Request&, httplib::Response& r) {
+            server.hold();
+            r.status = 404;
+        });
+        server.start();
+        const QString source = server.base() + path;
+        Rig rig(source, cacheHolding(source, lastWeeks));
+        QSignalSpy early(rig.service.get(), &channels::ChannelService::listShownEarly);
+        QSignalSpy finished(rig.service.get(), &channels::ChannelService::listLoadFinished);
+
+        rig.service->startListLoad();
+        QVERIFY(early.wait(loadTimeoutMs));
+        rig.service->playChannel(rig.app.channelList.findItemByName(QStringLiteral("体育频道")), 0, 0);
+        server.release();
+        QVERIFY(finished.wait(loadTimeoutMs));
+        QCOMPARE(rig.status->text(), texts::playingPrefix + QStringLiteral("体育频道"));
+    }
+
     void unreadableSourceLeavesTheKeptList_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("why");
         QTest::newRow("404") << QStringLiteral("missing.m3u") << QStringLiteral("找不到播放列表");
-        QTest::newRow("no channel in it") << QStringLiteral("page.m3u") << QStringLiteral("播放列表中没有频道");
+        QTest::newRow("a page, no playlist") << QStringLiteral("page.m3u") << QStringLiteral("读到的不是播放列表");
         QTest::newRow("server gone") << QStringLiteral("http://127.0.0.1:9/tv.m3u") << QStringLiteral("无法连接服务器");
         QTest::newRow("file gone") << QStringLiteral("/nonexistent/dir/tv.m3u") << QStringLiteral("找不到播放列表");
     }

@@ -4,6 +4,7 @@
 // number and the guide's shift.
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistChannels.h"
+#include "channels/playlist/PlaylistSniff.h"
 #include "platform/Gbk.h"
 
 #include <QtTest>
@@ -49,7 +50,47 @@ private slots:
     void groupsKeepTheirFirstOrder();
     void searchKeepsMatchesUnderTheirGroups();
     void channelTableFindsEachItemsChannel();
+    void whatIsAPlaylist_data();
+    void whatIsAPlaylist();
 };
+
+// Told from the first bytes, before anything is parsed: a playlist in any of the forms people
+// keep them in stays one; a picture, a program or a page of prose is not.
+void TestPlaylist::whatIsAPlaylist_data()
+{
+    using channels::PlaylistSniff;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sniffed");
+    const int playlist = int(PlaylistSniff::Playlist), notText = int(PlaylistSniff::NotText),
+              prose = int(PlaylistSniff::NoPlaylistLines);
+    QTest::newRow("extended M3U") << QByteArray("#EXTM3U\n#EXTINF:-1,a\nhttp://h/a\n") << playlist;
+    QTest::newRow("lower case, BOM, CRLF") << QByteArray("\xEF\xBB\xBF#extm3u\r\n") << playlist;
+    QTest::newRow("#EXTINF without header") << QByteArray("\n  #EXTINF:-1,a\nlive/a.m3u8\n") << playlist;
+    QTest::newRow("plain list of addresses") << QByteArray("rtmp://h/live\nhttp://h/b.m3u8\n") << playlist;
+    QTest::newRow("address after prose") << QByteArray("频道列表\n\nhttps://h/a.m3u8\r") << playlist;
+    QTest::newRow("GBK header") << (QByteArray("#EXTM3U\n#EXTINF:-1,") + platform::encodeGbk(QStringLiteral("新闻"))) << playlist;
+    QTest::newRow("empty") << QByteArray() << prose;
+    QTest::newRow("a web page") << QByteArray("<html><body>Not found http://h/x</body></html>\n") << prose;
+    QTest::newRow("prose") << QByteArray("Dear viewer,\nthe list moved to our new site.\n") << prose;
+    QTest::newRow("address inside a sentence") << QByteArray("see http://h/a.m3u for the list\n") << prose;
+    QTest::newRow("a scheme alone") << QByteArray("http://\n") << prose;
+    QTest::newRow("a program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << notText;
+    QTest::newRow("UTF-16 text") << QByteArray("\xFF\xFE#\0E\0X\0T\0M\0" "3\0U\0", 16) << notText;
+    QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+    for (int i = 0; i < 4096; ++i)
+        picture += char((i * 7919) % 256);   // every byte value alike, as compressed data has them
+    QTest::newRow("a picture") << picture << notText;
+    // Only the first part is looked at: a playlist line far down a page of prose does not count.
+    QTest::newRow("playlist line past the first part")
+        << (QByteArray(channels::playlistSniffBytes, 'x') + "\n#EXTM3U\n") << prose;
+}
+
+void TestPlaylist::whatIsAPlaylist()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sniffed);
+    QCOMPARE(int(channels::sniffPlaylist(bytes)), sniffed);
+}
 
 void TestPlaylist::channels_data()
 {

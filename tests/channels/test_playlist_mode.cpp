@@ -12,6 +12,7 @@
 #include "channels/PlaylistGuideTip.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
+#include "channels/store/ListCache.h"
 #include "platform/ListBox.h"
 
 #include <QTemporaryDir>
@@ -170,32 +171,66 @@ private slots:
                  QUrl::fromLocalFile(dir.filePath(QStringLiteral("live/news.m3u8"))).toString());
     }
 
-    void unreadablePlaylistOffersAnotherTry_data()
+    // The line keeps why there is no list; a retry is offered only where it can help, and nothing
+    // but a playlist is kept in the cache.
+    void failedLoadSaysWhy_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("prompt");   // the prompt's title says what happened
-        QTest::newRow("not found") << QStringLiteral("missing.m3u") << QStringLiteral("找不到播放列表！");
-        QTest::newRow("empty answer") << QStringLiteral("empty.m3u") << QStringLiteral("播放列表中没有频道！");
-        QTest::newRow("a web page") << QStringLiteral("page.m3u") << QStringLiteral("播放列表中没有频道！");
-        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u") << QStringLiteral("找不到播放列表！");
+        QTest::addColumn<QString>("prompt");   // the prompt's title; empty: none
+        QTest::addColumn<QString>("status");
+        const QString cannotFind = QStringLiteral("找不到播放列表！");
+        QTest::newRow("not found") << QStringLiteral("missing.m3u") << cannotFind << cannotFind;
+        QTest::newRow("empty answer") << QStringLiteral("empty.m3u") << QStringLiteral("播放列表中没有频道！")
+                                      << QStringLiteral("播放列表中没有频道！");
+        QTest::newRow("never answers") << QStringLiteral("hang.m3u") << QStringLiteral("播放列表读取超时！")
+                                       << QStringLiteral("播放列表读取超时！");
+        QTest::newRow("no such file") << QStringLiteral("/nonexistent/dir/tv.m3u") << cannotFind << cannotFind;
+        QTest::newRow("a web page") << QStringLiteral("page.m3u") << QString() << texts::notPlaylist("page.m3u");
+        QTest::newRow("a picture file") << QStringLiteral("@logo.png") << QString() << texts::notPlaylist("logo.png");
+        // A sparse file: refused by its size before a byte of it is read.
+        QTest::newRow("over the size cap") << QStringLiteral("@huge.m3u") << QString()
+                                           << QStringLiteral("播放列表太大（129 MB），超过了 128 MB 的上限！");
     }
-    void unreadablePlaylistOffersAnotherTry()
+    void failedLoadSaysWhy()
     {
         QFETCH(QString, path);
         QFETCH(QString, prompt);
+        QFETCH(QString, status);
         tvtest::LoopbackServer server;
         server.route("/empty.m3u", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
         serve(server, "/page.m3u", "<html><body>Not a playlist</body></html>", "text/html");
+        server.silent("/hang.m3u");
         server.start();
+        QTemporaryDir dir;
+        QFile picture(dir.filePath(QStringLiteral("logo.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        QImage noise(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 37 + y * 91) % 256, (x * y * 13) % 256, (x ^ y) * 4 % 256));
+        picture.write(tvtest::pictureFile(noise, "PNG"));
+        picture.close();
+        QFile huge(dir.filePath(QStringLiteral("huge.m3u")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(129LL * 1024 * 1024));
+        huge.close();
+        const QString source = path.startsWith(u'@') ? dir.filePath(path.mid(1))
+                               : path.startsWith(u'/') ? path
+                                                       : server.base() + path;
         Answerer answerer;
-        PlaylistRig rig(path.startsWith(u'/') ? path : server.base() + path);
+        PlaylistRig rig(source);
+        QTemporaryDir cacheDir;
+        rig.service->setListCache(std::make_shared<channels::store::ListCache>(cacheDir.path()));
 
         QVERIFY(rig.loadList());
-        QCOMPARE(answerer.asked.size(), 1);
-        QCOMPARE(answerer.asked.first().title, prompt);
+        QCOMPARE(answerer.asked.size(), prompt.isEmpty() ? 0 : 1);
+        if (!prompt.isEmpty())
+            QCOMPARE(answerer.asked.first().title, prompt);
+        QCOMPARE(rig.status->text(), status);
         QCOMPARE(rig.rowCount(), 0);
         QVERIFY(!rig.service->lastLoadHadGroups());
         QVERIFY(rig.controlsEnabled());
+        QVERIFY(QDir(cacheDir.path()).isEmpty());
+        server.release();
     }
 
     // The search filters the playlist read last, asking no server; the list button brings the
@@ -217,9 +252,19 @@ private slots:
         QCOMPARE(rig.status->text(), texts::listLoaded);
         QCOMPARE(server.requests(), requests);
 
+        // Nothing matched: said plainly (nothing timed out, no one was asked), and an emptied box
+        // gives the whole playlist back without reading it again.
         QVERIFY(rig.search(QStringLiteral("没有这个")));
-        QCOMPARE(answerer.asked.size(), 1);   // nothing found: offered the whole list again
+        QVERIFY(answerer.asked.isEmpty());
+        QCOMPARE(rig.status->text(), texts::noMatch(QStringLiteral("没有这个")));
         QCOMPARE(rig.rowCount(), 0);
+        QVERIFY(rig.load([&] {
+            rig.searchBox->clear();
+            rig.service->filterAsTyped(rig.searchBox->text());
+        }));
+        QCOMPARE(rig.channelNames().size(), 5);
+        QCOMPARE(rig.status->text(), texts::listLoaded);
+        QCOMPARE(server.requests(), requests);
 
         QVERIFY(rig.loadList());
         QCOMPARE(rig.channelNames().size(), 5);

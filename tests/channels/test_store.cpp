@@ -10,6 +10,7 @@
 #include "channels/store/Settings.h"
 #include "channels/store/StorePaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -157,6 +158,82 @@ private slots:
         QCOMPARE(identities(Favourites(path).of(QStringLiteral("k"))), QStringList{channel("a").identity});
     }
 
+    // A favourites file that cannot be read is said (every read: the owner says it once) and never
+    // written over: it may be whole.
+    void unreadableFavouritesAreSaidAndKept()
+    {
+        const QString path = dir().filePath(QStringLiteral("favourites.json"));
+        QVERIFY(QDir().mkpath(path));   // a folder where the file should be: unreadable even by root
+        Favourites favourites(path);
+        QList<ReadProblem> problems;
+        favourites.setProblemHandler([&](const ReadProblem& problem) { problems << problem; });
+
+        QVERIFY(favourites.of(QStringLiteral("k")).isEmpty());
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(int(problems.first().kind), int(ReadProblem::Kind::Unreadable));
+        QCOMPARE(problems.first().path, path);
+        QString error;
+        QCOMPARE(favourites.toggle(QStringLiteral("k"), channel(QStringLiteral("a")), &error), std::nullopt);
+        QCOMPARE(error, QStringLiteral("无法读取 %1").arg(path));
+        QVERIFY(QFileInfo(path).isDir());
+
+        writeBytes(dir().filePath(QStringLiteral("history.json")), "not JSON");
+        History history(dir().filePath(QStringLiteral("history.json")));
+        history.setProblemHandler([&](const ReadProblem& problem) { problems << problem; });
+        QVERIFY(history.of(QStringLiteral("k")).isEmpty());
+        QCOMPARE(int(problems.last().kind), int(ReadProblem::Kind::SetAside));
+        QVERIFY(problems.last().setAsideAs.contains(QStringLiteral("history.json.damaged-")));
+    }
+
+    // Every store writes through a file that replaces a link at its place, never through the link
+    // to whatever it points at.
+    void linksAreReplacedNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("favourites") << "favourites";
+        QTest::newRow("history") << "history";
+        QTest::newRow("settings") << "settings";
+        QTest::newRow("list cache") << "list cache";
+        QTest::newRow("guide cache") << "guide cache";
+    }
+    void linksAreReplacedNeverFollowed()
+    {
+        QFETCH(QString, store);
+        const QString target = dir().filePath(QStringLiteral("elsewhere.txt"));
+        writeBytes(target, "the person's own file");
+        const QString key = QStringLiteral("playlist:/tv/a.m3u");
+        const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+        const QString cache = dir().filePath(QStringLiteral("cache"));
+        const QString path = store == u"favourites" ? dir().filePath(QStringLiteral("favourites.json"))
+                             : store == u"history"  ? dir().filePath(QStringLiteral("history.json"))
+                             : store == u"settings" ? dir().filePath(QStringLiteral("settings.ini"))
+                             : store == u"list cache"
+                                 ? cache + u'/' + sha1 + QStringLiteral(".list")
+                                 : cache + u'/' + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(),
+                                                                      QCryptographicHash::Sha1).toHex()) + QStringLiteral(".guide");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(target, path));
+
+        if (store == u"favourites") {
+            QVERIFY(Favourites(path).toggle(key, channel(QStringLiteral("a"))).value());
+        } else if (store == u"history") {
+            QVERIFY(History(path).played(key, channel(QStringLiteral("a"))));
+        } else if (store == u"settings") {
+            Settings settings(path);
+            settings.setVolume(40);
+            QVERIFY(settings.save());
+            QCOMPARE(Settings(path).volume(), 40);
+        } else if (store == u"list cache") {
+            QVERIFY(ListCache(cache).store(key, {QByteArray("#EXTM3U\n"), QDateTime::currentDateTime(), {}, {}}));
+        } else {
+            const CachedGuide guide{std::make_shared<const channels::XmltvGuide>(), QDateTime::currentDateTime(), {}, {}, {}};
+            QVERIFY(GuideCache(cache).store(key, guide));
+        }
+        QCOMPARE(readBytes(target), QByteArray("the person's own file"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(QFileInfo(path).isFile());
+    }
+
     void favouritesKeepTheirOrderPerSource()
     {
         const QString path = dir().filePath(QStringLiteral("data/favourites.json"));   // folder made on demand
@@ -225,7 +302,7 @@ private slots:
         QString error;
         Favourites blocked(dir().filePath(QStringLiteral("blocked/favourites.json")));
         QCOMPARE(blocked.toggle(QStringLiteral("k"), channel(QStringLiteral("a")), &error), std::nullopt);
-        QVERIFY2(!error.isEmpty(), "the reason is given");
+        QVERIFY2(error.startsWith(QStringLiteral("无法")), qPrintable(error));   // in words for the person
         QCOMPARE(readBytes(path), before);
     }
 
@@ -353,6 +430,27 @@ private slots:
         QTest::newRow("duplicate and empty sources")
             << QByteArray("[sources]\nsize=3\n1\\kind=playlist\n1\\address=/a.m3u\n2\\kind=playlist\n2\\address=/a.m3u\n3\\kind=service\n") << 100 << 1;
         QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00[\xff\xfe", 14) << 100 << 0;
+    }
+
+    // A settings file QSettings cannot read as a whole is set aside; its sources, still whole,
+    // are kept, and so is which one was current.
+    void damagedSettingsKeepTheirSources()
+    {
+        const QString path = dir().filePath(QStringLiteral("settings.ini"));
+        writeBytes(path, QByteArray("[sources]\nsize=1\n1\\kind=playlist\n1\\address=/tv/a.m3u\n"
+                                    "current=playlist:/tv/a.m3u\n[player]\nvolume=30\n[\xff\xfe"));
+        {
+            Settings settings(path);
+            QVERIFY(settings.setAsideAs().contains(QStringLiteral("settings.ini.damaged-")));
+            QVERIFY(settings.sourcesSalvaged());
+            QCOMPARE(settings.volume(), 100);   // the rest starts from its defaults
+        }
+        Settings again(path);
+        QVERIFY(again.setAsideAs().isEmpty());
+        QCOMPARE(again.sources().size(), 1);
+        QCOMPARE(again.sources().first().address, QStringLiteral("/tv/a.m3u"));
+        QCOMPARE(again.currentSourceKey(), QStringLiteral("playlist:/tv/a.m3u"));
+        QCOMPARE(asideCopies(path).size(), 1);
     }
 
     void settingsReadTolerantly()

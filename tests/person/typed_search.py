@@ -2,7 +2,9 @@
 """Searching as a Chinese viewer types, on an Xvfb display with real X keys: a playlist of 24
 channels (all rows fit, so that fewer rows show as less ink) is opened, Ctrl+F goes to the search box, and "hnws" typed letter by letter narrows the
 list (fewer painted rows after each key, 湖南卫视 still there at the end); Escape brings the whole
-list back as it was (its groups closed). The screenshots stay for a look.
+list back as it was (its groups closed). A word that matches nothing, then Enter, says so on the
+status line with no prompt (nothing timed out, no one was asked), and Escape brings the whole list
+back again. The screenshots stay for a look.
 
 usage: typed_search.py BUILD_DIR [SCREENSHOT_DIR]
 """
@@ -79,6 +81,22 @@ try:
     xdo("key", "Escape")
     check(wait_for(lambda: abs(ink(origin) - whole) < 200, timeout=5), "Escape brings the whole list back as it was")
     xsession.save_screen(ENV, os.path.join(SHOTS, "after-escape.png"))
+
+    # Enter on a word that matches nothing: the list stays empty, no prompt comes up, and the
+    # keyboard stays in the box, where Escape gives the whole list back.
+    xdo("type", "--delay", "50", "zzqx")
+    check(wait_for(lambda: ink(origin) < whole / 2, timeout=5), "the typed word matches nothing")
+    xdo("key", "Return")
+    prompt = wait_for(lambda: xsession.windows(ENV, "读取") or xsession.windows(ENV, "温馨提示"), timeout=3)
+    check(not prompt, "Enter on a word that matches nothing brings up no prompt")
+    check(ink(origin) < whole / 2, "the list stays empty after Enter")
+    xsession.save_screen(ENV, os.path.join(SHOTS, "no-match.png"))
+    xdo("key", "Escape")
+    check(wait_for(lambda: abs(ink(origin) - whole) < 200, timeout=5), "Escape after the search brings the whole list back")
+    xsession.save_screen(ENV, os.path.join(SHOTS, "after-no-match-escape.png"))
+    # The keyboard is still in the box: the next word narrows the whole list again.
+    xdo("key", "h")
+    check(wait_for(lambda: ink(origin) > whole + 300, timeout=5), "the keyboard stays in the search box")
     print("screenshots in", SHOTS)
 finally:
     stop_all()

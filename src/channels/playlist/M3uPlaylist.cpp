@@ -2,12 +2,12 @@
 
 #include "channels/Logging.h"
 #include "platform/Gbk.h"
+#include "platform/Logging.h"
 
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -15,32 +15,48 @@ namespace channels {
 
 namespace {
 
-QString decodeText(QByteArray bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? platform::decodeGbk(bytes) : text;
-}
-
 // Calls line(view) for every line of text; CRLF, LF and a lone CR each end one. The views
 // point into text: a big playlist is walked without copying it line by line.
-template <typename Line>
-void forEachLine(QStringView text, Line&& line)
+bool isCr(char c) { return c == '\r'; }
+bool isCr(QChar c) { return c == u'\r'; }
+bool isLf(char c) { return c == '\n'; }
+bool isLf(QChar c) { return c == u'\n'; }
+
+template <typename View, typename Line>
+void forEachLine(View text, Line&& line)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
+        const auto c = text[i];
+        if (!isLf(c) && !isCr(c))
             continue;
-        line(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        line(text.sliced(start, i - start));
+        if (isCr(c) && i + 1 < text.size() && isLf(text[i + 1]))
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        line(text.mid(start));
+        line(text.sliced(start));
+}
+
+// Text: UTF-8 (a BOM is dropped), or GBK when the bytes are not valid UTF-8. UTF-8, the form of
+// nearly every playlist and of all big ones, is decoded a line at a time, so that the whole
+// text is never held twice over (once as bytes, once as UTF-16).
+template <typename Line>
+void forEachTextLine(const QByteArray& bytes, Line&& line)
+{
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    if (body.isValidUtf8()) {
+        forEachLine(body, [&](QByteArrayView raw) {
+            const QString text = QString::fromUtf8(raw);
+            line(QStringView(text));
+        });
+        return;
+    }
+    const QString text = platform::decodeGbk(body.toByteArray());
+    forEachLine(QStringView(text), line);
 }
 
 struct Attributes {
@@ -146,9 +162,11 @@ QStringList guideAddressesOf(const Attributes& header)
     return out;
 }
 
+// What a playlist holds is outside text: quoted short and escaped, never written raw.
 void warnRefused(const QString& name, const QString& why)
 {
-    qCWarning(lcChannels).noquote() << "playlist header" << name << "left out:" << why;
+    qCWarning(lcChannels).noquote() << "playlist header" << platform::quotedForLog(name) << "left out:"
+                                    << platform::quotedForLog(why);
 }
 
 void setHeader(platform::StreamHeaders& headers, const QString& name, const QString& value)
@@ -225,8 +243,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     QSet<QString> groupNames;
     auto shared = [&groupNames](const QString& name) { return name.isEmpty() ? name : *groupNames.insert(name); };
 
-    const QString text = decodeText(bytes);
-    forEachLine(text, [&](QStringView raw) {
+    forEachTextLine(bytes, [&](QStringView raw) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty())
             return;

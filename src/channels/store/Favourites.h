@@ -14,6 +14,7 @@ namespace channels::store {
 class Favourites {
 public:
     explicit Favourites(const QString& file);
+    void setProblemHandler(ReadProblemHandler handler) { file_.setProblemHandler(std::move(handler)); }
 
     QList<ChannelRef> of(const QString& sourceKey) const;
     bool contains(const QString& sourceKey, const QString& identity) const;
@@ -30,6 +31,7 @@ public:
     static constexpr int kept = 10;
 
     explicit History(const QString& file);
+    void setProblemHandler(ReadProblemHandler handler) { file_.setProblemHandler(std::move(handler)); }
 
     QList<ChannelRef> of(const QString& sourceKey) const;   // newest first
     std::optional<ChannelRef> last(const QString& sourceKey) const;

@@ -58,8 +58,14 @@ bool ListCache::store(const QString& sourceKey, const CachedList& list, QString*
                              {QStringLiteral("sha1"), sha1Of(list.bytes)},
                              {QStringLiteral("etag"), list.etag},
                              {QStringLiteral("lastModified"), list.lastModified}};
-    return platform::writeFileWhole(pathFor(sourceKey, ".list"), list.bytes, error)
-           && platform::writeFileWhole(pathFor(sourceKey, ".json"), QJsonDocument(record).toJson(), error);
+    for (const auto& [path, bytes] : {std::pair{pathFor(sourceKey, ".list"), list.bytes},
+                                      std::pair{pathFor(sourceKey, ".json"), QJsonDocument(record).toJson()}})
+        if (!platform::writeFileWhole(path, bytes)) {
+            if (error)
+                *error = QStringLiteral("无法写入 %1").arg(path);
+            return false;
+        }
+    return true;
 }
 
 } // namespace channels::store

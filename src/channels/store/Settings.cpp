@@ -2,6 +2,7 @@
 
 #include "platform/SafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -23,30 +24,13 @@ QString kindName(ChannelSource::Kind kind)
     return kind == ChannelSource::Kind::Service ? QStringLiteral("service") : QStringLiteral("playlist");
 }
 
-std::unique_ptr<QSettings> openSettings(const QString& file)
-{
-    auto settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    settings->allKeys();   // the file is read on first use; its status tells only after that
-    if (settings->status() != QSettings::FormatError)
-        return settings;
-    settings.reset();
-    platform::setFileAside(file, QStringLiteral("not a settings file"));
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
-} // namespace
-
-Settings::Settings(const QString& file) : settings_(openSettings(file)) {}
-
-Settings::~Settings() = default;
-
-QList<ChannelSource> Settings::sources() const
+QList<ChannelSource> readSources(QSettings& settings)
 {
     QList<ChannelSource> sources;
-    const int count = settings_->beginReadArray(sourcesArray);
+    const int count = settings.beginReadArray(sourcesArray);
     for (int i = 0; i < count; ++i) {
-        settings_->setArrayIndex(i);
-        const QString kind = settings_->value(QStringLiteral("kind")).toString();
+        settings.setArrayIndex(i);
+        const QString kind = settings.value(QStringLiteral("kind")).toString();
         ChannelSource source;
         if (kind == kindName(ChannelSource::Kind::Service))
             source.kind = ChannelSource::Kind::Service;
@@ -54,28 +38,63 @@ QList<ChannelSource> Settings::sources() const
             source.kind = ChannelSource::Kind::Playlist;
         else
             continue;   // written by a later version, or by hand: skipped, not guessed
-        source.address = settings_->value(QStringLiteral("address")).toString();
-        source.guideAddress = settings_->value(QStringLiteral("guide")).toString();
-        source.title = settings_->value(QStringLiteral("title")).toString();
+        source.address = settings.value(QStringLiteral("address")).toString();
+        source.guideAddress = settings.value(QStringLiteral("guide")).toString();
+        source.title = settings.value(QStringLiteral("title")).toString();
         if (!source.address.isEmpty() && indexOfSource(sources, source.key()) < 0)
             sources << source;
     }
-    settings_->endArray();
+    settings.endArray();
     return sources;
+}
+
+void writeSources(QSettings& settings, const QList<ChannelSource>& sources)
+{
+    settings.remove(sourcesArray + QStringLiteral("/size"));
+    settings.beginWriteArray(sourcesArray, int(sources.size()));
+    for (int i = 0; i < sources.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("kind"), kindName(sources[i].kind));
+        settings.setValue(QStringLiteral("address"), sources[i].address);
+        settings.setValue(QStringLiteral("guide"), sources[i].guideAddress);
+        settings.setValue(QStringLiteral("title"), sources[i].title);
+    }
+    settings.endArray();
+}
+
+} // namespace
+
+Settings::Settings(const QString& file) : settings_(std::make_unique<QSettings>(file, QSettings::IniFormat))
+{
+    settings_->allKeys();   // the file is read on first use; its status tells only after that
+    if (settings_->status() != QSettings::FormatError)
+        return;
+    // QSettings reads what it can of a damaged file: the sources, which the person would miss
+    // most, are kept from it when they are whole; everything else starts from its default.
+    const QList<ChannelSource> sources = readSources(*settings_);
+    const QString current = settings_->value(currentKey).toString();
+    settings_.reset();
+    setAsideAs_ = platform::setFileAside(file, QStringLiteral("not a settings file"));
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (setAsideAs_.isEmpty() || sources.isEmpty())
+        return;
+    writeSources(*settings_, sources);
+    if (indexOfSource(sources, current) >= 0)
+        settings_->setValue(currentKey, current);
+    settings_->sync();   // the damaged file set aside, only this copy keeps them
+    sourcesSalvaged_ = true;
+}
+
+Settings::~Settings() = default;
+
+QList<ChannelSource> Settings::sources() const
+{
+    return readSources(*settings_);
 }
 
 void Settings::setSources(const QList<ChannelSource>& sources)
 {
-    settings_->remove(sourcesArray + QStringLiteral("/size"));
-    settings_->beginWriteArray(sourcesArray, int(sources.size()));
-    for (int i = 0; i < sources.size(); ++i) {
-        settings_->setArrayIndex(i);
-        settings_->setValue(QStringLiteral("kind"), kindName(sources[i].kind));
-        settings_->setValue(QStringLiteral("address"), sources[i].address);
-        settings_->setValue(QStringLiteral("guide"), sources[i].guideAddress);
-        settings_->setValue(QStringLiteral("title"), sources[i].title);
-    }
-    settings_->endArray();
+    writeSources(*settings_, sources);
 }
 
 QString Settings::currentSourceKey() const
@@ -132,11 +151,15 @@ void Settings::setWindowGeometry(const QByteArray& geometry)
 
 bool Settings::save(QString* error)
 {
+    // QSettings writes through a link to its target: a link where the file should be is
+    // replaced by the file, never followed to wherever it points.
+    if (QFileInfo(settings_->fileName()).isSymLink())
+        QFile::remove(settings_->fileName());
     settings_->sync();
     if (settings_->status() == QSettings::NoError)
         return true;
     if (error)
-        *error = QStringLiteral("cannot write %1").arg(settings_->fileName());
+        *error = QStringLiteral("无法写入 %1").arg(settings_->fileName());
     return false;
 }
 

@@ -2,7 +2,8 @@
 // What the person set, kept between runs in an INI file under the configuration folder: the
 // channel sources and the current one, whether the last channel plays again at start, the
 // player's volume, and the window's place. Read tolerantly: a file that is not ours is set aside
-// (and logged) and the defaults apply; values out of range read as their defaults.
+// (and logged) and the defaults apply, but for its sources when they can still be read; values
+// out of range read as their defaults.
 
 #include "channels/store/ChannelSource.h"
 
@@ -38,11 +39,19 @@ public:
     void setWindowGeometry(const QByteArray& geometry);
 
     // Writes what changed (merged with what another window wrote meanwhile). False with the
-    // reason when the file cannot be written; the values stay set in this run.
+    // reason (in words for the person) when the file cannot be written; the values stay set in
+    // this run.
     bool save(QString* error = nullptr);
+
+    // The file could not be read and was set aside under this name (empty: it was not, or it
+    // could not be moved); its sources were kept when sourcesSalvaged().
+    const QString& setAsideAs() const { return setAsideAs_; }
+    bool sourcesSalvaged() const { return sourcesSalvaged_; }
 
 private:
     std::unique_ptr<QSettings> settings_;
+    QString setAsideAs_;
+    bool sourcesSalvaged_ = false;
 };
 
 } // namespace channels::store
