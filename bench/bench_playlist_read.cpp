@@ -74,7 +74,8 @@ void writeRandomText(const QString& path, qint64 bytes)
     }
 }
 
-// The loader's worker, from the file to its list of entries.
+// The loader's worker, from the file to its list of entries: the text goes once parsed (and
+// kept in the cache), before the entries are laid out.
 size_t readAsTheLoaderDoes(const QString& path)
 {
     platform::HttpOptions options;
@@ -83,6 +84,8 @@ size_t readAsTheLoaderDoes(const QString& path)
     if (channels::sniffPlaylist(source.bytes) != channels::PlaylistSniff::Playlist)
         return 0;
     const channels::Playlist playlist = channels::parsePlaylist(source.bytes, platform::sourceAddress(path));
+    source.bytes = QByteArray();
+    std::printf("  parsed: %zu channels, %.1f MB resident\n", playlist.channels.size(), double(statusKb("VmRSS:")) / 1024);
     return channels::playlistEntries(playlist, channels::groupPlaylist(playlist)).size();
 }
 

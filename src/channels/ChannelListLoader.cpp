@@ -277,10 +277,20 @@ QString playlistName(const QString& source)
     return name.isEmpty() ? source : name;
 }
 
+std::shared_ptr<const Playlist> parsedPlaylist(const QByteArray& bytes, const QString& source)
+{
+    return std::make_shared<const Playlist>(parsePlaylist(bytes, platform::sourceAddress(source)));
+}
+
+std::shared_ptr<const std::vector<ChannelListEntry>> entriesOf(const Playlist& playlist)
+{
+    return std::make_shared<const std::vector<ChannelListEntry>>(playlistEntries(playlist, groupPlaylist(playlist)));
+}
+
 ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
 {
-    auto parsed = std::make_shared<Playlist>(parsePlaylist(bytes, platform::sourceAddress(source)));
-    auto entries = std::make_shared<const std::vector<ChannelListEntry>>(playlistEntries(*parsed, groupPlaylist(*parsed)));
+    std::shared_ptr<const Playlist> parsed = parsedPlaylist(bytes, source);
+    auto entries = entriesOf(*parsed);
     return {std::move(parsed), std::move(entries)};
 }
 
@@ -292,7 +302,7 @@ ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
 void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platform::HttpOptions& options)
 {
     const QString key = store::normalisedPlaylistAddress(request.playlistSource);
-    const std::optional<store::CachedList> cached = request.cache ? request.cache->load(key) : std::nullopt;
+    std::optional<store::CachedList> cached = request.cache ? request.cache->load(key) : std::nullopt;
     bool interimShown = false;
     if (cached && request.showCached) {
         const ReadPlaylist kept = readPlaylistBytes(cached->bytes, request.playlistSource);
@@ -307,6 +317,10 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
             interimShown = true;
         }
     }
+    // The kept bytes are read again below only for a list that is not on screen: else they go
+    // before the source's own are read, so that a big list is never held twice over.
+    if (cached && (interimShown || request.listed))
+        cached->bytes = QByteArray();
 
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
@@ -327,7 +341,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
         fill->failure = platform::FetchFailure::Other;
         source.bytes.clear();
     }
-    ReadPlaylist read = readPlaylistBytes(source.bytes, request.playlistSource);
+    std::shared_ptr<const Playlist> read = parsedPlaylist(source.bytes, request.playlistSource);
     if (cancel) {
         qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
     } else if (!source.error.isEmpty()) {
@@ -335,7 +349,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
     } else if (fill->notPlaylist) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "refused:"
                               << (sniffed == PlaylistSniff::NotText ? "not text" : "no playlist line in its text");
-    } else if (read.playlist->channels.empty()) {
+    } else if (read->channels.empty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()
                               << "bytes";
         fill->failure = platform::FetchFailure::Empty;
@@ -345,6 +359,8 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
         if (!request.cache->store(key, fresh, &error))
             qCWarning(lcChannels) << "playlist" << request.playlistSource << "not kept for the next start:" << error;
     }
+    // Parsed and kept: the text goes before the list is laid out from what was parsed.
+    source.bytes = QByteArray();
 
     if (fill->failure != platform::FetchFailure::None && cached && !cancel) {
         // What was read last time stands in, as it is on screen or laid out now.
@@ -354,10 +370,10 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
             gate.post([this, fill] { fillList(fill); });
             return;
         }
-        read = readPlaylistBytes(cached->bytes, request.playlistSource);
+        read = parsedPlaylist(cached->bytes, request.playlistSource);
     }
-    fill->playlist = read.playlist;
-    fill->entries = read.entries;
+    fill->playlist = read;
+    fill->entries = entriesOf(*read);
     fill->keepView = interimShown;
     handOver(request, fill);
 }

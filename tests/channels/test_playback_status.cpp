@@ -8,6 +8,7 @@
 #include "DemoService.h"
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
+#include "channels/StatusLine.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,8 +104,9 @@ void TestPlaybackStatus::aChannelLeftBehindSaysNothingMore()
     QTest::qWait(3000);
     QCOMPARE(rig.status->text(), texts::playingPrefix + "好频道");
 
-    // A list load takes the line; the player's news of the channel does not take it back.
-    rig.status->setText(texts::loadingList);
+    // A list load takes the line; the player's news of the channel does not take it back while
+    // the load runs.
+    rig.service->statusLine().loadStarted(texts::loadingList);
     rig.player->playStream(QStringLiteral("http://127.0.0.1:9/x.m3u8"), QStringLiteral("别的"));
     QTest::qWait(3000);
     QCOMPARE(rig.status->text(), texts::loadingList);

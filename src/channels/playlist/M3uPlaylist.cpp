@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace channels {
@@ -230,6 +231,18 @@ int shiftMinutesOf(const QString& hours)
     return ok && std::abs(value) <= 24 ? int(std::lround(value * 60)) : 0;
 }
 
+// Lines that are neither empty nor a directive: at most one channel each.
+qsizetype addressLineCount(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    forEachLine(bytes, [&count](QByteArrayView line) {
+        const auto first = std::find_if(line.begin(), line.end(), [](char c) { return c != ' ' && c != '\t'; });
+        if (first != line.end() && *first != '#' && *first != '<')
+            ++count;
+    });
+    return count;
+}
+
 } // namespace
 
 Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
@@ -243,6 +256,9 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     QSet<QString> groupNames;
     auto shared = [&groupNames](const QString& name) { return name.isEmpty() ? name : *groupNames.insert(name); };
 
+    // One channel for each address line: the vector is made at its size, never grown by doubling
+    // (a big list would otherwise be held twice over for a moment, and up to half again after).
+    playlist.channels.reserve(size_t(addressLineCount(bytes)));
     forEachTextLine(bytes, [&](QStringView raw) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty())
@@ -260,6 +276,8 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             pending.name = name;
             pending.tvgId = a.value(QStringLiteral("tvg-id"));
             pending.tvgName = a.value(QStringLiteral("tvg-name"));
+            if (pending.tvgName == pending.name)
+                pending.tvgName = pending.name;   // held once: lists of 100,000s write it twice
             pending.tvgChno = a.value(QStringLiteral("tvg-chno")).trimmed();
             pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
             QStringList groups = groupsOf(a.value(QStringLiteral("group-title")));
