@@ -1,8 +1,10 @@
 // The stream player page in the embedded browser, against the demo service's real live HLS
 // streams on loopback: a stream plays and its clock moves, streams that cannot play say why in
-// the page, addresses that are not http or https load nothing, the page cannot reach local
-// files nor leave for another page, and no other page can use its relay. Screenshots of a playing and of an unplayable stream are
-// saved as player-playing.png and player-unplayable.png in the temporary directory.
+// the page (a redirect to a file once, asking no more), a server that stays down is warned of
+// once, addresses that are not http or https load nothing, the page cannot reach local files nor
+// leave for another page, and no other page can use its relay. Screenshots of a playing and of
+// an unplayable stream are saved as player-playing.png and player-unplayable.png in the
+// temporary directory (and others beside them).
 #include "support/LoopbackServer.h"
 #include "support/WarningLog.h"
 #include "support/WebEngineMain.h"
@@ -330,9 +332,10 @@ void TestStreamPlayer::unplayableStreamsSayWhy()
 void TestStreamPlayer::aRedirectToAFileIsRefusedOnce_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("HLS") << "/to-file.m3u8";
-    QTest::newRow("asked first (TS and the like)") << "/to-file";
-    QTest::newRow("a video file") << "/to-file.mp4";
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("HLS") << "/to-file.m3u8" << "player-redirect-refused.png";
+    QTest::newRow("asked first (TS and the like)") << "/to-file" << "";
+    QTest::newRow("a video file") << "/to-file.mp4" << "";
 }
 
 // The server sends the stream to a file on this computer: the relay will not follow, the page
@@ -340,6 +343,7 @@ void TestStreamPlayer::aRedirectToAFileIsRefusedOnce_data()
 void TestStreamPlayer::aRedirectToAFileIsRefusedOnce()
 {
     QFETCH(QString, path);
+    QFETCH(QString, screenshot);
     BrowserView view;
     view.resize(640, 360);
     view.show();
@@ -355,6 +359,8 @@ void TestStreamPlayer::aRedirectToAFileIsRefusedOnce()
     QCOMPARE(playerState(view).value("phase").toString(), QStringLiteral("refused"));
     QCOMPARE(evaluate(view, "playerState.restarts").toInt(), 0);
     QCOMPARE(pages_.requests(route) - before, asked);
+    if (!screenshot.isEmpty())
+        saveScreenshot(view, screenshot);
 }
 
 // A channel whose server is down is asked again and again (hls.js more than once each time): the log
