@@ -1,7 +1,12 @@
 // The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
 // gives the controls a person acts on.
 #include "app/MainWindow.h"
+#include "app/FocusFrame.h"
+#include "app/FocusReturn.h"
+#include "app/Skin.h"
 #include "app/WelcomePanel.h"
+
+#include "channels/ChannelService.h"
 
 #include "grouplist/GroupListBox.h"
 #include "platform/BalloonTip.h"
@@ -12,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace app {
 
@@ -30,6 +37,8 @@ void MainWindow::bindKeyboard()
             [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, 气球提示框1,
             &QWidget::hide);
+    new FocusReturn(this);
+    showFocusWhereNothingElseDoes();
 
     编辑框1->setAccessibleName(QStringLiteral("频道搜索"));
     标题栏按钮_搜索->setAccessibleName(QStringLiteral("搜索"));
@@ -42,6 +51,24 @@ void MainWindow::bindKeyboard()
     // status (a label announces a change of its name as long as no fixed name replaces it).
     标题栏6->setAccessibleDescription(QStringLiteral("状态"));
     标题栏2->setAccessibleDescription(QStringLiteral("标题"));
+}
+
+void MainWindow::showFocusWhereNothingElseDoes()
+{
+    // The check box on the dark title bar: the style's own focus mark is dark on dark.
+    new FocusFrame(选择框1, skin::text, {}, [this] {
+        QStyleOptionButton option;
+        option.initFrom(选择框1);
+        option.text = 选择框1->text();
+        return 选择框1->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, 选择框1).intersected(选择框1->rect());
+    });
+    // The list marks the row the keys act on; with no row, the list itself.
+    auto* emptyList = new FocusFrame(图片框1, QColor(0x33, 0x33, 0x33), [this] {
+        const platform::ListBox* list = state_.channelList.listWindow();
+        return !list || list->count() == 0;
+    });
+    for (auto signal : {&channels::ChannelService::listLoadFinished, &channels::ChannelService::listShownEarly})
+        connect(service_.get(), signal, emptyList, &FocusFrame::refresh);
 }
 
 void MainWindow::orderTabs()

@@ -1,0 +1,62 @@
+#include "app/FocusReturn.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QWidget>
+
+namespace app {
+
+FocusReturn::FocusReturn(QObject* parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+FocusReturn::~FocusReturn()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool FocusReturn::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && qobject_cast<QDialog*>(watched)) {
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (dialog->isWindow()) {
+            if (type == QEvent::Show)
+                dialogShown(dialog);
+            else
+                dialogHidden(dialog);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusReturn::dialogShown(QWidget* dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() == dialog)
+        return;
+    // A dialog that goes without being hidden (deleted while open) leaves no entry behind.
+    if (!before_.contains(dialog))
+        connect(dialog, &QObject::destroyed, this, [this, dialog] { before_.remove(dialog); });
+    before_.insert(dialog, focus);
+}
+
+void FocusReturn::dialogHidden(QWidget* dialog)
+{
+    const QPointer<QWidget> control = before_.take(dialog);
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return;
+    QWidget* window = control->window();
+    if (!window->isVisible() || window->isMinimized())
+        return;
+    // Another dialog opened from this one's answer (a message box) keeps the keyboard.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window && modal != dialog)
+        return;
+    window->activateWindow();
+    control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace app
