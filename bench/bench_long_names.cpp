@@ -8,12 +8,24 @@
 #include <platform/ListBox.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+QByteArray avatar()
+{
+    QImage image(40, 40, QImage::Format_RGB888);
+    image.fill(QColor(40, 80, 160));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 QString nameOf(int64_t length)
 {
@@ -32,10 +44,13 @@ void RowPaint(benchmark::State& state)
     info.groupHandle = group;
     info.name = nameOf(state.range(0));
     info.online = true;
+    info.avatarImage = avatar();
     box.addItem(info);
+    box.expandGroup(group);
     QCoreApplication::processEvents();
     platform::ListBox* list = box.listWindow();
     const QRect rect = list->itemRect(1);
+    if (list->count() != 2 || rect.isEmpty()) { state.SkipWithError(QStringLiteral("rows %1 rect %2x%3").arg(list->count()).arg(rect.width()).arg(rect.height()).toStdString().c_str()); return; }
     QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);

@@ -6,8 +6,8 @@
 
 namespace app {
 
-FocusFrame::FocusFrame(QWidget* target, QColor colour, std::function<bool()> wanted, std::function<QRect()> area)
-    : QWidget(target->parentWidget()), target_(target), colour_(colour), wanted_(std::move(wanted)),
+FocusFrame::FocusFrame(QWidget* target, Look look, std::function<bool()> wanted, std::function<QRect()> area)
+    : QWidget(target->parentWidget()), target_(target), look_(look), wanted_(std::move(wanted)),
       area_(std::move(area))
 {
     setObjectName(target->objectName() + QStringLiteral("FocusFrame"));
@@ -21,10 +21,13 @@ FocusFrame::FocusFrame(QWidget* target, QColor colour, std::function<bool()> wan
 
 bool FocusFrame::targetHasFocus() const
 {
-    const QWidget* focus = QApplication::focusWidget();
-    if (!target_ || !focus)
+    if (!target_)
         return false;
-    return focus == target_ || focus == target_->focusProxy();
+    // The focus may be deep inside (the web view's own widget takes the video's).
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == target_ || w == target_->focusProxy())
+            return true;
+    return false;
 }
 
 void FocusFrame::refresh()
@@ -59,10 +62,17 @@ void FocusFrame::paintEvent(QPaintEvent*)
 {
     // A dotted line inside the edge, as the list's rows and the picture buttons mark theirs.
     QPainter painter(this);
-    QPen pen(colour_, 1, Qt::DotLine);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QRectF edge = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (look_.under.isValid()) {
+        QPen solid(look_.under, 1);
+        solid.setCosmetic(true);
+        painter.setPen(solid);
+        painter.drawRect(edge);
+    }
+    QPen dots(look_.dots, 1, Qt::DotLine);
+    dots.setCosmetic(true);
+    painter.setPen(dots);
+    painter.drawRect(edge);
 }
 
 } // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 // A frame round a control that has the keyboard but shows it nowhere itself (the 置顶 box on the
-// dark title bar, the channel list while it has no row to mark). A widget of its own laid over
-// the control's edge: it takes no input and follows the control's place.
+// dark title bar, the channel list while it has no row to mark, the video). A widget of its own
+// laid over the control's edge: it takes no input and follows the control's place.
 
 #include <QColor>
 #include <QPointer>
@@ -13,11 +13,14 @@ namespace app {
 class FocusFrame : public QWidget {
     Q_OBJECT
 public:
-    // Frames target while it, or the widget that takes the focus for it, has the focus and, when
-    // given, wanted() holds. area: the part of target to frame (target's coordinates); unset,
-    // all of it.
-    FocusFrame(QWidget* target, QColor colour, std::function<bool()> wanted = {},
-               std::function<QRect()> area = {});
+    struct Look {
+        QColor dots;     // the dotted line
+        QColor under;    // a solid line beneath it, for a ground of any colour; invalid: none
+    };
+    // Frames target while the focus is in it (or in the widget that takes the focus for it) and,
+    // when given, wanted() holds. area: the part of target to frame (target's coordinates);
+    // unset, all of it.
+    FocusFrame(QWidget* target, Look look, std::function<bool()> wanted = {}, std::function<QRect()> area = {});
 
     // Shows or hides the frame as things stand now (wanted() may have changed).
     void refresh();
@@ -30,7 +33,7 @@ private:
     bool targetHasFocus() const;
 
     QPointer<QWidget> target_;
-    QColor colour_;
+    Look look_;
     std::function<bool()> wanted_;
     std::function<QRect()> area_;
 };

@@ -34,29 +34,34 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event)
 
 void FocusReturn::dialogShown(QWidget* dialog)
 {
+    // The control with the keyboard; with none (a window not yet active, as at a start without
+    // a window manager), the window the dialog belongs to.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() == dialog)
+    QWidget* back = focus && focus->window() != dialog ? focus
+        : dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!back)
         return;
     // A dialog that goes without being hidden (deleted while open) leaves no entry behind.
     if (!before_.contains(dialog))
         connect(dialog, &QObject::destroyed, this, [this, dialog] { before_.remove(dialog); });
-    before_.insert(dialog, focus);
+    before_.insert(dialog, back);
 }
 
 void FocusReturn::dialogHidden(QWidget* dialog)
 {
-    const QPointer<QWidget> control = before_.take(dialog);
-    if (!control || !control->isVisible() || !control->isEnabled())
+    const QPointer<QWidget> back = before_.take(dialog);
+    if (!back || !back->isVisible() || !back->isEnabled())
         return;
-    QWidget* window = control->window();
-    if (!window->isVisible() || window->isMinimized())
+    QWidget* window = back->window();
+    if (window->isMinimized())
         return;
     // Another dialog opened from this one's answer (a message box) keeps the keyboard.
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != window && modal != dialog)
         return;
     window->activateWindow();
-    control->setFocus(Qt::OtherFocusReason);
+    if (back != window)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace app

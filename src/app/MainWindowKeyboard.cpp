@@ -11,6 +11,7 @@
 #include "grouplist/GroupListBox.h"
 #include "platform/BalloonTip.h"
 #include "platform/PictureButton.h"
+#include "platform/web/BrowserView.h"
 #include "platform/PictureLabel.h"
 
 #include <QCheckBox>
@@ -55,20 +56,29 @@ void MainWindow::bindKeyboard()
 
 void MainWindow::showFocusWhereNothingElseDoes()
 {
-    // The check box on the dark title bar: the style's own focus mark is dark on dark.
-    new FocusFrame(选择框1, skin::text, {}, [this] {
+    // On the dark title bar the style's focus marks and the buttons' dark dots are not seen.
+    for (platform::PictureButton* button : {标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭})
+        button->setFocusColour(skin::text);
+    new FocusFrame(选择框1, {skin::text, {}}, {}, [this] {
         QStyleOptionButton option;
         option.initFrom(选择框1);
         option.text = 选择框1->text();
         return 选择框1->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, 选择框1).intersected(选择框1->rect());
     });
     // The list marks the row the keys act on; with no row, the list itself.
-    auto* emptyList = new FocusFrame(图片框1, QColor(0x33, 0x33, 0x33), [this] {
+    auto* emptyList = new FocusFrame(图片框1, {QColor(0x33, 0x33, 0x33), {}}, [this] {
         const platform::ListBox* list = state_.channelList.listWindow();
         return !list || list->count() == 0;
     });
     for (auto signal : {&channels::ChannelService::listLoadFinished, &channels::ChannelService::listShownEarly})
         connect(service_.get(), signal, emptyList, &FocusFrame::refresh);
+    // The video with the keyboard takes the viewer's keys (the sound, numbers, F, I), and the
+    // banner's page its links: when Tab brought them there, light dots on a dark line, seen over
+    // any picture. A click on them, and full screen, need no frame.
+    const FocusFrame::Look overPages{QColor(255, 231, 169), skin::outline};
+    const auto byKeyboard = [this] { return !videoOnly_ && testAttribute(Qt::WA_KeyboardFocusChange); };
+    new FocusFrame(超文本浏览框2, overPages, byKeyboard);
+    new FocusFrame(超文本浏览框1, overPages, byKeyboard);
 }
 
 void MainWindow::orderTabs()

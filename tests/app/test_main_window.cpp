@@ -577,6 +577,15 @@ void TestMainWindow::everyTabStopShowsItsFocus()
     const QPoint corner = boxFrame->geometry().topLeft() + w.标题栏4->pos();
     QVERIFY2(shot.pixelColor(corner).lightness() > 160, qPrintable(shot.pixelColor(corner).name()));
 
+    // The video reached by Tab (its web view's own widget takes the focus), framed over the picture.
+    auto* videoFrame = w.findChild<QWidget*>(QStringLiteral("超文本浏览框2FocusFrame"));
+    QVERIFY(videoFrame);
+    w.超文本浏览框2->show();
+    w.标题栏按钮_关闭->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.标题栏按钮_关闭, Qt::Key_Tab);
+    QVERIFY(videoFrame->isVisible());
+    QCOMPARE(videoFrame->geometry(), w.超文本浏览框2->geometry());
+
     // A list with rows marks its own.
     w.state().channelList.addGroup(QStringLiteral("频道"));
     w.图片框1->setFocus(Qt::TabFocusReason);
