@@ -180,15 +180,19 @@ int OnScreenInfo::noteBand() const
     return 12 + lines * 21;
 }
 
+int OnScreenInfo::margin() const
+{
+    return qMax(12, width() / 40);
+}
+
 void OnScreenInfo::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int margin = qMax(12, width() / 40);
     if (channelTimer_.isActive())
-        paintChannel(painter, margin);
+        paintChannel(painter, channelCard());
     if (!corner_.isEmpty())
-        paintCorner(painter, margin);
+        paintCorner(painter, margin());
 }
 
 namespace {
@@ -201,52 +205,67 @@ QString fitted(const QFontMetricsF& metrics, const QString& text, qreal width)
 
 } // namespace
 
-void OnScreenInfo::paintChannel(QPainter& painter, int margin)
+OnScreenInfo::Card OnScreenInfo::channelCard() const
 {
-    QFont big = font();
-    big.setPixelSize(qBound(16, height() / 18, 40));
-    big.setBold(true);
-    QFont small = font();
-    small.setPixelSize(qBound(12, height() / 30, 24));
-    const QFontMetricsF bigMetrics(big, this), smallMetrics(small, this);
-    const int bigLine = int(std::ceil(bigMetrics.height())), smallLine = int(std::ceil(smallMetrics.height()));
-    const int logoSide = bigLine + 2 * smallLine;
-    const int pad = smallLine / 2 + 4;
+    Card card;
+    card.big = font();
+    card.big.setPixelSize(qBound(16, height() / 18, 40));
+    card.big.setBold(true);
+    card.small = font();
+    card.small.setPixelSize(qBound(12, height() / 30, 24));
+    const QFontMetricsF bigMetrics(card.big, this), smallMetrics(card.small, this);
+    card.bigLine = int(std::ceil(bigMetrics.height()));
+    card.smallLine = int(std::ceil(smallMetrics.height()));
+    const int logoSide = card.bigLine + 2 * card.smallLine;
+    const int pad = card.smallLine / 2 + 4;
     const QString title = (channel_.number > 0 ? QString::number(channel_.number) + QStringLiteral("  ") : QString())
         + channels::displayText(channel_.name);
     const QStringList lines = guideLines(QStringLiteral("正在播放  "), QStringLiteral("即将播放  "));
 
     // The box is as wide as its widest line needs (a pixel more than its fractional width, so
-    // that a line that fits is never cut), within the video's width.
+    // that a line that fits is never cut), within the video's width, and stands above the note.
     qreal textWidth = bigMetrics.horizontalAdvance(title);
     for (const QString& line : lines)
         textWidth = std::max(textWidth, smallMetrics.horizontalAdvance(line));
-    const int w = qMin(width() - 2 * margin, logoSide + 3 * pad + int(std::ceil(textWidth)) + 1);
-    const int h = qMax(logoSide, bigLine + int(lines.size()) * smallLine) + 2 * pad;
-    const int bottom = height() - margin - noteBand();
-    const QRect box(margin, qMax(margin, bottom - h), w, h);
-    QPainterPath outline;
-    outline.addRoundedRect(box, 8, 8);
-    painter.fillPath(outline, panel);
+    const int w = qMin(width() - 2 * margin(), logoSide + 3 * pad + int(std::ceil(textWidth)) + 1);
+    const int h = qMax(logoSide, card.bigLine + int(lines.size()) * card.smallLine) + 2 * pad;
+    const int bottom = height() - margin() - noteBand();
+    card.box = QRect(margin(), qMax(margin(), bottom - h), w, h);
+    card.logo = QRect(card.box.left() + pad, card.box.top() + pad, logoSide, logoSide);
+    card.text = QRect(QPoint(card.logo.right() + pad, card.logo.top()), QPoint(card.box.right() - pad, card.box.bottom()));
+    card.lines << fitted(bigMetrics, title, card.text.width());
+    for (const QString& line : lines)
+        card.lines << fitted(smallMetrics, line, card.text.width());
+    return card;
+}
 
-    const QRect logoRect(box.left() + pad, box.top() + pad, logoSide, logoSide);
+QStringList OnScreenInfo::shownLines() const
+{
+    return channelTimer_.isActive() ? channelCard().lines : QStringList();
+}
+
+QRect OnScreenInfo::channelArea() const
+{
+    return channelTimer_.isActive() ? channelCard().box : QRect();
+}
+
+void OnScreenInfo::paintChannel(QPainter& painter, const Card& card)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(card.box, 8, 8);
+    painter.fillPath(outline, panel);
     if (!channel_.logo.isNull())
-        painter.drawImage(logoRect, channel_.logo.scaled(logoRect.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                                         Qt::SmoothTransformation));
-    const int x = logoRect.right() + pad;
-    const int textRight = box.right() - pad;
-    const int room = textRight - x + 1;
-    painter.setFont(big);
-    painter.setPen(text);
-    int y = box.top() + pad;
-    painter.drawText(QRect(x, y, room, bigLine), Qt::AlignLeft | Qt::AlignVCenter, fitted(bigMetrics, title, room));
-    y += bigLine;
-    painter.setFont(small);
-    for (int i = 0; i < lines.size(); ++i) {
-        painter.setPen(i == 0 && channel_.onAir ? accent : dim);
-        painter.drawText(QRect(x, y, room, smallLine), Qt::AlignLeft | Qt::AlignVCenter,
-                         fitted(smallMetrics, lines[i], room));
-        y += smallLine;
+        painter.drawImage(card.logo, channel_.logo.scaled(card.logo.size() * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                                          Qt::SmoothTransformation));
+    int y = card.text.top();
+    for (int i = 0; i < card.lines.size(); ++i) {
+        const bool title = i == 0;
+        painter.setFont(title ? card.big : card.small);
+        painter.setPen(title ? text : i == 1 && channel_.onAir ? accent : dim);
+        const int line = title ? card.bigLine : card.smallLine;
+        painter.drawText(QRect(card.text.left(), y, card.text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                         card.lines[i]);
+        y += line;
     }
 }
 

@@ -48,6 +48,12 @@ public:
     void setVideoNote(const QString& note);
 
     bool channelShown() const { return channelTimer_.isActive(); }
+    // The channel's lines as they are painted (a name cut with … only when it does not fit),
+    // and where its card lies; empty while it is not shown.
+    QStringList shownLines() const;
+    QRect channelArea() const;
+    // The band at the bottom that the player page's note takes; 0 without a note.
+    int noteBand() const;
     QString cornerText() const { return corner_; }
     // The lines of the channel shown, as the screen reader gets them.
     QString channelText() const;
@@ -60,8 +66,16 @@ private:
     void update2();
     QString programmeLine(const QString& label, const std::optional<channels::Programme>& programme) const;
     QStringList guideLines(const QString& onAirLabel, const QString& nextLabel) const;
-    int noteBand() const;
-    void paintChannel(QPainter& painter, int margin);
+    int margin() const;
+    // The channel's card laid out for the widget's size.
+    struct Card {
+        QFont big, small;
+        int bigLine = 0, smallLine = 0;
+        QRect box, logo, text;
+        QStringList lines;   // the title, then the guide's lines, each fitted to the text's width
+    };
+    Card channelCard() const;
+    void paintChannel(QPainter& painter, const Card& card);
     void paintCorner(QPainter& painter, int margin);
 
     QPointer<QWidget> player_;
