@@ -171,8 +171,8 @@ int ChannelSwitcher::numberOf(int32_t handle)
     if (const int number = all.numberOf(handle))
         return number;
     // A row of 我的收藏 or 最近观看 carries the number of the channel it stands for.
-    grouplist::GroupListBox& list = window_.state().channelList;
-    return all.numberOf(channels::sourceRowOf(list, channels::listedChannels(list, window_.service()).rows, handle));
+    grouplist::ItemInfo item;
+    return window_.state().channelList.getItemInfo(handle, item) ? all.numberOfKey(channels::channelKey(item)) : 0;
 }
 
 void ChannelSwitcher::channelPlayed(int32_t handle)

@@ -34,19 +34,16 @@ void joinDesktopSession(MainWindow& window)
     actions.previous = [&switcher] { switcher.step(-1); };
     platform::BrowserView* player = window.超文本浏览框2;
     Sound& sound = window.watching().sound();
-    // Live television has no pause that keeps its place: both end the stream, and Play starts
-    // the channel again where it is now.
+    // Live television has no pause that keeps its place: Pause ends the stream as Stop does, and
+    // the panel is told so (Stopped, as the window's status line says 已停止). Play starts the
+    // channel again where it is now.
     // The player is made with its actions, which need it: they reach it through this.
     auto made = std::make_shared<QPointer<MprisPlayer>>();
     actions.play = [&switcher, made] {
         if (*made && (*made)->playbackStatus() != QLatin1String("Playing") && switcher.playingHandle() != 0)
             switcher.play(switcher.playingHandle());
     };
-    actions.pause = [player, made] {
-        player->stopStream();
-        if (*made)
-            (*made)->setStatus(MprisPlayer::Status::Paused);
-    };
+    actions.pause = [player] { player->stopStream(); };
     actions.stop = [player] { player->stopStream(); };
     actions.setVolume = [&sound](double volume) { sound.setLevel(qRound(volume * 100)); };
     auto* mpris = new MprisPlayer(bus, actions, &window);

@@ -116,6 +116,7 @@ private:
     std::array<Placed, 19> placedControls() const;
     void bindEvents();
     void bindKeyboard();   // MainWindowKeyboard.cpp
+    void showFocusWhereNothingElseDoes();   // MainWindowKeyboard.cpp
     void orderTabs();
     void showOnFirstPage(platform::BrowserView* browser);
     void endProgram();

@@ -1,17 +1,25 @@
 // The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
 // gives the controls a person acts on.
 #include "app/MainWindow.h"
+#include "app/FocusFrame.h"
+#include "app/FocusReturn.h"
+#include "app/Skin.h"
 #include "app/WelcomePanel.h"
+
+#include "channels/ChannelService.h"
 
 #include "grouplist/GroupListBox.h"
 #include "platform/BalloonTip.h"
 #include "platform/PictureButton.h"
+#include "platform/web/BrowserView.h"
 #include "platform/PictureLabel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace app {
 
@@ -30,6 +38,8 @@ void MainWindow::bindKeyboard()
             [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, 气球提示框1,
             &QWidget::hide);
+    new FocusReturn(this);
+    showFocusWhereNothingElseDoes();
 
     编辑框1->setAccessibleName(QStringLiteral("频道搜索"));
     标题栏按钮_搜索->setAccessibleName(QStringLiteral("搜索"));
@@ -42,6 +52,33 @@ void MainWindow::bindKeyboard()
     // status (a label announces a change of its name as long as no fixed name replaces it).
     标题栏6->setAccessibleDescription(QStringLiteral("状态"));
     标题栏2->setAccessibleDescription(QStringLiteral("标题"));
+}
+
+void MainWindow::showFocusWhereNothingElseDoes()
+{
+    // On the dark title bar the style's focus marks and the buttons' dark dots are not seen.
+    for (platform::PictureButton* button : {标题栏按钮_最小化, 标题栏按钮_最大化, 标题栏按钮_关闭})
+        button->setFocusColour(skin::text);
+    new FocusFrame(选择框1, {skin::text, {}}, {}, [this] {
+        QStyleOptionButton option;
+        option.initFrom(选择框1);
+        option.text = 选择框1->text();
+        return 选择框1->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, 选择框1).intersected(选择框1->rect());
+    });
+    // The list marks the row the keys act on; with no row, the list itself.
+    auto* emptyList = new FocusFrame(图片框1, {QColor(0x33, 0x33, 0x33), {}}, [this] {
+        const platform::ListBox* list = state_.channelList.listWindow();
+        return !list || list->count() == 0;
+    });
+    for (auto signal : {&channels::ChannelService::listLoadFinished, &channels::ChannelService::listShownEarly})
+        connect(service_.get(), signal, emptyList, &FocusFrame::refresh);
+    // The video with the keyboard takes the viewer's keys (the sound, numbers, F, I), and the
+    // banner's page its links: when Tab brought them there, light dots on a dark line, seen over
+    // any picture. A click on them, and full screen, need no frame.
+    const FocusFrame::Look overPages{QColor(255, 231, 169), skin::outline};
+    const auto byKeyboard = [this] { return !videoOnly_ && testAttribute(Qt::WA_KeyboardFocusChange); };
+    new FocusFrame(超文本浏览框2, overPages, byKeyboard);
+    new FocusFrame(超文本浏览框1, overPages, byKeyboard);
 }
 
 void MainWindow::orderTabs()

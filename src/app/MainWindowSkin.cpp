@@ -84,6 +84,12 @@ void MainWindow::dressControls()
     超文本浏览框1->hide();
     超文本浏览框2->hide();
     气球提示框1->hide();
+    // The guide tip keeps to the window below the title bar: above a row near the top of the
+    // list it would lie over the window's own buttons (its close button among them).
+    气球提示框1->setArea([this] {
+        const int top = std::max(标题栏4->geometry().bottom(), 标题栏2->geometry().bottom()) + 1;
+        return QRect(mapToGlobal(QPoint(0, top)), QSize(width(), std::max(0, height() - top)));
+    });
 
     setPictures(标题栏按钮_返回, toPixmaps(pics.listButton));
     标题栏按钮_返回->setProperty("tag", falseTag);

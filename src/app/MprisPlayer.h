@@ -30,7 +30,8 @@ public:
     // What plays: a channel, its programme on air, its logo as a file address. Empty name:
     // nothing.
     void setNowPlaying(const QString& channel, const QString& programme, const QString& artUrl, int32_t id);
-    enum class Status { Stopped, Playing, Paused };
+    // Live television keeps no place to go on from: a pause ends the stream, and says Stopped.
+    enum class Status { Stopped, Playing };
     void setStatus(Status status);
     void setVolume(double volume);   // 0 to 1
 

@@ -1,6 +1,7 @@
 #include "app/ProgrammeListDialog.h"
 
 #include "channels/ChannelService.h"
+#include "channels/watching/DisplayText.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -37,12 +38,13 @@ QString dayTitle(const QDate& date, const QDate& today)
 ProgrammeListDialog::ProgrammeListDialog(const QString& channelName, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("programmeList"));
-    setWindowTitle(QStringLiteral("节目单 - ") + channelName);
+    setWindowTitle(QStringLiteral("节目单 - ") + channels::displayText(channelName));
     setAccessibleName(windowTitle());
     resize(420, 520);
 
     note_ = new QLabel(QStringLiteral("正在读取节目单……"), this);
     note_->setObjectName(QStringLiteral("programmeListNote"));
+    note_->setTextFormat(Qt::PlainText);
     model_ = new QStandardItemModel(this);
     model_->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("节目")});
     view_ = new QTreeView(this);
@@ -97,7 +99,8 @@ void ProgrammeListDialog::setProgrammes(const std::vector<channels::Programme>& 
             const channels::Programme& p = day.programmes[i];
             const bool isOnAir = int(d) == days.onAirDay && int(i) == days.onAirIndex;
             auto* time = new QStandardItem(QDateTime::fromSecsSinceEpoch(p.start).toString(QStringLiteral("HH:mm")));
-            auto* title = new QStandardItem(isOnAir ? p.title + QStringLiteral("（正在播放）") : p.title);
+            const QString shown = channels::displayText(p.title);
+            auto* title = new QStandardItem(isOnAir ? shown + QStringLiteral("（正在播放）") : shown);
             if (isOnAir) {
                 time->setFont(bold);
                 title->setFont(bold);

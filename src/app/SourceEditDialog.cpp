@@ -164,8 +164,12 @@ void SourceEditDialog::chooseFile()
     const QString start = QFileInfo(address_->text().trimmed()).absolutePath();
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择播放列表"), start,
                                                       QStringLiteral("播放列表 (*.m3u *.m3u8);;所有文件 (*)"));
-    if (!file.isEmpty())
-        address_->setText(file);
+    if (file.isEmpty())
+        return;
+    address_->setText(file);
+    // The keyboard goes on from the address chosen: Enter now takes it (from the button that
+    // opened the chooser it would open the chooser again).
+    address_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace app

@@ -240,6 +240,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     grouplist::ItemInfo channel;
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
+    d_->closeTip(handle);
     if (!d_->app.playlistSource.isEmpty()) {
         // A playlist channel's stream (its row's remark too), played by the bundled player page,
         // which refuses (and says so) anything but an http or https address.
@@ -266,7 +267,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
 
 void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
 {
-    if (d_->down || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
+    if (d_->down || d_->endsDoubleClick(handle) || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
         return;
     // From the keyboard (no pointer position) the tip points at the channel's row.
     std::optional<QPoint> at;

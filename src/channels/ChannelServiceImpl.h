@@ -17,6 +17,7 @@
 #include "platform/Http.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -105,6 +106,11 @@ struct ChannelService::Impl {
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
                     quint64 ticket, std::optional<QPoint> at);
     void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
+    // A channel starts playing: its tip ("双击播放") has done its job, and the answers still on
+    // their way for earlier clicks show none.
+    void closeTip(int32_t played);
+    // The release that ends a double click on the channel just played is no click of its own.
+    bool endsDoubleClick(int32_t handle) const;
 
     ChannelService* q;
     AppState& app;
@@ -157,6 +163,9 @@ struct ChannelService::Impl {
     QThreadPool guideDownloads;
     quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
     quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
+    quint64 tipsClosedAt = 0;    // tickets up to here came before a channel played
+    int32_t lastPlayed = 0;
+    QElapsedTimer sinceLastPlayed;
 };
 
 } // namespace channels

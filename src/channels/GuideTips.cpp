@@ -7,10 +7,13 @@
 #include "channels/Logging.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
+#include "channels/watching/DisplayText.h"
 #include "platform/BalloonTip.h"
 
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QMetaObject>
 
 namespace channels {
@@ -22,11 +25,11 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
     if (!app.playlistSource.isEmpty()) {
         // The playlist's guide is here already (or on its way): nothing to download.
         const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
-        showTip(ticket, guideTipHtml(name, playlistTipBody(wanted)), at);
+        showTip(ticket, guideTipHtml(displayText(name), playlistTipBody(wanted)), at);
         return;
     }
     if (code.isEmpty()) {
-        showTip(ticket, guideTipHtml(name, noGuideBody), at);
+        showTip(ticket, guideTipHtml(displayText(name), noGuideBody), at);
         return;
     }
     const QByteArray url = platform::requestLine(app.guideServiceBase + texts::guidePath + code, app.guideServiceBase,
@@ -45,13 +48,13 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
     else if (download.truncated)
         qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
     const QString text = serviceText(download.truncated ? QByteArray() : download.body);
-    const QString html = guideTipHtml(name, guideTipBody(text, QDateTime::currentDateTime()));
+    const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
     gate.run([&] { showTip(ticket, html, at); });
 }
 
 void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
 {
-    if (ticket < lastTipShown) {
+    if (ticket < lastTipShown || ticket <= tipsClosedAt) {
         QMetaObject::invokeMethod(q, [service = q] { emit service->guideTipDropped(); }, Qt::QueuedConnection);
         return;
     }
@@ -60,6 +63,21 @@ void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::opt
         controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);
     // Announced after this step, so that a receiver may shut the service down.
     QMetaObject::invokeMethod(q, [service = q, html] { emit service->guideTipShown(html); }, Qt::QueuedConnection);
+}
+
+void ChannelService::Impl::closeTip(int32_t played)
+{
+    tipsClosedAt = tipsRequested;
+    lastPlayed = played;
+    sinceLastPlayed.start();
+    if (controls.tip)
+        controls.tip->hide();
+}
+
+bool ChannelService::Impl::endsDoubleClick(int32_t handle) const
+{
+    return handle == lastPlayed && sinceLastPlayed.isValid()
+        && sinceLastPlayed.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 } // namespace channels

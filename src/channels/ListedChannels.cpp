@@ -21,6 +21,12 @@ ChannelRing ringOf(const QString& groupName)
 
 } // namespace
 
+QString channelKey(const grouplist::ItemInfo& item)
+{
+    // The unit separator never stands in a code, a name or an address the list holds.
+    return item.number + u'\x1f' + item.name + u'\x1f' + item.remark;
+}
+
 ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service)
 {
     ListedChannels listed;
@@ -33,15 +39,17 @@ ListedChannels listedChannels(const grouplist::GroupListBox& list, const Channel
                 shown.insert(rows->itemData(row));
 
     ChannelRing ring = ChannelRing::Source;
+    grouplist::ItemInfo item;
     for (const grouplist::GroupListBox::ListedElement& e : list.listedElements()) {
         if (e.isGroup) {
             ring = ringOf(list.getGroupName(e.handle));
             continue;
         }
+        const QString key = list.getItemInfo(e.handle, item) ? channelKey(item) : QString();
         if (ring == ChannelRing::Source)
-            listed.numbered.push_back({e.handle, service.channelNumber(e.handle)});
+            listed.numbered.push_back({e.handle, service.channelNumber(e.handle), key});
         if (!narrowed || shown.contains(e.handle))
-            listed.rows.push_back({e.handle, ring, e.online});
+            listed.rows.push_back({e.handle, ring, e.online, key});
     }
     return listed;
 }
@@ -51,15 +59,13 @@ int32_t sourceRowOf(const grouplist::GroupListBox& list, const std::vector<RingR
     grouplist::ItemInfo wanted;
     if (!list.getItemInfo(handle, wanted))
         return 0;
+    const QString key = channelKey(wanted);
     for (const RingRow& row : rows)
         if (row.ring == ChannelRing::Source && row.handle == handle)
             return handle;
-    for (const RingRow& row : rows) {
-        grouplist::ItemInfo item;
-        if (row.ring == ChannelRing::Source && list.getItemInfo(row.handle, item) && item.number == wanted.number
-            && item.name == wanted.name && item.remark == wanted.remark)
+    for (const RingRow& row : rows)
+        if (row.ring == ChannelRing::Source && row.key == key)
             return row.handle;
-    }
     return 0;
 }
 

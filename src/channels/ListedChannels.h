@@ -11,6 +11,7 @@
 
 namespace grouplist {
 class GroupListBox;
+struct ItemInfo;
 }
 
 namespace channels {
@@ -24,9 +25,12 @@ struct ListedChannels {
 
 ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service);
 
+// What makes two rows one channel: the same code, name and address. A channel listed in two
+// groups, and a row of 我的收藏 or 最近观看 and the row it copies, share it.
+QString channelKey(const grouplist::ItemInfo& item);
+
 // The same channel among the source's own rows (a row of 我的收藏 or 最近观看 is a copy of one):
-// the handle itself when it is one of them, else the first with the same code, name and
-// address, else 0.
+// the handle itself when it is one of them, else the first with the same key, else 0.
 int32_t sourceRowOf(const grouplist::GroupListBox& list, const std::vector<RingRow>& rows, int32_t handle);
 
 } // namespace channels

@@ -1,6 +1,7 @@
 #include "channels/PlaylistGuideTip.h"
 
 #include "channels/service/GuideParser.h"
+#include "channels/watching/DisplayText.h"
 
 #include <QDateTime>
 
@@ -33,7 +34,7 @@ QString tipLine(const std::optional<Programme>& programme, const QTimeZone& zone
     if (!programme)
         return {};
     const QString time = QDateTime::fromSecsSinceEpoch(programme->start, zone).toString(QStringLiteral("HH:mm"));
-    return u'\n' + time + u' ' + programme->title.toHtmlEscaped();
+    return u'\n' + time + u' ' + displayText(programme->title).toHtmlEscaped();
 }
 
 } // namespace

@@ -23,7 +23,7 @@ extern const QString guideLoadingBody;
 
 // noGuideBody when there is neither a programme on air nor one to come; else
 // "\r\n正在播放：\nHH:MM title\r\n\r\n即将播放：\nHH:MM title" with an empty line for a missing one.
-// Titles are HTML-escaped.
+// Titles are cut for display (DisplayText.h) and HTML-escaped.
 QString playlistGuideTipBody(const OnAirAndNext& programmes, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace channels

@@ -57,13 +57,19 @@ void squareBox(QPainter& p, const QRect& r, Colour outline, Colour fill)
     frameRect(p, r, outline);
 }
 
+// No row is wide enough for more characters than this; laying out the rest of a longer text
+// (an owner may store names of any length) would cost every paint of the row for nothing.
+constexpr qsizetype MaxPaintedChars = 256;
+
 // Text clipped to its box. Top-aligned text starts its line so that a full-height CJK glyph
 // begins at the box's top: some CJK faces report an ascent smaller than their glyphs reach,
 // and the first row of every character would be clipped away.
-void drawText(QPainter& p, const QRect& box, int flags, const QString& text, const QColor& colour)
+void drawText(QPainter& p, const QRect& box, int flags, QString text, const QColor& colour)
 {
     if (text.isEmpty() || box.isEmpty())
         return;
+    if (text.size() > MaxPaintedChars)
+        text.truncate(text[MaxPaintedChars - 1].isHighSurrogate() ? MaxPaintedChars - 1 : MaxPaintedChars);
     QRect line = box;
     if (flags & Qt::AlignTop) {
         const QFontMetrics metrics(p.font());

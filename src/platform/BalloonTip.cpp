@@ -3,8 +3,8 @@
 #include "platform/WindowShape.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBitmap>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPointer>
@@ -60,6 +60,22 @@ QStyle::StandardPixmap iconPixmap(int icon)
     }
 }
 
+// A dialog, a menu or another popup: the tip must not cover it, nor stay on when one opens.
+bool givesWayTo(const QWidget* window)
+{
+    if (!window->isWindow())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Dialog || type == Qt::Sheet || type == Qt::Popup || window->isModal();
+}
+
+bool dialogOrMenuOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* w) { return w->isVisible() && givesWayTo(w); });
+}
+
 QRect screenAreaAt(QPoint point)
 {
     QScreen* screen = QGuiApplication::screenAt(point);
@@ -70,18 +86,22 @@ QRect screenAreaAt(QPoint point)
 
 } // namespace
 
-BalloonPlacement placeBalloon(QSize body, QPoint anchor, const QRect& screen)
+BalloonPlacement placeBalloon(QSize body, QPoint anchor, const QRect& bounds)
 {
     BalloonPlacement place;
-    const int width = body.width();
-    const int height = body.height() + ArrowHeight;
-    const QPoint tip(std::clamp(anchor.x(), screen.left(), std::max(screen.left(), screen.right())),
-                     std::clamp(anchor.y(), screen.top(), std::max(screen.top(), screen.bottom())));
+    const int width = std::min(body.width(), std::max(1, bounds.width()));
+    const int wanted = body.height() + ArrowHeight;
+    const QPoint tip(std::clamp(anchor.x(), bounds.left(), std::max(bounds.left(), bounds.right())),
+                     std::clamp(anchor.y(), bounds.top(), std::max(bounds.top(), bounds.bottom())));
 
-    place.below = tip.y() - (height - 1) < screen.top();
+    // Above when it fits there, else below when it fits there, else on the roomier side, cut.
+    const int roomAbove = tip.y() - bounds.top() + 1;
+    const int roomBelow = bounds.bottom() - tip.y() + 1;
+    place.below = wanted > roomAbove && (wanted <= roomBelow || roomBelow > roomAbove);
+    const int height = std::max(1, std::min(wanted, place.below ? roomBelow : roomAbove));
     const int top = place.below ? tip.y() : tip.y() - (height - 1);
-    const int rightmost = std::max(screen.left(), screen.right() + 1 - width);
-    const int left = std::clamp(tip.x() - ArrowInset, screen.left(), rightmost);
+    const int rightmost = std::max(bounds.left(), bounds.right() + 1 - width);
+    const int left = std::clamp(tip.x() - ArrowInset, bounds.left(), rightmost);
     place.geometry = QRect(left, top, width, height);
     place.arrowX = tip.x() - left;
     return place;
@@ -99,6 +119,25 @@ BalloonTip::BalloonTip(QWidget* parent)
     document_->setDocumentMargin(0);
     hideTimer_->setSingleShot(true);
     connect(hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    // Dialogs and menus are shown as windows: their Show events come through the application.
+    qApp->installEventFilter(this);
+}
+
+bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()
+        && givesWayTo(static_cast<QWidget*>(watched))) {
+        hideTimer_->stop();
+        hide();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect BalloonTip::boundsAt(QPoint point) const
+{
+    const QRect screen = screenAreaAt(point);
+    const QRect area = area_ ? area_().intersected(screen) : QRect();
+    return area.isEmpty() ? screen : area;
 }
 
 void BalloonTip::showTip(QPoint screenPoint, const QString& html, int timeoutMs, std::optional<int> icon)
@@ -117,12 +156,17 @@ void BalloonTip::showTip(QPoint screenPoint, const QString& html, int timeoutMs,
     const QSize body(text.width() + iconSpace + 2 * Margin,
                      std::max(text.height(), icon_ > 0 ? IconSize : 0) + 2 * Margin);
 
-    placement_ = placeBalloon(body, screenPoint, screenAreaAt(screenPoint));
+    placement_ = placeBalloon(body, screenPoint, boundsAt(screenPoint));
 
     QPointer<BalloonTip>& onScreen = tipOnScreen();
     if (onScreen && onScreen != this)
         onScreen->hide();
     onScreen = this;
+    if (dialogOrMenuOpen()) {
+        hideTimer_->stop();
+        hide();
+        return;
+    }
 
     setGeometry(placement_.geometry);
     clipToOutline();
@@ -226,6 +270,8 @@ void BalloonTip::paintEvent(QPaintEvent*)
         textOrigin.rx() += IconSize + IconGap;
     }
 
+    // A body cut to fit its area shows what fits of its text, inside the frame.
+    painter.setClipRect(body.adjusted(1, 1, -1, -1));
     painter.translate(textOrigin);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();

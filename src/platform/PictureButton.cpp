@@ -29,6 +29,12 @@ QPixmap PictureButton::currentPicture() const
     return normal_;
 }
 
+void PictureButton::setFocusColour(const QColor& colour)
+{
+    focusColour_ = colour;
+    update();
+}
+
 QSize PictureButton::sizeHint() const
 {
     return normal_.isNull() ? QSize(16, 16) : normal_.deviceIndependentSize().toSize();
@@ -44,7 +50,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     // Reached by Tab, the button shows it with a dotted frame; a click leaves no frame behind.
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         painter.setOpacity(1);
-        QPen pen(QColor(0x33, 0x33, 0x33), 1, Qt::DotLine);
+        QPen pen(focusColour_, 1, Qt::DotLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -4,6 +4,7 @@
 // shows its normal picture faded. It takes no keyboard focus: it acts like a caption button.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QPixmap>
 
 namespace platform {
@@ -19,6 +20,9 @@ public:
     QPixmap pressedPicture() const { return pressed_; }
     // The picture the button shows in its present state.
     QPixmap currentPicture() const;
+    // The dotted frame that shows the button has the keyboard: dark by default, for buttons on a
+    // light ground; a button on a dark one needs a light frame.
+    void setFocusColour(const QColor& colour);
 
     QSize sizeHint() const override;
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     QPixmap normal_, mouseOver_, pressed_;
+    QColor focusColour_{0x33, 0x33, 0x33};
 };
 
 } // namespace platform

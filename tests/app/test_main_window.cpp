@@ -14,6 +14,7 @@
 #include "platform/PictureLabel.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -95,6 +96,9 @@ private slots:
     void controlsReachTheChannelService();
     void searchBoxKeepsItsKeywordAndLoadsEndInTheList();
     void keyboardReachesEveryControl();
+    void everyTabStopShowsItsFocus();
+    void aClosedDialogGivesTheKeyboardBack();
+    void guideTipStaysBelowTheTitleBar();
 };
 
 void TestMainWindow::controlsFollowTheDesign_data()
@@ -547,6 +551,93 @@ void TestMainWindow::keyboardReachesEveryControl()
     QVERIFY(loads.wait(15000));
     f.waitForIdle();
     QVERIFY(listHostHasFocus(w));
+}
+
+// The 置顶 box on the dark title bar, and the list while it has no row, show a frame of their
+// own when Tab brings the keyboard to them; the list's rows show it themselves.
+void TestMainWindow::everyTabStopShowsItsFocus()
+{
+    Fixture f;
+    f.showActiveAndIdle();
+    MainWindow& w = f.window;
+    auto* boxFrame = w.findChild<QWidget*>(QStringLiteral("选择框1FocusFrame"));
+    auto* listFrame = w.findChild<QWidget*>(QStringLiteral("图片框1FocusFrame"));
+    QVERIFY(boxFrame && listFrame);
+
+    QCOMPARE(w.state().channelList.listWindow()->count(), 0);   // the start-up load read nothing
+    w.编辑框1->setFocus(Qt::TabFocusReason);
+    QVERIFY(!boxFrame->isVisible() && !listFrame->isVisible());
+    w.图片框1->setFocus(Qt::TabFocusReason);
+    QVERIFY(listFrame->isVisible());
+    QCOMPARE(listFrame->geometry(), w.图片框1->geometry());
+    w.选择框1->setFocus(Qt::TabFocusReason);
+    QVERIFY(boxFrame->isVisible() && !listFrame->isVisible());
+    QVERIFY(w.选择框1->geometry().contains(boxFrame->geometry()));
+    // The frame is seen: light on the dark title bar.
+    const QImage shot = w.grab().toImage();
+    const QPoint corner = boxFrame->geometry().topLeft() + w.标题栏4->pos();
+    QVERIFY2(shot.pixelColor(corner).lightness() > 160, qPrintable(shot.pixelColor(corner).name()));
+
+    // The video reached by Tab (its web view's own widget takes the focus), framed over the picture.
+    auto* videoFrame = w.findChild<QWidget*>(QStringLiteral("超文本浏览框2FocusFrame"));
+    QVERIFY(videoFrame);
+    w.超文本浏览框2->show();
+    w.标题栏按钮_关闭->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.标题栏按钮_关闭, Qt::Key_Tab);
+    QVERIFY(videoFrame->isVisible());
+    QCOMPARE(videoFrame->geometry(), w.超文本浏览框2->geometry());
+
+    // A list with rows marks its own.
+    w.state().channelList.addGroup(QStringLiteral("频道"));
+    w.图片框1->setFocus(Qt::TabFocusReason);
+    QVERIFY(!boxFrame->isVisible() && !listFrame->isVisible());
+}
+
+// A dialog that closes leaves the keyboard where it was before it opened, also when the window
+// moved it meanwhile.
+void TestMainWindow::aClosedDialogGivesTheKeyboardBack()
+{
+    Fixture f;
+    f.showActiveAndIdle();
+    MainWindow& w = f.window;
+    QWidget* list = w.图片框1->focusProxy();
+    list->setFocus(Qt::TabFocusReason);
+    QDialog dialog(&w);
+    auto* field = new QLineEdit(&dialog);
+    dialog.open();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
+    w.编辑框1->setFocus();   // the window's own focus moves while the dialog is open
+    dialog.reject();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// Over the top rows of the list the guide tip goes below the pointer, never over the title bar
+// and its buttons (the close button among them); anywhere it stays inside the window.
+void TestMainWindow::guideTipStaysBelowTheTitleBar()
+{
+    Fixture f;
+    f.showActiveAndIdle();
+    MainWindow& w = f.window;
+    platform::BalloonTip* tip = w.气球提示框1;
+    const QString html = QStringLiteral("<DIV align=center><b><font color=red>双击播放:CCTV-1 综合</font></b><br><hr>"
+                                        "<font color=white>\r\n正在播放：\n08:00 朝闻天下\r\n\r\n即将播放：\n09:00 新闻"
+                                        "</font></DIV>");
+    const int titleBottom = w.标题栏4->geometry().bottom() + 1;
+    const QRect titleBar(w.mapToGlobal(QPoint(0, 0)), QSize(w.width(), titleBottom));
+    const QRect inside = QRect(w.mapToGlobal(QPoint(0, titleBottom)), QSize(w.width(), w.height() - titleBottom))
+                             .intersected(w.screen()->availableGeometry());
+    const QRect list(w.图片框1->mapToGlobal(QPoint(0, 0)), w.图片框1->size());
+    for (int y : {list.top() + 10, list.top() + 40, list.center().y(), list.bottom() - 10}) {
+        const QPoint anchor(list.left() + 60, y);
+        tip->showTip(anchor, html, -1);
+        QVERIFY(tip->isVisible());
+        const QRect at = tip->geometry();
+        QVERIFY2(!at.intersects(titleBar) && inside.contains(at),
+                 qPrintable(QStringLiteral("at y %1: %2,%3 %4x%5").arg(y).arg(at.x()).arg(at.y()).arg(at.width())
+                                .arg(at.height())));
+        QCOMPARE(tip->arrowTip(), anchor);
+    }
 }
 
 TV_APP_TEST_MAIN(TestMainWindow)

@@ -15,6 +15,7 @@
 #include "channels/store/Settings.h"
 #include "app/Watching.h"
 #include "channels/AvatarLogo.h"
+#include "channels/watching/DisplayText.h"
 #include "platform/PictureBox.h"
 #include "platform/web/BrowserView.h"
 
@@ -75,6 +76,8 @@ private slots:
     void fullScreenAndBack();
     void channelKeysLeaveTheSearchBoxAlone();
     void informationOverTheVideoIsRead();
+    void informationShowsTheNameWholeAboveTheNote();
+    void aChannelInTwoGroupsIsOneChannel();
     void programmeListByKeys();
     void soundByKeysKeptInSettings();
     void videoMenuItems();
@@ -183,6 +186,76 @@ void TestWatchingWindow::informationOverTheVideoIsRead()
     QVERIFY(f.state.channelList.getSelectedItemInfo(selected));
     QCOMPARE(selected.handle, channels[1]);
     w.watching().fullScreen().leave();
+}
+
+// The name over the video is cut at its end only when it does not fit (the tooltip and the
+// reader keep it, as far as names are shown at all), and the card stands above the page's note.
+void TestWatchingWindow::informationShowsTheNameWholeAboveTheNote()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    grouplist::GroupListBox& list = f.state.channelList;
+    const grouplist::ItemHandle group = list.addGroup(QStringLiteral("测试流"), false);
+    const auto add = [&](const QString& name) {
+        grouplist::ItemInfo item;
+        item.groupHandle = group;
+        item.name = name;
+        item.remark = QStringLiteral("tv/play/x.html");
+        item.online = true;
+        list.addItem(item, channels::avatarLogoImage());
+        return item.handle;
+    };
+    const int32_t ac3 = add(QStringLiteral("CCTV-1 AC-3"));
+    const int32_t lengthy = add(QString(300, u'长'));
+    app::OnScreenInfo& info = w.watching().info();
+
+    w.watching().switcher().play(ac3);
+    QCOMPARE(info.shownLines().value(0), QStringLiteral("1  CCTV-1 AC-3"));
+    QCOMPARE(info.toolTip(), QStringLiteral("CCTV-1 AC-3"));
+    const QRect clear = info.channelArea();
+    info.setVideoNote(QStringLiteral("此频道的声音格式（AC-3）无法播放"));
+    QVERIFY(info.noteBand() >= 12 + 21);
+    QVERIFY2(info.channelArea().bottom() < info.height() - info.noteBand(),
+             qPrintable(QStringLiteral("card to %1, note from %2").arg(info.channelArea().bottom())
+                            .arg(info.height() - info.noteBand())));
+    info.setVideoNote({});
+    QCOMPARE(info.channelArea(), clear);
+
+    w.watching().switcher().play(lengthy);
+    const QString shown = info.shownLines().value(0);
+    QVERIFY2(shown.startsWith(QStringLiteral("2  长")) && shown.endsWith(u'…') && shown.size() < 100, qPrintable(shown));
+    const QString whole = QString(channels::displayLimit, u'长') + u'…';
+    QCOMPARE(info.toolTip(), whole);
+    QVERIFY(info.accessibleName().startsWith(QStringLiteral("2 ") + whole));
+}
+
+// A channel listed in a second group has its one number there too, and channel up passes over
+// its second row rather than play it again.
+void TestWatchingWindow::aChannelInTwoGroupsIsOneChannel()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    grouplist::GroupListBox& list = f.state.channelList;
+    const QList<int32_t> channels = f.addChannels();   // 甲1 甲2 | 乙1 乙2
+    grouplist::ItemInfo again;
+    QVERIFY(list.getItemInfo(channels[1], again));
+    again.handle = 0;
+    again.groupHandle = list.addGroup(QStringLiteral("丙"), false);
+    QVERIFY(list.addItem(again, channels::avatarLogoImage()));   // 甲2 again, last in the list
+    app::ChannelSwitcher& switcher = w.watching().switcher();
+
+    QCOMPARE(switcher.numberOf(again.handle), 2);
+    QCOMPARE(switcher.numberOf(channels[3]), 4);
+    switcher.play(again.handle);
+    QVERIFY(w.watching().info().accessibleName().startsWith(QStringLiteral("2 甲2")));
+
+    switcher.play(channels[3]);
+    switcher.step(1);
+    grouplist::ItemInfo selected;
+    QVERIFY(list.getSelectedItemInfo(selected));
+    QCOMPARE(selected.handle, channels[0]);
 }
 
 void TestWatchingWindow::programmeListByKeys()

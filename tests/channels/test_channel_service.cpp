@@ -14,6 +14,7 @@
 #include "channels/ServiceTexts.h"
 
 #include <QElapsedTimer>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <algorithm>
@@ -104,6 +105,7 @@ private slots:
     void guideTipWithoutCodeMakesNoRequest();
     void guideTipFromTheGuideService();
     void aLaterClicksTipIsNotCoveredByAnEarlierOne();
+    void aDoubleClickPlaysAndClosesTheTip();
     void shutdownCancelsAHangingDownload();
 
 private:
@@ -480,6 +482,72 @@ void TestChannelService::aLaterClicksTipIsNotCoveredByAnEarlierOne()
     QVERIFY(dropped.wait(5000));
     QCOMPARE(shown.size(), 1);
     QVERIFY(rig.tip->html().contains(QStringLiteral("双击播放:快")));
+}
+
+// A double click as the mouse makes it (press, release, press, double click, release): the
+// channel plays and its tip goes. The first click's tip may show, the release that ends the
+// double click asks for no tip of its own, and a guide that answers later shows none.
+void TestChannelService::aDoubleClickPlaysAndClosesTheTip()
+{
+    tvtest::ChannelRig rig(odd_.base("small"));
+    QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
+    grouplist::Hooks hooks;   // as the window sets them
+    hooks.itemClick = [&rig](int32_t h, int32_t x, int32_t y) { rig.service->showGuideTip(h, x, y); };
+    hooks.itemDoubleClick = [&rig](int32_t h, int32_t x, int32_t y) { rig.service->playChannel(h, x, y); };
+    rig.app.channelList.setHooks(hooks);
+    rig.app.channelList.expandAllGroups();
+    rig.window.resize(400, 600);
+    rig.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+    platform::ListBox* list = rig.app.channelList.listWindow();
+    QWidget* client = list->client();
+    const auto pointOf = [&](const QString& name) {
+        const grouplist::ItemHandle h = rig.app.channelList.findItemByName(name);
+        for (int row = 0; row < list->count(); ++row)
+            if (list->itemData(row) == h)
+                return list->itemRect(row).topLeft() + QPoint(40, 8);
+        return QPoint(-1, -1);
+    };
+    const auto doubleClick = [&](QPoint at) {
+        QTest::mousePress(client, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(client, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+    };
+    QSignalSpy shown(rig.service.get(), &ChannelService::guideTipShown);
+    QSignalSpy dropped(rig.service.get(), &ChannelService::guideTipDropped);
+    QSignalSpy played(rig.service.get(), &ChannelService::channelPlayed);
+
+    // A guide that answers at once: its tip shows, and the double click closes it.
+    const int guidesBefore = odd_.requests("/small/ext/q_tv.jsp");
+    QTest::mouseClick(client, Qt::LeftButton, {}, pointOf(QStringLiteral("快")));
+    QVERIFY(shown.wait(5000));
+    QVERIFY(rig.tip->isVisible());
+    doubleClick(pointOf(QStringLiteral("快")));
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(rig.status->text(), QStringLiteral("正在播放：快"));
+    QVERIFY(!rig.tip->isVisible());
+    // The double click's first click asked once; its last release did not.
+    QTRY_COMPARE(shown.size() + dropped.size(), 2);
+    QCOMPARE(odd_.requests("/small/ext/q_tv.jsp"), guidesBefore + 2);
+    QVERIFY(!rig.tip->isVisible());
+
+    // A guide held back until after the double click: its answer opens nothing.
+    const int heldBefore = odd_.held();
+    doubleClick(pointOf(QStringLiteral("有代码")));
+    QCOMPARE(played.size(), 2);
+    QCOMPARE(rig.status->text(), QStringLiteral("正在播放：有代码"));
+    QTRY_COMPARE(odd_.held(), heldBefore + 1);
+    odd_.release();
+    QTRY_COMPARE(dropped.size(), 2);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!rig.tip->isVisible());
+
+    // A click of its own after that shows its tip again.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(client, Qt::LeftButton, {}, pointOf(QStringLiteral("快")));
+    QVERIFY(shown.wait(5000));
+    QVERIFY(rig.tip->isVisible());
 }
 
 void TestChannelService::shutdownCancelsAHangingDownload()

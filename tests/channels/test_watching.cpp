@@ -2,6 +2,7 @@
 // the rules, as tables.
 #include "channels/watching/ChannelNumbers.h"
 #include "channels/watching/ChannelSteps.h"
+#include "channels/watching/DisplayText.h"
 #include "channels/watching/NumberEntry.h"
 #include "channels/watching/ProgrammeDays.h"
 
@@ -44,6 +45,8 @@ private slots:
     void numbers_data();
     void numbers();
     void numberEntry();
+    void displayText_data();
+    void displayText();
     void programmeDaysByLocalDay();
     void programmeDaysOfAServiceGuide();
 };
@@ -75,6 +78,21 @@ void TestWatching::steps_data()
         << std::vector<RingRow>{{11, F, false}, {1, S, true}, {2, S, true}} << std::optional<size_t>(0) << 1 << 1;
     QTest::newRow("nothing but pinned copies: nothing")
         << std::vector<RingRow>{{21, R, true}} << std::optional<size_t>(0) << 1 << 0;
+
+    // X is listed in two groups (1 x 2 | 3 x): one channel, stepped to once and never from
+    // itself to itself.
+    const std::vector<RingRow> twice{{1, S, true, "a"}, {2, S, true, "x"}, {3, S, true, "b"},
+                                     {4, S, true, "c"}, {5, S, true, "x"}};
+    QTest::newRow("from a channel's second row: the next channel") << twice << std::optional<size_t>(4) << 1 << 1;
+    QTest::newRow("from a channel's second row, back") << twice << std::optional<size_t>(4) << -1 << 4;
+    QTest::newRow("from its first row: the next channel") << twice << std::optional<size_t>(1) << 1 << 3;
+    QTest::newRow("its second row is passed over") << twice << std::optional<size_t>(3) << 1 << 1;
+    QTest::newRow("and going up") << twice << std::optional<size_t>(0) << -1 << 4;
+    QTest::newRow("one channel listed twice: itself")
+        << std::vector<RingRow>{{1, S, true, "x"}, {2, S, true, "x"}} << std::optional<size_t>(1) << 1 << 2;
+    QTest::newRow("a favourite listed in the source too steps among favourites")
+        << std::vector<RingRow>{{11, F, true, "x"}, {12, F, true, "y"}, {1, S, true, "x"}, {2, S, true, "y"}}
+        << std::optional<size_t>(0) << 1 << 12;
 }
 
 void TestWatching::steps()
@@ -88,35 +106,73 @@ void TestWatching::steps()
 
 void TestWatching::numbers_data()
 {
-    QTest::addColumn<QStringList>("chnos");   // one per channel, handles 101, 102, …
-    QTest::addColumn<int>("typed");
-    QTest::addColumn<int>("found");           // the handle, 0: none
+    // One row of the source's list each, handles 101, 102, …: "chno" or "chno@key" (rows with
+    // the same key are one channel listed in several groups). numbers: each row's number.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("numbers");
 
-    QTest::newRow("by place") << QStringList{"", "", ""} << 2 << 102;
-    QTest::newRow("place past the end") << QStringList{"", ""} << 3 << 0;
-    QTest::newRow("zero names nothing") << QStringList{"", ""} << 0 << 0;
-    QTest::newRow("by tvg-chno") << QStringList{"5", "7", ""} << 7 << 102;
-    QTest::newRow("a channel with a tvg-chno has no place number") << QStringList{"5", "7", ""} << 1 << 0;
-    QTest::newRow("one without takes its place") << QStringList{"5", "7", ""} << 3 << 103;
-    QTest::newRow("leading zeros and spaces") << QStringList{" 007 ", ""} << 7 << 101;
-    QTest::newRow("tvg-chno wins over a place") << QStringList{"", "1"} << 1 << 102;
-    QTest::newRow("first of equal tvg-chno") << QStringList{"9", "9"} << 9 << 101;
-    QTest::newRow("not a number: its place") << QStringList{"abc", "5.1", "-3"} << 2 << 102;
-    QTest::newRow("too large: its place") << QStringList{"123456", ""} << 1 << 101;
+    QTest::newRow("by place") << QStringList{"", "", ""} << QList<int>{1, 2, 3};
+    QTest::newRow("by tvg-chno, the rest by place") << QStringList{"5", "7", ""} << QList<int>{5, 7, 3};
+    QTest::newRow("leading zeros and spaces") << QStringList{" 007 ", ""} << QList<int>{7, 2};
+    QTest::newRow("not a number: its place") << QStringList{"abc", "5.1", "-3"} << QList<int>{1, 2, 3};
+    QTest::newRow("too large: its place") << QStringList{"123456", ""} << QList<int>{1, 2};
+    // Numbers are unique: a place or a tvg-chno another channel holds gives way.
+    QTest::newRow("a tvg-chno takes a place: that place moves on") << QStringList{"", "1"} << QList<int>{2, 1};
+    QTest::newRow("moved places stay in order") << QStringList{"", "", "2", ""} << QList<int>{1, 3, 2, 4};
+    QTest::newRow("the first of equal tvg-chno keeps it") << QStringList{"9", "9"} << QList<int>{9, 2};
+    QTest::newRow("a taken tvg-chno: its place, else the next free number") << QStringList{"2", "2", ""} << QList<int>{2, 3, 4};
+    // One channel, one number, wherever it is listed; it counts once among the places.
+    QTest::newRow("a channel in two groups") << QStringList{"@a", "@x", "@b", "@x", "@c"}
+                                            << QList<int>{1, 2, 3, 2, 4};
+    QTest::newRow("in two groups with its tvg-chno") << QStringList{"@a", "5@x", "@b", "5@x"}
+                                                    << QList<int>{1, 5, 3, 5};
+    QTest::newRow("rows without a key are channels of their own") << QStringList{"@", "@"} << QList<int>{1, 2};
 }
 
 void TestWatching::numbers()
 {
-    QFETCH(QStringList, chnos);
-    QFETCH(int, typed);
-    QFETCH(int, found);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, numbers);
     std::vector<NumberedChannel> channels;
-    for (int i = 0; i < chnos.size(); ++i)
-        channels.push_back({101 + i, chnos[i]});
-    const ChannelNumbers numbers(channels);
-    QCOMPARE(numbers.find(typed), found);
-    if (found)
-        QCOMPARE(numbers.numberOf(found), typed);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList parts = rows[i].split(u'@');
+        channels.push_back({101 + i, parts[0], parts.value(1)});
+    }
+    const ChannelNumbers numbered(channels);
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(numbered.numberOf(101 + i), numbers[i]);
+    // Each number names the first row of its channel, and nothing else has a number.
+    for (int n = 0; n <= 10; ++n) {
+        const qsizetype first = numbers.indexOf(n);
+        QCOMPARE(numbered.find(n), first >= 0 ? int32_t(101 + first) : 0);
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        if (!channels[i].key.isEmpty())
+            QCOMPARE(numbered.numberOfKey(channels[i].key), numbers[i]);
+    QCOMPARE(numbered.numberOf(999), 0);
+}
+
+void TestWatching::displayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString limit(displayLimit, u'台');
+    QTest::newRow("short: as it is") << QStringLiteral("CCTV-1 综合") << QStringLiteral("CCTV-1 综合");
+    QTest::newRow("at the limit: whole") << limit << limit;
+    QTest::newRow("past it: cut, with …") << limit + QStringLiteral("更多") << limit + u'…';
+    QTest::newRow("a hundred thousand: cut") << QString(100000, u'A') << QString(displayLimit, u'A') + u'…';
+    // A character outside the BMP is two UTF-16 units: never split between them.
+    const QString face = QStringLiteral("\U0001F600");
+    QTest::newRow("no half character") << QString(displayLimit - 1, u'a') + face + u'b'
+                                       << QString(displayLimit - 1, u'a') + u'…';
+    QTest::newRow("one line") << QStringLiteral("CCTV\n1\r\t综合\u2028台") << QStringLiteral("CCTV 1  综合 台");
+}
+
+void TestWatching::displayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(channels::displayText(text), shown);
 }
 
 void TestWatching::numberEntry()

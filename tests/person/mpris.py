@@ -141,6 +141,15 @@ try:
     check(bool(page_asked(requests, mark, channels[1][1])), "Play starts the channel again")
     check(bool(wait_for(lambda: "Playing" in player_property("PlaybackStatus"), 5)), "it plays again")
     check(bool(wait_for(lambda: len(holds) == 1, 10)), "the screen saver is held off again")
+    # Live television keeps no place: Pause ends the stream, and the panel hears what the
+    # window's status line says (已停止), not a pause that Play would go on from.
+    gdbus("--method", "org.mpris.MediaPlayer2.Player.Pause")
+    check(bool(wait_for(lambda: "Stopped" in player_property("PlaybackStatus"), 5)),
+          "Pause ends the live stream: Stopped (%s)" % player_property("PlaybackStatus"))
+    mark = requests.mark()
+    gdbus("--method", "org.mpris.MediaPlayer2.Player.PlayPause")
+    check(bool(page_asked(requests, mark, channels[1][1])), "PlayPause after a pause starts the channel again")
+    check(bool(wait_for(lambda: "Playing" in player_property("PlaybackStatus"), 5)), "it plays once more")
 
     gdbus("--method", "org.mpris.MediaPlayer2.Quit")
     check(bool(wait_for(lambda: program.poll() is not None, 15)), "Quit ends the program")

@@ -49,6 +49,15 @@ def at(window, x, y):
     return window[0] + x, window[1] + y
 
 
+WINDOW = (0, 0, 745, 585)
+TITLE_BAR = (0, 0, 745, 22)
+
+
+def tip_pixels(rect=WINDOW):
+    """How many pixels of the tip's ground lie in rect (window coordinates)."""
+    return count_colour(screen(), (window[0] + rect[0], window[1] + rect[1], rect[2], rect[3]), TIP_GROUND)
+
+
 def row_centre(window, top):
     return at(window, LIST[0] + 60, LIST[1] + top + 12)
 
@@ -83,6 +92,22 @@ try:
     check(bool(played), "a fresh double click plays the channel (%s)" % (played[:1] or "nothing"))
     time.sleep(1.0)
     save("2-playing")
+    # The first click of the double click asked for the guide; its answer has come by now and
+    # opened no tip ("双击播放" while the channel plays).
+    check(bool(wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/ext/")], 5)),
+          "the double click's first click asked for the guide")
+    time.sleep(0.5)
+    check(tip_pixels() < 30, "no tip is left after the double click (%d tip pixels)" % tip_pixels())
+
+    # 2b. A click on the channel at the top of the list: its tip goes below the row, inside the
+    # window, never over the title bar and its buttons.
+    mark = requests.mark()
+    xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + first))
+    xdo("click", 1)
+    top_tip = wait_for(lambda: tip_pixels() > 200, 10)
+    save("2b-tip-at-the-top")
+    check(bool(top_tip), "a click on the top channel shows its tip")
+    check(tip_pixels(TITLE_BAR) == 0, "the tip leaves the title bar free (%d tip pixels on it)" % tip_pixels(TITLE_BAR))
 
     # 3. A double click on another channel while a tip is on screen plays that channel. The
     # first channel is selected and 54 pixels high now: the second one starts at 78, and once
@@ -103,6 +128,7 @@ try:
           "a double click while the tip of %s is shown plays another channel (%s)" % (tipped, other[:1] or "nothing"))
     time.sleep(1.0)
     save("3-playing-another")
+    check(tip_pixels() < 30, "the double click closed the tip (%d tip pixels left)" % tip_pixels())
 
     # 4. Right click and Escape in the search box keep the typed keyword.
     xdo("mousemove", *at(window, *SEARCH_BOX))

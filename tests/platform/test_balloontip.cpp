@@ -1,7 +1,9 @@
 // The balloon tip: where it goes, what it shows, and when it goes away.
 #include <platform/BalloonTip.h>
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
@@ -32,35 +34,54 @@ private slots:
     void lineBreaksAndDarkGround();
     void shapedToItsOutline_data();
     void shapedToItsOutline();
+    void keepsToItsArea();
+    void givesWayToDialogsAndMenus();
 };
 
 void TestBalloonTip::placement_data()
 {
+    QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<QSize>("body");
     QTest::addColumn<QPoint>("anchor");
     QTest::addColumn<QPoint>("tip");
     QTest::addColumn<bool>("below");
     const QRect s(0, 0, 800, 600);
-    QTest::newRow("middle: above the point") << QPoint(400, 300) << QPoint(400, 300) << false;
-    QTest::newRow("near the top: below") << QPoint(400, 20) << QPoint(400, 20) << true;
-    QTest::newRow("top-left corner") << QPoint(0, 0) << QPoint(0, 0) << true;
-    QTest::newRow("right edge") << QPoint(799, 300) << QPoint(799, 300) << false;
-    QTest::newRow("bottom-right corner") << QPoint(799, 599) << QPoint(799, 599) << false;
-    QTest::newRow("off the screen") << QPoint(2000, -50) << QPoint(799, 0) << true;
+    const QSize b(200, 80);
+    QTest::newRow("middle: above the point") << s << b << QPoint(400, 300) << QPoint(400, 300) << false;
+    QTest::newRow("near the top: below") << s << b << QPoint(400, 20) << QPoint(400, 20) << true;
+    QTest::newRow("top-left corner") << s << b << QPoint(0, 0) << QPoint(0, 0) << true;
+    QTest::newRow("right edge") << s << b << QPoint(799, 300) << QPoint(799, 300) << false;
+    QTest::newRow("bottom-right corner") << s << b << QPoint(799, 599) << QPoint(799, 599) << false;
+    QTest::newRow("off the screen") << s << b << QPoint(2000, -50) << QPoint(799, 0) << true;
+    // A window's area below its title bar: the balloon never rises over the title bar.
+    const QRect w(100, 122, 600, 400);
+    QTest::newRow("the window's top rows: below") << w << b << QPoint(500, 140) << QPoint(500, 140) << true;
+    QTest::newRow("room above within the window") << w << b << QPoint(500, 300) << QPoint(500, 300) << false;
+    QTest::newRow("a point over the title bar: moved below it") << w << b << QPoint(500, 110) << QPoint(500, 122)
+                                                               << true;
+    QTest::newRow("near the window's right edge") << w << b << QPoint(690, 300) << QPoint(690, 300) << false;
+    // Too tall for either side: the roomier one, cut to the bounds.
+    QTest::newRow("too tall: cut below") << QRect(0, 0, 800, 300) << QSize(200, 32767) << QPoint(400, 100)
+                                         << QPoint(400, 100) << true;
+    QTest::newRow("too tall: cut above") << QRect(0, 0, 800, 300) << QSize(200, 32767) << QPoint(400, 250)
+                                         << QPoint(400, 250) << false;
 }
 
 void TestBalloonTip::placement()
 {
+    QFETCH(QRect, bounds);
+    QFETCH(QSize, body);
     QFETCH(QPoint, anchor);
     QFETCH(QPoint, tip);
     QFETCH(bool, below);
-    const QRect screen(0, 0, 800, 600);
-    const platform::BalloonPlacement p = platform::placeBalloon(QSize(200, 80), anchor, screen);
-    QVERIFY2(screen.contains(p.geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p.geometry.x())
+    const platform::BalloonPlacement p = platform::placeBalloon(body, anchor, bounds);
+    QVERIFY2(bounds.contains(p.geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(p.geometry.x())
                                                          .arg(p.geometry.y()).arg(p.geometry.width()).arg(p.geometry.height())));
     QCOMPARE(p.tip(), tip);
     QCOMPARE(p.below, below);
-    QVERIFY(p.geometry.height() > 80);               // the arrow comes on top of the body
     QVERIFY(p.arrowX >= 0 && p.arrowX < p.geometry.width());
+    if (body.height() < bounds.height() / 2)
+        QVERIFY(p.geometry.height() > body.height());   // the arrow comes on top of the body
 }
 
 void TestBalloonTip::showsTheHtmlWithItsArrowAtThePoint()
@@ -176,6 +197,63 @@ void TestBalloonTip::shapedToItsOutline()
     // A tip of another size at another place is shaped anew.
     tip.showTip(anchor, QStringLiteral("<b>one</b>"));
     QCOMPARE(tip.mask().boundingRect(), tip.rect());
+}
+
+// The owner's area (a window below its title bar) keeps the balloon in; a text far too long
+// for it is cut to it, not laid out as a window taller than the screen.
+void TestBalloonTip::keepsToItsArea()
+{
+    const QRect screen = screenArea();
+    const QRect area(screen.center() - QPoint(300, 200), QSize(600, 400));
+    BalloonTip tip;
+    tip.setArea([area] { return area; });
+    const QPoint nearTop(area.center().x(), area.top() + 10);
+    tip.showTip(nearTop, GuideTip);
+    QVERIFY(area.contains(tip.geometry()));
+    QCOMPARE(tip.arrowTip(), nearTop);
+
+    tip.showTip(area.center(), QStringLiteral("<b>长</b>") + QString(20000, u'长'));
+    QVERIFY(tip.isVisible());
+    QVERIFY2(area.contains(tip.geometry()), qPrintable(QStringLiteral("%1x%2").arg(tip.width()).arg(tip.height())));
+
+    // An area off every screen gives way to the screen.
+    tip.setArea([] { return QRect(-5000, -5000, 10, 10); });
+    tip.showTip(screen.center(), GuideTip);
+    QVERIFY(screen.contains(tip.geometry()));
+    QCOMPARE(tip.arrowTip(), screen.center());
+}
+
+// A dialog or a menu opening hides the tip, and while one is open no tip shows over it.
+void TestBalloonTip::givesWayToDialogsAndMenus()
+{
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    BalloonTip tip(&owner);
+    const QPoint point = screenArea().center();
+
+    tip.showTip(point, GuideTip);
+    QVERIFY(tip.isVisible());
+    QDialog dialog(&owner);
+    dialog.open();
+    QVERIFY(!tip.isVisible());
+    QCOMPARE(tip.remainingMs(), -1);
+    tip.showTip(point, GuideTip);
+    QVERIFY(!tip.isVisible());
+    QCOMPARE(tip.html(), GuideTip);   // the text is taken; only the showing waits for no one
+    dialog.close();
+    tip.showTip(point, GuideTip);
+    QVERIFY(tip.isVisible());
+
+    QMenu menu(&owner);
+    menu.addAction(QStringLiteral("播放"));
+    menu.popup(point);
+    QVERIFY(!tip.isVisible());
+    tip.showTip(point, GuideTip);
+    QVERIFY(!tip.isVisible());
+    menu.close();
+    tip.showTip(point, GuideTip);
+    QVERIFY(tip.isVisible());
 }
 
 QTEST_MAIN(TestBalloonTip)

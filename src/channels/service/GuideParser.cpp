@@ -1,6 +1,7 @@
 #include "channels/service/GuideParser.h"
 
 #include "channels/service/CharacterReferences.h"
+#include "channels/watching/DisplayText.h"
 #include "platform/Gbk.h"
 
 #include <QStringList>
@@ -123,10 +124,11 @@ bool hasStarted(const QString& line, const QDateTime& now)
 
 // A programme line as the tip shows it: the service wrote its lines for a browser, so its
 // character references ("&amp;", "&nbsp;") stand for characters; those are then escaped
-// again, so that nothing in a line can become markup of the tip.
+// again, so that nothing in a line can become markup of the tip. A line too long to read is
+// cut before it is laid out.
 QString tipLine(const QString& line)
 {
-    return decodeCharacterReferences(line).toHtmlEscaped();
+    return cappedText(decodeCharacterReferences(line)).toHtmlEscaped();
 }
 
 } // namespace

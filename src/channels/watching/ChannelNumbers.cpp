@@ -1,5 +1,7 @@
 #include "channels/watching/ChannelNumbers.h"
 
+#include <algorithm>
+
 namespace channels {
 
 std::optional<int> ChannelNumbers::parseChno(QStringView text)
@@ -18,27 +20,67 @@ std::optional<int> ChannelNumbers::parseChno(QStringView text)
     return value;
 }
 
+namespace {
+
+// A channel as numbered: its first row, its tvg-chno and its place among the channels.
+struct Distinct {
+    int32_t handle = 0;
+    std::optional<int> chno;
+    int place = 0;
+    int number = 0;
+};
+
+} // namespace
+
 ChannelNumbers::ChannelNumbers(const std::vector<NumberedChannel>& channels)
 {
-    byHandle_.reserve(qsizetype(channels.size()));
-    std::vector<std::pair<int, int32_t>> byPlace;
-    int place = 0;
-    for (const NumberedChannel& channel : channels) {
-        ++place;
-        const std::optional<int> chno = parseChno(channel.chno);
-        const int number = chno ? *chno : place;
-        if (!byHandle_.contains(channel.handle))
-            byHandle_.insert(channel.handle, number);
-        if (chno) {
-            if (!byNumber_.contains(number))
-                byNumber_.insert(number, channel.handle);
-        } else if (place <= maxNumber) {
-            byPlace.emplace_back(number, channel.handle);
+    // The rows come together into channels; a row listed again only points at its channel.
+    std::vector<Distinct> distinct;
+    QHash<QString, size_t> byKey;
+    std::vector<std::pair<int32_t, size_t>> rows;
+    rows.reserve(channels.size());
+    for (const NumberedChannel& row : channels) {
+        size_t at = distinct.size();
+        if (!row.key.isEmpty()) {
+            const auto known = byKey.constFind(row.key);
+            if (known != byKey.constEnd())
+                at = *known;
+            else
+                byKey.insert(row.key, at);
         }
+        if (at == distinct.size())
+            distinct.push_back({row.handle, parseChno(row.chno), int(distinct.size()) + 1, 0});
+        rows.emplace_back(row.handle, at);
     }
-    for (const auto& [number, handle] : byPlace)
-        if (!byNumber_.contains(number))
-            byNumber_.insert(number, handle);
+
+    // A tvg-chno is the channel's own choice: the first to claim a number has it. A channel
+    // without one, or whose number another claimed first, keeps its place when that is free,
+    // else takes the next number free after it.
+    for (Distinct& channel : distinct)
+        if (channel.chno && !byNumber_.contains(*channel.chno)) {
+            channel.number = *channel.chno;
+            byNumber_.insert(channel.number, channel.handle);
+        }
+    int last = 0;
+    for (Distinct& channel : distinct) {
+        if (channel.number)
+            continue;
+        int number = std::max(channel.place, last + 1);
+        while (number <= maxNumber && byNumber_.contains(number))
+            ++number;
+        if (number > maxNumber)
+            break;   // no number left for this channel nor any after it
+        channel.number = last = number;
+        byNumber_.insert(number, channel.handle);
+    }
+
+    byHandle_.reserve(qsizetype(rows.size()));
+    for (const auto& [handle, at] : rows)
+        if (!byHandle_.contains(handle) && distinct[at].number)
+            byHandle_.insert(handle, distinct[at].number);
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        if (distinct[it.value()].number)
+            byKey_.insert(it.key(), distinct[it.value()].number);
 }
 
 } // namespace channels

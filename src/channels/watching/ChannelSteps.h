@@ -2,8 +2,11 @@
 // Channel up and down as a television does them: the next or the previous channel in list
 // order, across groups, round from the last to the first. A channel played from 我的收藏 steps
 // among the favourites; any other steps through the source's own list (最近观看 reorders itself
-// as one watches, so it is no order to step in). Pure: the list's channels come in as rows.
+// as one watches, so it is no order to step in). A channel listed in several groups is one
+// channel: a step never lands on the channel playing, and passes over a channel's rows after
+// its first in the same ring. Pure: the list's channels come in as rows.
 
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,13 +19,14 @@ struct RingRow {
     int32_t handle = 0;
     ChannelRing ring = ChannelRing::Source;
     bool available = true;   // a favourite the source no longer lists is passed over
+    QString key;             // rows with the same key are one channel; empty: a channel of its own
 };
 
 // rows: the list's channels in list order (group rows are not channels and never come in).
 // from: the index in rows of the channel playing, when it is there. step: +1 next, -1 previous.
-// The channel to play, or 0 when the ring has none; the playing channel itself when it is the
-// only one. A channel playing from 最近观看 steps as from the start of the source's list unless
-// the caller gives its place there.
+// The channel to play, or 0 when the ring has none; the playing channel's own row when no other
+// channel is there. A channel playing from 最近观看 steps as from the start of the source's list
+// unless the caller gives its place there.
 int32_t stepChannel(const std::vector<RingRow>& rows, std::optional<size_t> from, int step);
 
 } // namespace channels
