@@ -123,7 +123,7 @@ def start_window_manager(env):
     def managing():
         return subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
                               text=True).stdout.find("window id") >= 0
-    if not wait_for(managing, 10):
+    if not wait_for(managing, 30):
         raise RuntimeError("the window manager did not start")
 
 
