@@ -3,7 +3,6 @@
 #include "app/MainWindow.h"
 #include "app/OnScreenInfo.h"
 #include "channels/KeptView.h"
-#include "channels/ListedChannels.h"
 #include "channels/PinnedGroups.h"
 #include "grouplist/GroupListBox.h"
 
@@ -35,14 +34,18 @@ ChannelSwitcher::ChannelSwitcher(MainWindow& window, OnScreenInfo& info)
     channels::ChannelService& service = window_.service();
     connect(&service, &channels::ChannelService::channelPlayed, this, &ChannelSwitcher::channelPlayed);
     // Numbers are places in the list: a new layout numbers anew.
-    connect(&service, &channels::ChannelService::listLoadFinished, this, [this] { numbers_.reset(); });
-    connect(&service, &channels::ChannelService::listShownEarly, this, [this] { numbers_.reset(); });
+    const auto laidOutAgain = [this] {
+        numbers_.reset();
+        keys_.clear();
+    };
+    connect(&service, &channels::ChannelService::listLoadFinished, this, laidOutAgain);
+    connect(&service, &channels::ChannelService::listShownEarly, this, laidOutAgain);
 }
 
 const channels::ChannelNumbers& ChannelSwitcher::numbers()
 {
     if (!numbers_)
-        numbers_.emplace(channels::listedChannels(window_.state().channelList, window_.service()).numbered);
+        numbers_.emplace(channels::listedChannels(window_.state().channelList, window_.service(), &keys_).numbered);
     return *numbers_;
 }
 
@@ -78,13 +81,13 @@ int32_t ChannelSwitcher::playingHandle() const
 {
     if (!playing_)
         return 0;
-    return find(*playing_, channels::listedChannels(window_.state().channelList, window_.service()).rows);
+    return find(*playing_, channels::listedChannels(window_.state().channelList, window_.service(), &keys_).rows);
 }
 
 void ChannelSwitcher::step(int direction)
 {
     grouplist::GroupListBox& list = window_.state().channelList;
-    const channels::ListedChannels listed = channels::listedChannels(list, window_.service());
+    const channels::ListedChannels listed = channels::listedChannels(list, window_.service(), &keys_);
     if (listed.rows.empty())
         return;
     std::optional<size_t> from;
@@ -106,7 +109,7 @@ void ChannelSwitcher::back()
 {
     if (!before_)
         return;
-    const int32_t handle = find(*before_, channels::listedChannels(window_.state().channelList, window_.service()).rows);
+    const int32_t handle = find(*before_, channels::listedChannels(window_.state().channelList, window_.service(), &keys_).rows);
     if (handle > 0)
         play(handle);
 }

@@ -4,6 +4,7 @@
 // opened, the list scrolled to it) and plays it; each channel that starts, however it was
 // chosen, is shown over the video with its number and programmes.
 
+#include "channels/ListedChannels.h"
 #include "channels/watching/ChannelNumbers.h"
 #include "channels/watching/ChannelSteps.h"
 #include "channels/watching/NumberEntry.h"
@@ -74,7 +75,9 @@ private:
     OnScreenInfo& info_;
     std::optional<Played> playing_, before_;
     std::optional<Now> now_;
-    std::optional<channels::ChannelNumbers> numbers_;   // until the list is laid out again
+    // Until the list is laid out again.
+    std::optional<channels::ChannelNumbers> numbers_;
+    mutable channels::ChannelKeys keys_;   // a cache: const readers fill it too
     QElapsedTimer clock_;
     channels::NumberEntry entry_;
     QTimer entryTimer_;

@@ -27,7 +27,25 @@ QString channelKey(const grouplist::ItemInfo& item)
     return item.number + u'\x1f' + item.name + u'\x1f' + item.remark;
 }
 
-ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service)
+namespace {
+
+QString keyOf(const grouplist::GroupListBox& list, int32_t handle, ChannelKeys* keys)
+{
+    if (keys) {
+        const auto known = keys->constFind(handle);
+        if (known != keys->constEnd())
+            return *known;
+    }
+    grouplist::ItemInfo item;
+    const QString key = list.getItemInfo(handle, item) ? channelKey(item) : QString();
+    if (keys)
+        keys->insert(handle, key);
+    return key;
+}
+
+} // namespace
+
+ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service, ChannelKeys* keys)
 {
     ListedChannels listed;
     // While a search narrows the list, the steps stay among what it shows.
@@ -39,13 +57,12 @@ ListedChannels listedChannels(const grouplist::GroupListBox& list, const Channel
                 shown.insert(rows->itemData(row));
 
     ChannelRing ring = ChannelRing::Source;
-    grouplist::ItemInfo item;
     for (const grouplist::GroupListBox::ListedElement& e : list.listedElements()) {
         if (e.isGroup) {
             ring = ringOf(list.getGroupName(e.handle));
             continue;
         }
-        const QString key = list.getItemInfo(e.handle, item) ? channelKey(item) : QString();
+        const QString key = keyOf(list, e.handle, keys);
         if (ring == ChannelRing::Source)
             listed.numbered.push_back({e.handle, service.channelNumber(e.handle), key});
         if (!narrowed || shown.contains(e.handle))

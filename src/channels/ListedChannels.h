@@ -7,6 +7,8 @@
 #include "channels/watching/ChannelNumbers.h"
 #include "channels/watching/ChannelSteps.h"
 
+#include <QHash>
+#include <QString>
 #include <vector>
 
 namespace grouplist {
@@ -23,7 +25,12 @@ struct ListedChannels {
     std::vector<NumberedChannel> numbered;     // the source's channels, for the numbers
 };
 
-ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service);
+// Each row's channel key (below) while the list stands: reading a row's texts costs more than
+// the whole walk, at every step through a long list. Rows it lacks are read and added.
+using ChannelKeys = QHash<int32_t, QString>;
+
+ListedChannels listedChannels(const grouplist::GroupListBox& list, const ChannelService& service,
+                              ChannelKeys* keys = nullptr);
 
 // What makes two rows one channel: the same code, name and address. A channel listed in two
 // groups, and a row of 我的收藏 or 最近观看 and the row it copies, share it.

@@ -36,17 +36,17 @@ ChannelNumbers::ChannelNumbers(const std::vector<NumberedChannel>& channels)
 {
     // The rows come together into channels; a row listed again only points at its channel.
     std::vector<Distinct> distinct;
-    QHash<QString, size_t> byKey;
     std::vector<std::pair<int32_t, size_t>> rows;
     rows.reserve(channels.size());
+    channelOfKey_.reserve(qsizetype(channels.size()));
     for (const NumberedChannel& row : channels) {
         size_t at = distinct.size();
         if (!row.key.isEmpty()) {
-            const auto known = byKey.constFind(row.key);
-            if (known != byKey.constEnd())
+            const auto known = channelOfKey_.constFind(row.key);
+            if (known != channelOfKey_.constEnd())
                 at = *known;
             else
-                byKey.insert(row.key, at);
+                channelOfKey_.insert(row.key, at);
         }
         if (at == distinct.size())
             distinct.push_back({row.handle, parseChno(row.chno), int(distinct.size()) + 1, 0});
@@ -78,9 +78,15 @@ ChannelNumbers::ChannelNumbers(const std::vector<NumberedChannel>& channels)
     for (const auto& [handle, at] : rows)
         if (!byHandle_.contains(handle) && distinct[at].number)
             byHandle_.insert(handle, distinct[at].number);
-    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-        if (distinct[it.value()].number)
-            byKey_.insert(it.key(), distinct[it.value()].number);
+    numberOfChannel_.reserve(distinct.size());
+    for (const Distinct& channel : distinct)
+        numberOfChannel_.push_back(channel.number);
+}
+
+int ChannelNumbers::numberOfKey(const QString& key) const
+{
+    const auto channel = key.isEmpty() ? channelOfKey_.constEnd() : channelOfKey_.constFind(key);
+    return channel == channelOfKey_.constEnd() ? 0 : numberOfChannel_[*channel];
 }
 
 } // namespace channels

@@ -33,7 +33,7 @@ public:
     // left without one (past maxNumber).
     int numberOf(int32_t handle) const { return byHandle_.value(handle, 0); }
     // The number of the channel with that key (a row copied into another group has it), or 0.
-    int numberOfKey(const QString& key) const { return key.isEmpty() ? 0 : byKey_.value(key, 0); }
+    int numberOfKey(const QString& key) const;
     bool isEmpty() const { return byHandle_.isEmpty(); }
 
     // A tvg-chno as a number: digits only (surrounding spaces allowed), 1 to maxNumber.
@@ -42,7 +42,8 @@ public:
 private:
     QHash<int, int32_t> byNumber_;
     QHash<int32_t, int> byHandle_;
-    QHash<QString, int> byKey_;
+    QHash<QString, size_t> channelOfKey_;   // into numberOfChannel_
+    std::vector<int> numberOfChannel_;      // per channel in list order; 0: none
 };
 
 } // namespace channels
