@@ -19,6 +19,10 @@
 #include <QIcon>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
@@ -60,7 +64,7 @@ int main(int argc, char** argv)
         instance.listen();
 
     app::Application application(app::ChannelSources::startSettings(start.source));
-    return application.run([&](app::MainWindow& window, channels::ChannelService& service,
+    const int exitCode = application.run([&](app::MainWindow& window, channels::ChannelService& service,
                                channels::AppState& state) {
         auto* sources = new app::ChannelSources(window, settings, start, /*attended=*/!unattended);
         QObject::connect(&instance, &app::SingleInstance::sourceHandedOver, sources,
@@ -71,4 +75,11 @@ int main(int argc, char** argv)
             app::joinDesktopSession(window);
         }
     });
+#if defined(__SANITIZE_ADDRESS__)
+    // In a sanitizer build the leak check runs here, once the program has let go of its own
+    // state and before the libraries unload: the GL driver, unloaded at exit, would otherwise
+    // leave its own blocks nameless and so beyond any suppression.
+    __lsan_do_leak_check();
+#endif
+    return exitCode;
 }
