@@ -43,7 +43,6 @@ SHOTS = os.path.abspath(ARGS.shots) if ARGS.shots else tempfile.mkdtemp(prefix="
 os.makedirs(SHOTS, exist_ok=True)
 PROGRAM = os.path.join(BUILD, "src/app/chengyu-tv")
 WORK = tempfile.mkdtemp(prefix="startup-stress-work-", dir=os.environ.get("TMPDIR"))
-TITLE = "澄屿网络电视"
 PROMPT_TITLES = ("节目列表读取超时", "无法连接节目列表所在的服务器", "节目列表")
 LOADED = "list load finished"   # the program's debug line once a load has ended
 
