@@ -300,7 +300,8 @@ void TestStreamRelay::slowStrangersHoldNoWorker()
     for (auto& stranger : strangers)
         QVERIFY(stranger->closedByPeer(int(std::max<qint64>(0, 2500 - timer.elapsed()))));
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(relay_->waitingConnections(), 0);
+    // The gate counts once its sweep is done, which may be a moment after a stranger sees its close.
+    QTRY_COMPARE_WITH_TIMEOUT(relay_->waitingConnections(), 0, 500);
     page.close();
     QTRY_COMPARE_WITH_TIMEOUT(relay_->runningRequests(), 0, 3000);
     relay_->closeSession(session);
