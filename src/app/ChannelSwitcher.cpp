@@ -3,27 +3,11 @@
 #include "app/MainWindow.h"
 #include "app/OnScreenInfo.h"
 #include "channels/KeptView.h"
-#include "channels/PinnedGroups.h"
 #include "grouplist/GroupListBox.h"
 
 #include <QDateTime>
 
 namespace app {
-
-using channels::ChannelRing;
-
-namespace {
-
-ChannelRing ringOfGroup(const QString& name)
-{
-    if (name == channels::favouritesGroupName)
-        return ChannelRing::Favourites;
-    if (name == channels::recentGroupName)
-        return ChannelRing::Recent;
-    return ChannelRing::Source;
-}
-
-} // namespace
 
 ChannelSwitcher::ChannelSwitcher(MainWindow& window, OnScreenInfo& info)
     : QObject(&window), window_(window), info_(info), entry_([this] { return clock_.elapsed(); })
@@ -31,77 +15,40 @@ ChannelSwitcher::ChannelSwitcher(MainWindow& window, OnScreenInfo& info)
     clock_.start();
     entryTimer_.setSingleShot(true);
     connect(&entryTimer_, &QTimer::timeout, this, &ChannelSwitcher::numberDue);
-    channels::ChannelService& service = window_.service();
-    connect(&service, &channels::ChannelService::channelPlayed, this, &ChannelSwitcher::channelPlayed);
-    // Numbers are places in the list: a new layout numbers anew.
-    const auto laidOutAgain = [this] {
-        numbers_.reset();
-        keys_.clear();
-    };
-    connect(&service, &channels::ChannelService::listLoadFinished, this, laidOutAgain);
-    connect(&service, &channels::ChannelService::listShownEarly, this, laidOutAgain);
+    connect(&window_.service(), &channels::ChannelService::channelPlayed, this, &ChannelSwitcher::channelPlayed);
 }
 
-const channels::ChannelNumbers& ChannelSwitcher::numbers()
+const channels::ChannelModel& ChannelSwitcher::model() const
 {
-    if (!numbers_)
-        numbers_.emplace(channels::listedChannels(window_.state().channelList, window_.service(), &keys_).numbered);
-    return *numbers_;
+    return window_.service().channelModel();
 }
 
 std::optional<ChannelSwitcher::Played> ChannelSwitcher::playedOf(int32_t handle) const
 {
-    const grouplist::GroupListBox& list = window_.state().channelList;
+    const channels::ChannelModel::Row* row = model().row(handle);
     grouplist::ItemInfo item;
-    if (!list.getItemInfo(handle, item))
+    if (!row || !window_.state().channelList.getItemInfo(handle, item))
         return std::nullopt;
-    return Played{handle, item.number, item.name, item.remark, ringOfGroup(list.getGroupName(item.groupHandle))};
+    return Played{handle, row->key, item.name, row->ring};
 }
 
-int32_t ChannelSwitcher::find(const Played& played, const std::vector<channels::RingRow>& rows) const
+int32_t ChannelSwitcher::find(const Played& played) const
 {
-    // The same row while the list stands; after a new layout the same channel in the same ring,
-    // else in the source's list.
-    const grouplist::GroupListBox& list = window_.state().channelList;
-    const auto same = [&](int32_t handle) {
-        grouplist::ItemInfo item;
-        return list.getItemInfo(handle, item) && item.number == played.number && item.name == played.name
-            && item.remark == played.remark;
-    };
-    if (same(played.handle))
-        return played.handle;
-    for (ChannelRing ring : {played.ring, ChannelRing::Source})
-        for (const channels::RingRow& row : rows)
-            if (row.ring == ring && same(row.handle))
-                return row.handle;
-    return 0;
+    return model().find(played.handle, played.key, played.ring);
 }
 
 int32_t ChannelSwitcher::playingHandle() const
 {
-    if (!playing_)
-        return 0;
-    return find(*playing_, channels::listedChannels(window_.state().channelList, window_.service(), &keys_).rows);
+    return playing_ ? find(*playing_) : 0;
 }
 
 void ChannelSwitcher::step(int direction)
 {
-    grouplist::GroupListBox& list = window_.state().channelList;
-    const channels::ListedChannels listed = channels::listedChannels(list, window_.service(), &keys_);
-    if (listed.rows.empty())
-        return;
-    std::optional<size_t> from;
-    if (playing_) {
-        int32_t at = find(*playing_, listed.rows);
-        // 最近观看 is no order to step in: from the same channel in the source's list.
-        if (at && playing_->ring == ChannelRing::Recent)
-            at = channels::sourceRowOf(list, listed.rows, at);
-        for (size_t i = 0; at && i < listed.rows.size(); ++i)
-            if (listed.rows[i].handle == at)
-                from = i;
-    }
-    const int32_t next = channels::stepChannel(listed.rows, from, direction);
-    if (next > 0 && (!from || next != listed.rows[*from].handle))
+    const int32_t from = playingHandle();
+    const int32_t next = model().step(from, direction);
+    // With no other channel to go to, the step lands on the one playing (perhaps another row of it).
+    const channels::ChannelModel::Row* row = model().row(next);
+    if (next > 0 && row && !(playing_ && row->key == playing_->key))
         play(next);
 }
 
@@ -109,7 +56,7 @@ void ChannelSwitcher::back()
 {
     if (!before_)
         return;
-    const int32_t handle = find(*before_, channels::listedChannels(window_.state().channelList, window_.service(), &keys_).rows);
+    const int32_t handle = find(*before_);
     if (handle > 0)
         play(handle);
 }
@@ -130,7 +77,7 @@ void ChannelSwitcher::play(int32_t handle)
 void ChannelSwitcher::typeDigit(int digit)
 {
     // An empty list has no number to go to.
-    if (numbers().isEmpty())
+    if (model().numbers().isEmpty())
         return;
     const QString digits = entry_.type(digit);
     info_.showCorner(digits + u'-', 0);
@@ -143,7 +90,7 @@ void ChannelSwitcher::commitNumber()
     const std::optional<int> number = entry_.commit();
     if (!number)
         return;
-    const int32_t handle = numbers().find(*number);
+    const int32_t handle = model().numbers().find(*number);
     if (handle <= 0) {
         info_.showCorner(QStringLiteral("没有这个频道"), OnScreenInfo::messageMs);
         return;
@@ -170,12 +117,7 @@ void ChannelSwitcher::numberDue()
 
 int ChannelSwitcher::numberOf(int32_t handle)
 {
-    const channels::ChannelNumbers& all = numbers();
-    if (const int number = all.numberOf(handle))
-        return number;
-    // A row of 我的收藏 or 最近观看 carries the number of the channel it stands for.
-    grouplist::ItemInfo item;
-    return window_.state().channelList.getItemInfo(handle, item) ? all.numberOfKey(channels::channelKey(item)) : 0;
+    return model().numberOf(handle);
 }
 
 void ChannelSwitcher::channelPlayed(int32_t handle)
@@ -183,8 +125,7 @@ void ChannelSwitcher::channelPlayed(int32_t handle)
     const std::optional<Played> played = playedOf(handle);
     if (!played)
         return;
-    const bool sameChannel = playing_ && playing_->number == played->number && playing_->name == played->name
-        && playing_->remark == played->remark;
+    const bool sameChannel = playing_ && playing_->key == played->key;
     if (playing_ && !sameChannel)
         before_ = playing_;
     playing_ = played;

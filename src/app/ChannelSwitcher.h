@@ -4,7 +4,7 @@
 // opened, the list scrolled to it) and plays it; each channel that starts, however it was
 // chosen, is shown over the video with its number and programmes.
 
-#include "channels/ListedChannels.h"
+#include "channels/model/ChannelModel.h"
 #include "channels/watching/ChannelNumbers.h"
 #include "channels/watching/ChannelSteps.h"
 #include "channels/watching/NumberEntry.h"
@@ -59,25 +59,23 @@ signals:
     void started();
 
 private:
+    // A channel played: its row then, and what finds it again after the list is laid out anew.
     struct Played {
         int32_t handle = 0;
-        QString number, name, remark;
+        QString key, name;
         channels::ChannelRing ring = channels::ChannelRing::Source;
     };
     std::optional<Played> playedOf(int32_t handle) const;
-    int32_t find(const Played& played, const std::vector<channels::RingRow>& rows) const;
+    int32_t find(const Played& played) const;
+    const channels::ChannelModel& model() const;
     void channelPlayed(int32_t handle);
     void showChannel(int32_t handle, bool requestGuide);
     void numberDue();
-    const channels::ChannelNumbers& numbers();
 
     MainWindow& window_;
     OnScreenInfo& info_;
     std::optional<Played> playing_, before_;
     std::optional<Now> now_;
-    // Until the list is laid out again.
-    std::optional<channels::ChannelNumbers> numbers_;
-    mutable channels::ChannelKeys keys_;   // a cache: const readers fill it too
     QElapsedTimer clock_;
     channels::NumberEntry entry_;
     QTimer entryTimer_;

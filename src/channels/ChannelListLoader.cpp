@@ -154,6 +154,8 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             logos->forgetItems();
         app.channelList.clearItems();
         app.channelList.removeGroups();
+        feed.clear();
+        listChanged();
         playlist = fill->playlist;
         playlistChannels.reset(fill->fromPlaylist ? fill->playlist : nullptr);
         filter.reset(fill->index);
@@ -381,6 +383,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
                                           grouplist::ItemHandle& group, QString& sentinel, Indexed indexed)
 {
+    listChanged();
     QElapsedTimer batch;
     batch.start();
     size_t i = from;
@@ -390,6 +393,7 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             sentinel = entry.name;
             setTag(controls.listHost, sentinel);
             group = app.channelList.addGroup(entry.name);
+            feed.groupAdded(group, entry.name);
             if (indexed == Indexed::Yes)
                 filter.groupAdded(group);
         } else if (group == 0) {
@@ -410,6 +414,7 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
             if (added) {
                 if (entry.channel >= 0)
                     playlistChannels.add(item.handle, size_t(entry.channel));
+                feed.channelAdded(group, item, q->channelNumber(item.handle));
                 if (logos && !entry.logo.isEmpty())
                     logos->itemWithLogoAdded();
             }
@@ -444,8 +449,10 @@ void ChannelService::Impl::returnFocusToList(bool keepSearchBox) const
 // list) is filtered again by the box's keyword.
 void ChannelService::Impl::filterAgain()
 {
-    if (controls.searchBox && controls.searchBox->text() != texts::searchHint)
+    if (controls.searchBox && controls.searchBox->text() != texts::searchHint) {
         filter.apply(controls.searchBox->text(), app.channelList);
+        shownChanged();
+    }
 }
 
 // The kept list stands while the source is read: the person can use it at once.

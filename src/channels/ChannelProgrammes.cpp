@@ -1,6 +1,7 @@
 // What a channel is beyond its row: its number, its logo, its programmes, for the window's
 // on-screen information and programme list.
 #include "channels/AvatarLogo.h"
+#include "channels/ChannelModelFeed.h"
 #include "channels/ChannelServiceImpl.h"
 #include "channels/Logging.h"
 #include "channels/PlaylistGuideTip.h"
@@ -14,6 +15,21 @@
 #include <QPointer>
 
 namespace channels {
+
+const ChannelModel& ChannelService::channelModel() const
+{
+    Impl& d = *d_;
+    if (d.modelStale) {
+        d.model.reset(d.feed.rows());
+        d.modelStale = false;
+        d.shownStale = true;
+    }
+    if (d.shownStale) {
+        d.model.narrow(shownRows(d.app.channelList));
+        d.shownStale = false;
+    }
+    return d.model;
+}
 
 QString ChannelService::channelNumber(int32_t handle) const
 {

@@ -174,6 +174,8 @@ bool ChannelService::refreshPinnedGroup(const QString& name)
     const std::vector<ChannelListEntry> rows = pinnedEntries(*d.lastEntries, wanted);
     const KeptView view = captureView(list);
     list.clearItems(group);
+    d.feed.groupCleared(group);
+    d.listChanged();
     // The group's own line comes first in rows: its channels follow it.
     QString sentinel = Impl::tag(d.controls.listHost);
     for (size_t next = rows.empty() ? 0 : 1; next < rows.size();)
@@ -222,6 +224,7 @@ void ChannelService::filterAsTyped(const QString& text)
         return;
     }
     d_->filter.apply(keyword, d_->app.channelList);
+    d_->shownChanged();
 }
 
 bool ChannelService::clearSearchBox()

@@ -21,6 +21,7 @@ class ListCache;
 
 namespace channels {
 
+class ChannelModel;
 class StatusLine;
 
 class ChannelService : public QObject {
@@ -67,6 +68,10 @@ public:
     void searchBoxFocusOut(Qt::FocusReason reason = Qt::OtherFocusReason);
     // The guide tip for a channel code and name, as a click on that channel shows it.
     void showGuideFor(const QString& code, const QString& name);
+
+    // The channels of the list as the channel keys, the numbers and the desktop's controls ask
+    // for them, current with the list on screen.
+    const ChannelModel& channelModel() const;
 
     // A playlist channel's tvg-chno as the playlist wrote it; empty for the service's channels
     // and for a handle that is no channel.

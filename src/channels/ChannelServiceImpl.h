@@ -9,6 +9,8 @@
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
 #include "channels/ChannelFilter.h"
+#include "channels/ChannelModelFeed.h"
+#include "channels/model/ChannelModel.h"
 #include "channels/PinnedGroups.h"
 #include "channels/StatusLine.h"
 #include "channels/store/GuideCache.h"
@@ -141,6 +143,14 @@ struct ChannelService::Impl {
     std::shared_ptr<ListFill> interimFill;   // a kept list being laid out while its source is read
     // The list as the person types (ChannelFilter.h): its index comes with each load.
     ChannelFilter filter;
+    // The channels of the list (model/ChannelModel.h), rebuilt from it when next asked after a
+    // layout changes it, and narrowed after a search. Only the list's writers below mark it.
+    ChannelModel model;
+    ChannelModelFeed feed;   // what the loader laid out, for the model
+    bool modelStale = true;
+    bool shownStale = false;
+    void listChanged() { modelStale = true; }
+    void shownChanged() { shownStale = true; }
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.

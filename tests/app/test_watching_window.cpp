@@ -21,6 +21,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -44,25 +46,39 @@ struct Fixture {
         QApplication::setActiveWindow(&window);
         QTRY_VERIFY_WITH_TIMEOUT(!window.service().isLoading(), 15000);
     }
-    // Two groups of two channels, closed, as a load leaves them.
-    QList<int32_t> addChannels()
+    // The channels laid out by a load of a playlist of these rows (group, name), in list order.
+    QTemporaryDir dir;
+    QList<int32_t> showPlaylist(const QList<std::pair<QString, QString>>& rows)
     {
+        QByteArray m3u = "#EXTM3U\n";
+        for (const auto& [group, name] : rows)
+            m3u += "#EXTINF:-1 group-title=\"" + group.toUtf8() + "\"," + name.toUtf8() + "\nhttp://127.0.0.1:9/"
+                + QByteArray::number(qHash(name)) + ".m3u8\n";
+        const QString path = dir.filePath(QStringLiteral("list.m3u"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(m3u) != m3u.size())
+            return {};
+        file.close();
+        app::startUp(window, state, {apptest::unreachableBase, QStringLiteral("http://127.0.0.1:9/guide/"), path});
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        QApplication::setActiveWindow(&window);
+        QElapsedTimer waited;
+        waited.start();
+        while ((window.service().isLoading() || state.channelList.listedElements().empty()) && waited.elapsed() < 15000)
+            QTest::qWait(20);
         QList<int32_t> handles;
-        grouplist::GroupListBox& list = state.channelList;
-        for (const QString& group : {QStringLiteral("甲"), QStringLiteral("乙")}) {
-            const grouplist::ItemHandle g = list.addGroup(group, false);
-            for (int i = 1; i <= 2; ++i) {
-                grouplist::ItemInfo item;
-                item.groupHandle = g;
-                item.name = group + QString::number(i);
-                item.number = item.name;
-                item.remark = QStringLiteral("tv/play/") + item.name + QStringLiteral(".html");
-                item.online = true;
-                list.addItem(item, channels::avatarLogoImage());
-                handles << item.handle;
-            }
-        }
-        Q_ASSERT(handles.size() == 4 && !handles.contains(0));
+        for (const grouplist::GroupListBox::ListedElement& e : state.channelList.listedElements())
+            if (!e.isGroup)
+                handles << e.handle;
+        return handles;
+    }
+    // Two groups of two channels, closed, as a load leaves them.
+    QList<int32_t> showChannels()
+    {
+        const QString a = QStringLiteral("甲"), b = QStringLiteral("乙");
+        const QList<int32_t> handles = showPlaylist({{a, a + u'1'}, {a, a + u'2'}, {b, b + u'1'}, {b, b + u'2'}});
+        Q_ASSERT(handles.size() == 4);
         return handles;
     }
 };
@@ -131,9 +147,8 @@ void TestWatchingWindow::fullScreenAndBack()
 void TestWatchingWindow::channelKeysLeaveTheSearchBoxAlone()
 {
     Fixture f;
-    f.showIdle();
     MainWindow& w = f.window;
-    const QList<int32_t> channels = f.addChannels();
+    const QList<int32_t> channels = f.showChannels();
     QSignalSpy played(&w.service(), &channels::ChannelService::channelPlayed);
 
     w.编辑框1->setFocus(Qt::MouseFocusReason);
@@ -164,9 +179,8 @@ void TestWatchingWindow::channelKeysLeaveTheSearchBoxAlone()
 void TestWatchingWindow::informationOverTheVideoIsRead()
 {
     Fixture f;
-    f.showIdle();
     MainWindow& w = f.window;
-    const QList<int32_t> channels = f.addChannels();
+    const QList<int32_t> channels = f.showChannels();
     w.watching().switcher().play(channels[3]);
     app::OnScreenInfo& info = w.watching().info();
     QVERIFY(info.isVisible());
@@ -193,21 +207,12 @@ void TestWatchingWindow::informationOverTheVideoIsRead()
 void TestWatchingWindow::informationShowsTheNameWholeAboveTheNote()
 {
     Fixture f;
-    f.showIdle();
     MainWindow& w = f.window;
-    grouplist::GroupListBox& list = f.state.channelList;
-    const grouplist::ItemHandle group = list.addGroup(QStringLiteral("测试流"), false);
-    const auto add = [&](const QString& name) {
-        grouplist::ItemInfo item;
-        item.groupHandle = group;
-        item.name = name;
-        item.remark = QStringLiteral("tv/play/x.html");
-        item.online = true;
-        list.addItem(item, channels::avatarLogoImage());
-        return item.handle;
-    };
-    const int32_t ac3 = add(QStringLiteral("CCTV-1 AC-3"));
-    const int32_t lengthy = add(QString(300, u'长'));
+    const QString group = QStringLiteral("测试流");
+    const QList<int32_t> rows = f.showPlaylist({{group, QStringLiteral("CCTV-1 AC-3")}, {group, QString(300, u'长')}});
+    QCOMPARE(rows.size(), 2);
+    const int32_t ac3 = rows[0];
+    const int32_t lengthy = rows[1];
     app::OnScreenInfo& info = w.watching().info();
 
     w.watching().switcher().play(ac3);
@@ -235,15 +240,15 @@ void TestWatchingWindow::informationShowsTheNameWholeAboveTheNote()
 void TestWatchingWindow::aChannelInTwoGroupsIsOneChannel()
 {
     Fixture f;
-    f.showIdle();
     MainWindow& w = f.window;
     grouplist::GroupListBox& list = f.state.channelList;
-    const QList<int32_t> channels = f.addChannels();   // 甲1 甲2 | 乙1 乙2
+    const QString a = QStringLiteral("甲"), b = QStringLiteral("乙");
+    // 甲1 甲2 | 乙1 乙2 | 甲2 again, last in the list
+    const QList<int32_t> channels =
+        f.showPlaylist({{a, a + u'1'}, {a, a + u'2'}, {b, b + u'1'}, {b, b + u'2'}, {QStringLiteral("丙"), a + u'2'}});
+    QCOMPARE(channels.size(), 5);
     grouplist::ItemInfo again;
-    QVERIFY(list.getItemInfo(channels[1], again));
-    again.handle = 0;
-    again.groupHandle = list.addGroup(QStringLiteral("丙"), false);
-    QVERIFY(list.addItem(again, channels::avatarLogoImage()));   // 甲2 again, last in the list
+    QVERIFY(list.getItemInfo(channels[4], again));
     app::ChannelSwitcher& switcher = w.watching().switcher();
 
     QCOMPARE(switcher.numberOf(again.handle), 2);
