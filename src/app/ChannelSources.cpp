@@ -199,11 +199,17 @@ void ChannelSources::watchStores()
                 words = QStringLiteral("%1文件 %2 已损坏，%1暂不显示").arg(what, problem.path);
                 break;
             }
-            sayStoreProblem(words);
+            // What was watched is written behind: its reads and writes may come from its worker.
+            QMetaObject::invokeMethod(this, [this, words] { sayStoreProblem(words); }, Qt::AutoConnection);
         };
     };
     favourites_.setProblemHandler(handler(QStringLiteral("收藏")));
     history_.setProblemHandler(handler(QStringLiteral("观看记录")));
+    history_.setWriteProblemHandler([this](const QString& error) {
+        QMetaObject::invokeMethod(this, [this, error] {
+            window_.service().statusLine().notice(QStringLiteral("无法保存观看记录：") + error);
+        }, Qt::QueuedConnection);
+    });
     storeProblemTimer_.setSingleShot(true);
     storeProblemTimer_.setInterval(storeProblemShownMs);
     connect(&storeProblemTimer_, &QTimer::timeout, this, [this] {

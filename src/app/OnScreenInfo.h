@@ -47,7 +47,6 @@ public:
     // empty: the channel's card stands above it.
     void setVideoNote(const QString& note);
 
-    bool channelShown() const { return channelTimer_.isActive(); }
     // The channel's lines as they are painted (a name cut with … only when it does not fit),
     // and where its card lies; empty while it is not shown.
     QStringList shownLines() const;

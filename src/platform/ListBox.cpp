@@ -290,11 +290,6 @@ int ListBox::rowTop(int row) const
     return tops_[row];
 }
 
-int ListBox::totalHeight() const
-{
-    return totalHeight_;
-}
-
 void ListBox::ensureTops() const
 {
     const int n = count();

@@ -77,7 +77,6 @@ protected:
 
 private:
     int rowTop(int row) const;
-    int totalHeight() const;
     void rowsChanged(int fromRow);
     void updateScrollBar();
     void ensureTops() const;

@@ -17,7 +17,6 @@ public:
 
     void setBackgroundPicture(const QPixmap& picture, PictureFit fit = PictureFit::Stretch);
     QPixmap backgroundPicture() const { return background_; }
-    PictureFit backgroundFit() const { return fit_; }
 
     // An invalid colour (the default) draws no shadow.
     void setTextShadow(const QColor& colour);

@@ -48,7 +48,6 @@ private slots:
     void textIsUtf8OrGbk();
     void guideAddressesComeFromTheHeader();
     void groupsKeepTheirFirstOrder();
-    void searchKeepsMatchesUnderTheirGroups();
     void channelTableFindsEachItemsChannel();
     void whatIsAPlaylist_data();
     void whatIsAPlaylist();
@@ -197,7 +196,6 @@ void TestPlaylist::aChannelStandsInEachOfItsGroups()
 {
     const auto p = parsePlaylist("#EXTINF:-1 group-title=\"A;B\",ab\nhttp://s/1\n#EXTINF:-1 group-title=\"B\",b\nhttp://s/2\n");
     QCOMPARE(groupShape(p, channels::groupPlaylist(p)), (QStringList{"A:ab", "B:ab,b"}));
-    QCOMPARE(groupShape(p, channels::searchPlaylist(p, QStringLiteral("ab"))), (QStringList{"A:ab", "B:ab"}));
 }
 
 void TestPlaylist::textIsUtf8OrGbk()
@@ -221,20 +219,6 @@ void TestPlaylist::groupsKeepTheirFirstOrder()
     const auto p = parsePlaylist("#EXTINF:-1 group-title=\"B\",b1\nhttp://s/1\n#EXTINF:-1,none\nhttp://s/2\n"
                                  "#EXTINF:-1 group-title=\"A\",a1\nhttp://s/3\n#EXTINF:-1 group-title=\"B\",b2\nhttp://s/4\n");
     QCOMPARE(groupShape(p, channels::groupPlaylist(p)), (QStringList{"B:b1,b2", "未分组:none", "A:a1"}));
-}
-
-void TestPlaylist::searchKeepsMatchesUnderTheirGroups()
-{
-    const auto p = parsePlaylist("#EXTINF:-1 group-title=\"新闻\",CCTV-13 新闻\nhttp://s/1\n"
-                                 "#EXTINF:-1 group-title=\"体育\",cctv-5 体育\nhttp://s/2\n"
-                                 "#EXTINF:-1 group-title=\"体育\",Eurosport\nhttp://s/3\n"
-                                 "#EXTINF:-1,cctv-news\nhttp://s/4\n");
-    auto shape = [&](const std::vector<channels::PlaylistGroup>& groups) { return groupShape(p, groups); };
-    QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("CcTv"))),
-             (QStringList{"新闻:CCTV-13 新闻", "体育:cctv-5 体育", "未分组:cctv-news"}));
-    QCOMPARE(shape(channels::searchPlaylist(p, QStringLiteral("体育"))), (QStringList{"体育:cctv-5 体育"}));
-    QVERIFY(channels::searchPlaylist(p, QStringLiteral("无此频道")).empty());
-    QCOMPARE(shape(channels::searchPlaylist(p, QString())), shape(channels::groupPlaylist(p)));
 }
 
 // The table answers for the very entry an item shows, whatever order items come in, and for

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <mutex>
 #include <thread>
 
 using namespace channels::store;
@@ -270,6 +271,38 @@ private slots:
         QVERIFY(!seen.contains(channel("1").identity));   // the two oldest went
         QVERIFY(!seen.contains(channel("0").identity));
         QCOMPARE(history.last(source)->identity, channel("5").identity);
+    }
+
+    // What was watched is there at once and written behind, beside another window's plays; a
+    // write that fails is said in words, and the play stays in memory.
+    void historyIsWrittenBehind()
+    {
+        const QString path = dir().filePath(QStringLiteral("history.json"));
+        const QString source = QStringLiteral("k");
+        {
+            History one(path);
+            History other(path);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(one.played(source, channel(QString::number(i))));
+            QCOMPARE(one.last(source)->identity, channel("3").identity);   // at once, before any write
+            QVERIFY(other.played(source, channel(QStringLiteral("x"))));
+            other.flush();
+        }   // each waits for its writes as it goes
+        QCOMPARE(identities(History(path).of(source)).size(), 5);
+
+        writeBytes(dir().filePath(QStringLiteral("blocked")), "a file, not a folder");
+        History blocked(dir().filePath(QStringLiteral("blocked/history.json")));
+        QStringList said;
+        std::mutex saidMutex;
+        blocked.setWriteProblemHandler([&](const QString& error) {
+            std::lock_guard lock(saidMutex);
+            said << error;
+        });
+        QVERIFY(blocked.played(source, channel(QStringLiteral("a"))));
+        blocked.flush();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(QStringLiteral("无法")), qPrintable(said.first()));
+        QCOMPARE(blocked.last(source)->identity, channel("a").identity);
     }
 
     void twoWritersLoseNothing()

@@ -353,17 +353,4 @@ std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist)
     return groups;
 }
 
-std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword)
-{
-    std::vector<PlaylistGroup> found;
-    for (PlaylistGroup& group : groupPlaylist(playlist)) {
-        std::erase_if(group.channels, [&](size_t i) {
-            return !playlist.channels[i].name.contains(keyword, Qt::CaseInsensitive);
-        });
-        if (!group.channels.empty())
-            found.push_back(std::move(group));
-    }
-    return found;
-}
-
 } // namespace channels

@@ -49,9 +49,4 @@ struct PlaylistGroup {
 // Groups in the order of their first channel; channels without a group under ungroupedName.
 std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist);
 
-// The channels whose names contain keyword (case-insensitive), under their groups as
-// groupPlaylist has them; an empty keyword keeps every channel. (The window's search matches
-// by channels::searchEntries, ChannelFilter.h: pinyin, both scripts, widths, numbers.)
-std::vector<PlaylistGroup> searchPlaylist(const Playlist& playlist, const QString& keyword);
-
 } // namespace channels

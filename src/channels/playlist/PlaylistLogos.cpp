@@ -169,7 +169,6 @@ void PlaylistLogos::startDownloads()
     while (!wanted_.isEmpty() && downloading_.size() < maxDownloads) {
         const QString address = wanted_.takeFirst();
         downloading_.insert(address);
-        ++started_;
         downloads_.start([this, address] {
             const QImage picture = downloadLogo(address, &cancel_);
             QMetaObject::invokeMethod(this, [this, address, picture] { downloaded(address, picture); },

@@ -39,7 +39,6 @@ public:
     void forgetItems();          // before the list is emptied; the logos themselves stay
     void shutdown();
 
-    int downloadsStarted() const { return started_; }
     // The logo fetched from address, or a null image when it has not come (or cannot be had).
     QImage picture(const QString& address) const { return pictures_.value(address); }
 
@@ -68,7 +67,6 @@ private:
     std::atomic<bool> cancel_{false};
     bool lookPending_ = false;
     bool down_ = false;
-    int started_ = 0;
 };
 
 } // namespace channels

@@ -92,7 +92,8 @@ std::optional<ChannelRef> History::last(const QString& sourceKey) const
 
 bool History::played(const QString& sourceKey, const ChannelRef& channel, QString* error)
 {
-    return file_.update([&](QJsonObject& root) {
+    // At every play: written behind, never on the caller's thread.
+    return file_.updateLater([sourceKey, channel](QJsonObject& root) {
         QList<ChannelRef> channels = channelsIn(root, sourceKey);
         const qsizetype at = indexOf(channels, channel.identity);
         if (at >= 0)

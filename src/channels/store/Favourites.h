@@ -1,7 +1,9 @@
 #pragma once
 // The channels a person keeps, per source: favourites in the order they were added, and the
 // recently watched, newest first. Each lives in a JSON file under the data folder that every
-// change reads and writes whole (see JsonFile), so two windows keep each other's changes.
+// change reads and writes whole (see JsonFile), so two windows keep each other's changes. A
+// favourite is written at once (the person hears at once when it cannot be); what was watched is
+// written behind.
 
 #include "channels/store/ChannelRef.h"
 #include "channels/store/JsonFile.h"
@@ -35,8 +37,15 @@ public:
 
     QList<ChannelRef> of(const QString& sourceKey) const;   // newest first
     std::optional<ChannelRef> last(const QString& sourceKey) const;
-    // The channel moves to the front (once only); the oldest beyond `kept` are dropped.
+    // The channel moves to the front (once only); the oldest beyond `kept` are dropped. At once
+    // in memory, written behind (see JsonFile::updateLater): false only when the file is there
+    // but cannot be read; a write that fails later goes to the write problem handler.
     bool played(const QString& sourceKey, const ChannelRef& channel, QString* error = nullptr);
+    void setWriteProblemHandler(std::function<void(const QString&)> handler)
+    {
+        file_.setWriteProblemHandler(std::move(handler));
+    }
+    void flush() { file_.flush(); }
 
 private:
     JsonFile file_;

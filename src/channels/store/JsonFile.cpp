@@ -9,6 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLockFile>
+#include <QThreadPool>
+
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace channels::store {
 
@@ -20,12 +25,108 @@ constexpr int lockWaitMs = 2000;
 
 } // namespace
 
-JsonFile::JsonFile(QString path) : path_(std::move(path)) {}
+using Change = std::function<void(QJsonObject&)>;
+
+struct JsonFile::Behind {
+    std::mutex write;   // one write at a time in this process (the lock file keeps out the others)
+    std::mutex mutex;   // the fields below
+    std::optional<QJsonObject> memory;   // the file as read, with every change made since
+    std::vector<Change> pending;         // made in memory, not yet written
+    bool writing = false;
+    std::function<void(const QString&)> problems;
+    QThreadPool worker;
+
+    Behind() { worker.setMaxThreadCount(1); }
+};
+
+JsonFile::JsonFile(QString path) : path_(std::move(path)), behind_(std::make_unique<Behind>()) {}
+
+JsonFile::~JsonFile()
+{
+    flush();
+}
 
 QJsonObject JsonFile::read() const
 {
+    {
+        std::lock_guard lock(behind_->mutex);
+        if (behind_->memory)
+            return *behind_->memory;
+    }
     // Reading needs no lock: writes replace the file whole, so a reader sees the old or the new.
-    return readUnlocked();
+    bool unreadable = false;
+    QJsonObject object = readUnlocked(&unreadable);
+    std::lock_guard lock(behind_->mutex);
+    if (behind_->memory)
+        return *behind_->memory;   // a change came meanwhile
+    if (!unreadable)
+        behind_->memory = object;   // an unreadable file is read again next time
+    return object;
+}
+
+bool JsonFile::updateLater(Change change, QString* error)
+{
+    read();   // the object in memory, read once
+    std::lock_guard lock(behind_->mutex);
+    if (!behind_->memory) {
+        if (error)
+            *error = QStringLiteral("无法读取 %1").arg(path_);
+        return false;
+    }
+    change(*behind_->memory);
+    behind_->pending.push_back(std::move(change));
+    if (!behind_->writing) {
+        behind_->writing = true;
+        behind_->worker.start([this] { writeBehind(); });
+    }
+    return true;
+}
+
+void JsonFile::writeBehind()
+{
+    Behind& b = *behind_;
+    for (;;) {
+        std::lock_guard writing(b.write);
+        std::vector<Change> taken;
+        {
+            std::lock_guard lock(b.mutex);
+            if (b.pending.empty()) {
+                b.writing = false;
+                return;
+            }
+            taken.swap(b.pending);
+        }
+        // The file as it is now, with the changes taken: another window's changes stay.
+        QJsonObject written;
+        QString failed;
+        const bool ok = writeFile([&](QJsonObject& object) {
+            for (const Change& c : taken)
+                c(object);
+        }, &written, &failed);
+        std::lock_guard lock(b.mutex);
+        if (!ok) {
+            // Kept for the next write; the person hears of it once per failed write.
+            b.pending.insert(b.pending.begin(), taken.begin(), taken.end());
+            b.writing = false;
+            if (b.problems)
+                b.problems(failed);
+            return;
+        }
+        b.memory = written;
+        for (const Change& c : b.pending)
+            c(*b.memory);
+    }
+}
+
+void JsonFile::setWriteProblemHandler(std::function<void(const QString&)> handler)
+{
+    std::lock_guard lock(behind_->mutex);
+    behind_->problems = std::move(handler);
+}
+
+void JsonFile::flush()
+{
+    behind_->worker.waitForDone();
 }
 
 QJsonObject JsonFile::readUnlocked(bool* unreadable) const
@@ -63,6 +164,20 @@ void JsonFile::report(ReadProblem::Kind kind, const QString& setAsideAs) const
 
 bool JsonFile::update(const std::function<void(QJsonObject&)>& change, QString* error)
 {
+    std::lock_guard writing(behind_->write);
+    QJsonObject written;
+    if (!writeFile(change, &written, error))
+        return false;
+    // What this window reads next is what it wrote, with the changes still to be written.
+    std::lock_guard lock(behind_->mutex);
+    behind_->memory = written;
+    for (const Change& c : behind_->pending)
+        c(*behind_->memory);
+    return true;
+}
+
+bool JsonFile::writeFile(const std::function<void(QJsonObject&)>& change, QJsonObject* written, QString* error)
+{
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (error)
@@ -88,8 +203,10 @@ bool JsonFile::update(const std::function<void(QJsonObject&)>& change, QString* 
     }
     change(object);
     // The reason in English goes to the journal (writeFileWhole logs it); the person gets words.
-    if (platform::writeFileWhole(path_, QJsonDocument(object).toJson(QJsonDocument::Indented)))
+    if (platform::writeFileWhole(path_, QJsonDocument(object).toJson(QJsonDocument::Indented))) {
+        *written = object;
         return true;
+    }
     if (error)
         *error = QStringLiteral("无法写入 %1").arg(path_);
     return false;
