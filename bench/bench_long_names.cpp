@@ -4,8 +4,8 @@
 //   RowPaint   one item row of the list control painted into an image (as on hover or select)
 //   TipShow    the balloon tip laid out, placed, shaped and shown with that name
 #include <grouplist/GroupListBox.h>
-#include <platform/BalloonTip.h>
-#include <platform/ListBox.h>
+#include <platform/windows/BalloonTip.h>
+#include <platform/windows/ListBox.h>
 
 #include <QApplication>
 #include <QBuffer>

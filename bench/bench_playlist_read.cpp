@@ -8,7 +8,7 @@
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistSniff.h"
 #include "channels/playlist/PlaylistSource.h"
-#include "platform/SourceReader.h"
+#include "platform/net/SourceReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

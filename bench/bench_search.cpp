@@ -7,7 +7,7 @@
 #include "channels/ChannelFilter.h"
 #include "channels/search/SearchIndex.h"
 #include "grouplist/GroupListBox.h"
-#include "platform/ListBox.h"
+#include "platform/windows/ListBox.h"
 
 #include <benchmark/benchmark.h>
 

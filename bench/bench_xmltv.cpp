@@ -10,7 +10,7 @@
 // Run from a Release or RelWithDebInfo build: build/bench/bench_xmltv [channels] [keep-dir]
 // (the file is written to a temporary directory, about 300 MB before gzip).
 #include "channels/xmltv/XmltvReader.h"
-#include "platform/FileReader.h"
+#include "platform/files/FileReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

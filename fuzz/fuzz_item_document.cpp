@@ -6,8 +6,8 @@
 
 #include "grouplist/Flashing.h"
 #include "grouplist/GroupListBox.h"
-#include "platform/BitmapFile.h"
-#include "platform/Pictures.h"
+#include "platform/pictures/BitmapFile.h"
+#include "platform/pictures/Pictures.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,7 +3,7 @@
 // grey pixels; releasing every handle leaves the picture table as it was.
 #include "FuzzInput.h"
 
-#include "platform/Pictures.h"
+#include "platform/pictures/Pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,8 +6,8 @@
 #include "GalleryPictures.h"
 
 #include <grouplist/GroupListBox.h>
-#include <platform/Colour.h>
-#include <platform/WindowProc.h>
+#include <platform/pictures/Colour.h>
+#include <platform/windows/WindowProc.h>
 
 #include <QApplication>
 #include <QCommandLineParser>

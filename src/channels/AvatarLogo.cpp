@@ -1,6 +1,6 @@
 #include "channels/AvatarLogo.h"
 
-#include "platform/BitmapFile.h"
+#include "platform/pictures/BitmapFile.h"
 
 #include <QLinearGradient>
 #include <QPainter>

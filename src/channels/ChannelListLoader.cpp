@@ -12,9 +12,9 @@
 #include "channels/ServiceTexts.h"
 #include "channels/store/ChannelSource.h"
 #include "platform/web/BrowserView.h"
-#include "platform/ListBox.h"
-#include "platform/MessageBox.h"
-#include "platform/SourceReader.h"
+#include "platform/windows/ListBox.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/net/SourceReader.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "channels/KeptView.h"
 #include "channels/ServiceTexts.h"
 #include "platform/web/BrowserView.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "channels/ChannelControls.h"
 #include "channels/PinnedGroups.h"
 #include "channels/xmltv/XmltvSchedule.h"
-#include "platform/Http.h"
+#include "platform/net/Http.h"
 
 #include <QImage>
 #include <QObject>

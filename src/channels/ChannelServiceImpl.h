@@ -15,8 +15,8 @@
 #include "channels/StatusLine.h"
 #include "channels/store/GuideCache.h"
 #include "channels/store/ListCache.h"
-#include "platform/UiThread.h"
-#include "platform/Http.h"
+#include "platform/windows/UiThread.h"
+#include "platform/net/Http.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

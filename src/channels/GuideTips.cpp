@@ -8,7 +8,7 @@
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
 #include "channels/watching/DisplayText.h"
-#include "platform/BalloonTip.h"
+#include "platform/windows/BalloonTip.h"
 
 #include <QCursor>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "channels/KeptView.h"
 
-#include "platform/ListBox.h"
+#include "platform/windows/ListBox.h"
 
 namespace channels {
 

@@ -7,7 +7,7 @@
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
 #include "channels/store/GuideCache.h"
-#include "platform/SourceReader.h"
+#include "platform/net/SourceReader.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // The words the channel service shows to the user, in one place so that the service and its
 // tests agree on every character.
 
-#include "platform/FileReader.h"
+#include "platform/files/FileReader.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -6,10 +6,10 @@
 #include "grouplist/RowMetrics.h"
 #include "grouplist/RowTable.h"
 #include "grouplist/Types.h"
-#include "platform/ListBox.h"
-#include "platform/Pictures.h"
-#include "platform/WindowProc.h"
-#include "platform/Xml.h"
+#include "platform/windows/ListBox.h"
+#include "platform/pictures/Pictures.h"
+#include "platform/windows/WindowProc.h"
+#include "platform/xml/Xml.h"
 
 #include <QPointer>
 #include <QtGlobal>

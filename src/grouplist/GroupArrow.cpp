@@ -6,7 +6,7 @@
 // shapes can be read and checked; the bytes are the same on every call. Denser screens get the
 // same arrows drawn as shapes, with the same shade on each of the cell's rows.
 #include "grouplist/ControlTable_p.h"
-#include "platform/BitmapFile.h"
+#include "platform/pictures/BitmapFile.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -8,7 +8,7 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/WindowProcs.h"
 #include "grouplist/RowNumbers.h"
-#include "platform/Fonts.h"
+#include "platform/windows/Fonts.h"
 
 #include <QFrame>
 #include <QRandomGenerator>

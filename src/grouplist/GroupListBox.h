@@ -7,8 +7,8 @@
 // Nothing here throws: failures are results (false, 0, empty).
 
 #include "grouplist/Types.h"
-#include "platform/ListBox.h"
-#include "platform/Xml.h"
+#include "platform/windows/ListBox.h"
+#include "platform/xml/Xml.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -8,9 +8,9 @@
 #include "grouplist/ElementRecord.h"
 #include "grouplist/GroupListBox.h"
 #include "grouplist/WindowProcs.h"
-#include "platform/Colour.h"
-#include "platform/Fonts.h"
-#include "platform/PictureDrawing.h"
+#include "platform/pictures/Colour.h"
+#include "platform/windows/Fonts.h"
+#include "platform/pictures/PictureDrawing.h"
 
 #include <QFontMetrics>
 #include <QImage>

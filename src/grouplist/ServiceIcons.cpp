@@ -2,7 +2,7 @@
 // by ids 1, 2, 3 ... that are never taken back.
 #include "grouplist/GroupListBox.h"
 #include "grouplist/Logging.h"
-#include "platform/PictureDrawing.h"
+#include "platform/pictures/PictureDrawing.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,7 +4,7 @@
 
 #include "support/WebEngineMain.h"
 
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 
 #include <QList>
 

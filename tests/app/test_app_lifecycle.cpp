@@ -5,11 +5,11 @@
 #include "support/LoopbackServer.h"
 #include "support/Waiting.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
+#include "app/startup/Application.h"
+#include "app/window/MainWindow.h"
 #include "grouplist/ControlTable_p.h"
 #include "grouplist/Flashing.h"
-#include "platform/PictureButton.h"
+#include "platform/windows/PictureButton.h"
 
 #include <QElapsedTimer>
 

@@ -5,15 +5,15 @@
 
 #include "support/LoopbackServer.h"
 
-#include "app/Application.h"
-#include "app/ChannelSources.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
+#include "app/startup/Application.h"
+#include "app/sources/ChannelSources.h"
+#include "app/window/MainWindow.h"
+#include "app/window/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
 #include "channels/store/Favourites.h"
 #include "channels/store/Settings.h"
 #include "channels/store/StorePaths.h"
-#include "platform/PictureLabel.h"
+#include "platform/windows/PictureLabel.h"
 #include "platform/web/BrowserView.h"
 
 #include <QDir>

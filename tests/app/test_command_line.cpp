@@ -1,7 +1,7 @@
 // The program's command line: good arguments become options, bad ones a clear error.
 
-#include "app/BuiltInAddresses.h"
-#include "app/CommandLine.h"
+#include "app/startup/BuiltInAddresses.h"
+#include "app/startup/CommandLine.h"
 
 #include <QtTest>
 

@@ -3,15 +3,15 @@
 // controls' bindings to the channel service.
 #include "AppTestSupport.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
-#include "app/WelcomePanel.h"
-#include "app/Skin.h"
+#include "app/startup/Application.h"
+#include "app/window/MainWindow.h"
+#include "app/window/WelcomePanel.h"
+#include "app/window/Skin.h"
 #include "grouplist/ControlState.h"
-#include "platform/BalloonTip.h"
-#include "platform/PictureBox.h"
-#include "platform/PictureButton.h"
-#include "platform/PictureLabel.h"
+#include "platform/windows/BalloonTip.h"
+#include "platform/windows/PictureBox.h"
+#include "platform/windows/PictureButton.h"
+#include "platform/windows/PictureLabel.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // One player per settings file: a second start hands its source over and the first window gets
 // it, a file by its absolute path; a socket left by a crashed window is taken over; players on
 // other settings never meet; whatever else reaches the socket is refused and never taken.
-#include "app/HandOverMessage.h"
-#include "app/SingleInstance.h"
+#include "app/desktop/HandOverMessage.h"
+#include "app/desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The skin's pictures: their sizes, the pieces that are stretched, the BMP forms the caption
 // buttons and the channel avatar are kept in, and the sets drawn for denser screens.
-#include "app/Skin.h"
-#include "app/SkinDrawing.h"
+#include "app/window/Skin.h"
+#include "app/window/SkinDrawing.h"
 #include "channels/AvatarLogo.h"
-#include "platform/BitmapFile.h"
+#include "platform/pictures/BitmapFile.h"
 
 #include <QTest>
 #include <QtMath>

@@ -4,12 +4,12 @@
 // density.
 #include "AppTestSupport.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
-#include "app/Skin.h"
-#include "platform/PictureBox.h"
-#include "platform/PictureButton.h"
-#include "platform/PictureLabel.h"
+#include "app/startup/Application.h"
+#include "app/window/MainWindow.h"
+#include "app/window/Skin.h"
+#include "platform/windows/PictureBox.h"
+#include "platform/windows/PictureButton.h"
+#include "platform/windows/PictureLabel.h"
 
 #include <QScreen>
 

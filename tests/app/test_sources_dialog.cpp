@@ -1,7 +1,7 @@
 // The channel-source dialogs on real widgets, driven by keys: what they refuse and why, and the
 // list they hand back.
-#include "app/SourceEditDialog.h"
-#include "app/SourcesDialog.h"
+#include "app/sources/SourceEditDialog.h"
+#include "app/sources/SourcesDialog.h"
 #include "support/MessageAnswerer.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Where the main window opens: at its design place and size wherever that fits, fitted to the
 // room a smaller screen leaves for windows.
-#include "app/WindowPlacement.h"
+#include "app/window/WindowPlacement.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "channels/service/ChannelListParser.h"
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <QtTest>
 

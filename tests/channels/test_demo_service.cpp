@@ -11,7 +11,7 @@
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
 #include "channels/playlist/M3uPlaylist.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <httplib.h>
 #include <zlib.h>

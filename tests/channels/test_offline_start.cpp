@@ -10,7 +10,7 @@
 #include "channels/store/ChannelSource.h"
 #include "channels/store/GuideCache.h"
 #include "channels/store/ListCache.h"
-#include "platform/ListBox.h"
+#include "platform/windows/ListBox.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/playlist/PlaylistSniff.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <QtTest>
 

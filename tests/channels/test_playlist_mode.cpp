@@ -5,7 +5,7 @@
 #include "support/ChannelRig.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageAnswerer.h"
-#include "platform/GzipCompress.h"
+#include "platform/text/GzipCompress.h"
 #include "support/PictureBytes.h"
 
 #include "channels/service/GuideParser.h"
@@ -13,7 +13,7 @@
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
 #include "channels/store/ListCache.h"
-#include "platform/ListBox.h"
+#include "platform/windows/ListBox.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

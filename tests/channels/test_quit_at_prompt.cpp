@@ -7,11 +7,11 @@
 #include "support/Waiting.h"
 #include "support/WebEngineMain.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
+#include "app/startup/Application.h"
+#include "app/window/MainWindow.h"
 #include "channels/ServiceTexts.h"
 #include "grouplist/ControlTable_p.h"
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

@@ -9,10 +9,10 @@
 #include "support/Waiting.h"
 
 #include "app/AppTestSupport.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
+#include "app/startup/Application.h"
+#include "app/window/MainWindow.h"
 #include "grouplist/ControlTable_p.h"
-#include "platform/PictureButton.h"
+#include "platform/windows/PictureButton.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,12 +1,12 @@
 // XMLTV guides read as a stream: which playlist channel gets which programmes, the window kept,
 // gzip known by its bytes and read in pieces of any size, faults that keep what came before,
 // hostile documents refused, and a guide loaded from files and over a real loopback server.
-#include "platform/GzipCompress.h"
+#include "platform/text/GzipCompress.h"
 #include "support/LoopbackServer.h"
 
 #include "channels/xmltv/XmltvGuideLoader.h"
 #include "channels/xmltv/XmltvReader.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <algorithm>
 #include <QDateTime>

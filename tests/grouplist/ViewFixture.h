@@ -7,8 +7,8 @@
 
 #include <grouplist/RowPainter.h>
 #include <grouplist/WindowProcs.h>
-#include <platform/Colour.h>
-#include <platform/WindowProc.h>
+#include <platform/pictures/Colour.h>
+#include <platform/windows/WindowProc.h>
 
 #include <QCursor>
 #include <QPainter>

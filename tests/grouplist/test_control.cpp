@@ -3,8 +3,8 @@
 #include "grouplist/ListFixture.h"
 
 #include <grouplist/WindowProcs.h>
-#include <platform/Colour.h>
-#include <platform/Pictures.h>
+#include <platform/pictures/Colour.h>
+#include <platform/pictures/Pictures.h>
 
 #include <QXmlStreamReader>
 

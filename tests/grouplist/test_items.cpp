@@ -1,7 +1,7 @@
 // Adding groups and items, where their rows go, reading items back and finding them.
 #include "grouplist/ListFixture.h"
 
-#include <platform/Pictures.h>
+#include <platform/pictures/Pictures.h>
 
 #include <QFile>
 #include <QTemporaryDir>

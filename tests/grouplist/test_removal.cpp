@@ -3,7 +3,7 @@
 
 #include <grouplist/Flashing.h>
 #include <grouplist/GroupRows.h>
-#include <platform/Pictures.h>
+#include <platform/pictures/Pictures.h>
 
 #include <QFile>
 #include <QTemporaryDir>

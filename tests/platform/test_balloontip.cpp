@@ -1,5 +1,5 @@
 // The balloon tip: where it goes, what it shows, and when it goes away.
-#include <platform/BalloonTip.h>
+#include <platform/windows/BalloonTip.h>
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Fonts as the list rows describe them, with "宋体" standing for a CJK face.
 
-#include <platform/Fonts.h>
+#include <platform/windows/Fonts.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // GBK at the program's edges: known byte pairs, round trips, and hostile bytes.
 
-#include <platform/Gbk.h>
+#include <platform/text/Gbk.h>
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "support/LoopbackServer.h"
 
-#include <platform/Http.h>
+#include <platform/net/Http.h>
 
 #include <QtTest>
 #include <atomic>

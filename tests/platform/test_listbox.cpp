@@ -2,9 +2,9 @@
 // the parent's DrawItem and CtlColorListBox handling.
 #include "support/Waiting.h"
 
-#include <platform/Colour.h>
-#include <platform/ListBox.h>
-#include <platform/WindowProc.h>
+#include <platform/pictures/Colour.h>
+#include <platform/windows/ListBox.h>
+#include <platform/windows/WindowProc.h>
 
 #include <QRandomGenerator>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // Message boxes: the answerer stands in for the user, and the real box speaks Chinese with Qt's
 // own translations.
-#include "platform/MessageBox.h"
-#include "platform/Translations.h"
+#include "platform/windows/MessageBox.h"
+#include "platform/windows/Translations.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,8 +2,8 @@
 
 #include "support/PictureBytes.h"
 
-#include <platform/Colour.h>
-#include <platform/Pictures.h>
+#include <platform/pictures/Colour.h>
+#include <platform/pictures/Pictures.h>
 
 #include <QtTest>
 #include <cstring>

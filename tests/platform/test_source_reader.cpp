@@ -1,7 +1,7 @@
 // A playlist read whole from a file, a pipe or a device: under its size cap, however the bytes
 // come, and never without end.
 
-#include <platform/SourceReader.h>
+#include <platform/net/SourceReader.h>
 
 #include <QTemporaryDir>
 #include <QtTest>

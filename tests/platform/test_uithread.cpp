@@ -1,7 +1,7 @@
 // Handing work to the UI thread from workers, the message box that rides on it, and the exit:
 // a worker waiting for the UI thread must be let go when the application quits.
-#include <platform/MessageBox.h>
-#include <platform/UiThread.h>
+#include <platform/windows/MessageBox.h>
+#include <platform/windows/UiThread.h>
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // A window's outline at the screen's precision: the device pixels a path covers at least half.
-#include "platform/WindowShape.h"
+#include "platform/windows/WindowShape.h"
 
 #include <QTest>
 #include <QtMath>

@@ -1,7 +1,7 @@
 // Window procedures on widgets: the chain of procedures, window handles, and the Qt events that
 // become messages (size of any window, mouse input in a list's client area, keys and focus).
-#include <platform/ListBox.h>
-#include <platform/WindowProc.h>
+#include <platform/windows/ListBox.h>
+#include <platform/windows/WindowProc.h>
 
 #include <QCursor>
 #include <QScrollBar>

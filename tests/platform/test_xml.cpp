@@ -1,7 +1,7 @@
 // The item document: reads of what was never written, the tag index through every way an
 // element joins or leaves the tree, document order, and the text written out.
 
-#include <platform/Xml.h>
+#include <platform/xml/Xml.h>
 
 #include <QTemporaryDir>
 #include <QtTest>

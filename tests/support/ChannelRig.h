@@ -7,8 +7,8 @@
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
 #include "grouplist/GroupListBox.h"
-#include "platform/BalloonTip.h"
-#include "platform/Gbk.h"
+#include "platform/windows/BalloonTip.h"
+#include "platform/text/Gbk.h"
 #include "platform/web/BrowserView.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 // Stands in for the user at message boxes for as long as it lives, so that no modal box waits
 // for a person, and keeps every question for the test to read.
 
-#include "platform/MessageBox.h"
+#include "platform/windows/MessageBox.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "DemoPages.h"
 
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 namespace demo {
 

@@ -2,7 +2,7 @@
 
 #include "DemoPages.h"
 #include "IptvRoutes.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <cstdio>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 #include "IptvRoutes.h"
 
-#include "platform/GzipCompress.h"
+#include "platform/text/GzipCompress.h"
 #include "IptvCatalogue.h"
 #include "IptvGuide.h"
 #include "IptvLogo.h"

@@ -1,7 +1,7 @@
 #include "channels/playlist/M3uPlaylist.h"
 
 #include "channels/Logging.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 #include "platform/Logging.h"
 
 #include <QHash>

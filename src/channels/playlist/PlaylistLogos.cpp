@@ -1,8 +1,8 @@
 #include "channels/playlist/PlaylistLogos.h"
 
 #include "channels/Logging.h"
-#include "platform/ListBox.h"
-#include "platform/SourceReader.h"
+#include "platform/windows/ListBox.h"
+#include "platform/net/SourceReader.h"
 
 #include <QBuffer>
 #include <QEvent>

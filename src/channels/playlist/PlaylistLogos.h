@@ -5,7 +5,7 @@
 // when it cannot be had) a channel keeps the built-in avatar.
 
 #include "grouplist/GroupListBox.h"
-#include "platform/Http.h"
+#include "platform/net/Http.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "channels/service/CharacterReferences.h"
 #include "channels/watching/DisplayText.h"
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 #include <QStringList>
 #include <array>

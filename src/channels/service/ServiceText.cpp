@@ -1,6 +1,6 @@
 #include "channels/service/ServiceText.h"
 
-#include "platform/Gbk.h"
+#include "platform/text/Gbk.h"
 
 namespace channels {
 

@@ -1,6 +1,6 @@
 #include "channels/store/GuideCache.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

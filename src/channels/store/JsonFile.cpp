@@ -1,7 +1,7 @@
 #include "channels/store/JsonFile.h"
 
 #include "platform/Logging.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "channels/store/ListCache.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

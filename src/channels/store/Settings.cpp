@@ -1,6 +1,6 @@
 #include "channels/store/Settings.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 
 #include "channels/Logging.h"
-#include "platform/SourceReader.h"
+#include "platform/net/SourceReader.h"
 
 #include <QElapsedTimer>
 #include <QUrl>

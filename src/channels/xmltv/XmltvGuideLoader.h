@@ -4,7 +4,7 @@
 
 #include "channels/xmltv/XmltvGuide.h"
 #include "channels/xmltv/XmltvReader.h"
-#include "platform/Http.h"
+#include "platform/net/Http.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "channels/xmltv/XmltvReader.h"
 
-#include "platform/ExpatGbk.h"
-#include "platform/GzipInflater.h"
+#include "platform/text/ExpatGbk.h"
+#include "platform/text/GzipInflater.h"
 #include "channels/Logging.h"
 #include "channels/xmltv/XmltvCollector.h"
 

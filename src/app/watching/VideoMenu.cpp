@@ -1,0 +1,53 @@
+#include "app/watching/VideoMenu.h"
+
+#include "app/watching/ChannelSwitcher.h"
+#include "app/watching/FullScreen.h"
+#include "app/watching/Sound.h"
+#include "app/watching/Watching.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+namespace app {
+
+namespace {
+
+constexpr int menuStep = 10;
+
+void addLevels(QMenu& menu, Sound& sound)
+{
+    QMenu* levels = menu.addMenu(sound.muted() ? QStringLiteral("音量：%1（静音）").arg(sound.level())
+                                               : QStringLiteral("音量：%1").arg(sound.level()));
+    levels->addAction(QStringLiteral("调高音量"), &sound, [&sound] { sound.change(menuStep); });
+    levels->addAction(QStringLiteral("调低音量"), &sound, [&sound] { sound.change(-menuStep); });
+    levels->addSeparator();
+    auto* group = new QActionGroup(levels);
+    for (int level : {100, 75, 50, 25, 10}) {
+        QAction* action = levels->addAction(QString::number(level), &sound, [&sound, level] {
+            sound.setLevel(level);
+        });
+        action->setCheckable(true);
+        action->setChecked(level == sound.level());
+        group->addAction(action);
+    }
+}
+
+} // namespace
+
+void addWatchingItems(QMenu& menu, Watching& watching)
+{
+    menu.addSeparator();
+    QAction* full = menu.addAction(QStringLiteral("全屏"), &watching, [&watching] { watching.fullScreen().toggle(); });
+    full->setCheckable(true);
+    full->setChecked(watching.fullScreen().isOn());
+    addLevels(menu, watching.sound());
+    const int32_t playing = watching.switcher().playingHandle();
+    QAction* programmes = menu.addAction(QStringLiteral("节目单"), &watching, [&watching, playing] {
+        watching.openProgrammeList(playing);
+    });
+    programmes->setEnabled(playing != 0);
+    QAction* info = menu.addAction(QStringLiteral("显示频道信息"), &watching, [&watching] { watching.switcher().showInfo(); });
+    info->setEnabled(playing != 0);
+}
+
+} // namespace app
