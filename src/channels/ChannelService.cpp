@@ -37,14 +37,25 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
 // The line may say "正在播放：" from the double click on, but not once the stream has failed.
 void ChannelService::Impl::followStream(const platform::StreamState& state)
 {
-    if (state.phase == u"playing")
+    using platform::StreamPhase;
+    switch (state.phase) {
+    case StreamPhase::Playing:
         status.playChanged(texts::playingWithNote(playingName, state.note));
-    else if (state.phase == u"failed" || state.phase == u"refused")
+        break;
+    case StreamPhase::Failed:
+    case StreamPhase::Refused:
         status.playChanged(texts::playFailed(playingName, state.reason));
-    else if (state.phase == u"retrying")
+        break;
+    case StreamPhase::Retrying:
         status.playChanged(texts::playRetrying(playingName, state.reason));
-    else if (state.phase == u"stopped")
+        break;
+    case StreamPhase::Stopped:
         status.playChanged(texts::playStopped(playingName));
+        break;
+    case StreamPhase::Connecting:
+    case StreamPhase::Buffering:
+        break;   // "正在播放：" stands from the double click until the stream says more
+    }
 }
 
 QWidget* ChannelService::Impl::dialogParent() const

@@ -384,12 +384,12 @@ void TestWatchingWindow::aFailureIsSaidOverTheVideoInFullScreen()
     f.showIdle();
     MainWindow& w = f.window;
     app::OnScreenInfo& info = w.watching().info();
-    const platform::StreamState failed{QStringLiteral("failed"), QStringLiteral("HTTP 状态 404"), {}};
+    const platform::StreamState failed{platform::StreamPhase::Failed, QStringLiteral("HTTP 状态 404"), {}};
     // In the window the status line says it.
     emit w.超文本浏览框2->streamStateChanged(failed);
     QVERIFY(info.cornerText().isEmpty());
     w.watching().fullScreen().enter();
-    emit w.超文本浏览框2->streamStateChanged({QStringLiteral("buffering"), {}, {}});
+    emit w.超文本浏览框2->streamStateChanged({platform::StreamPhase::Buffering, {}, {}});
     QVERIFY(info.cornerText().isEmpty());
     emit w.超文本浏览框2->streamStateChanged(failed);
     QVERIFY2(info.cornerText().contains(QStringLiteral("HTTP 状态 404")), qPrintable(info.cornerText()));

@@ -89,7 +89,7 @@ void TestPlaybackStatus::theLineFollowsThePlayer()
     QTRY_COMPARE_WITH_TIMEOUT(rig.status->text(), status, playTimeoutMs);
     if (status.startsWith(texts::playingPrefix)) {
         // Not merely said: the picture moves.
-        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == u"playing",
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == platform::StreamPhase::Playing,
                                  playTimeoutMs);
     }
 }

@@ -61,13 +61,22 @@ void joinDesktopSession(MainWindow& window)
     // The hold and the panel follow what the player page says of its stream.
     QObject::connect(player, &platform::BrowserView::streamStateChanged, mpris,
                      [mpris, inhibitor](const platform::StreamState& state) {
-        if (state.phase == u"playing") {
+        using platform::StreamPhase;
+        switch (state.phase) {
+        case StreamPhase::Playing:
             mpris->setStatus(MprisPlayer::Status::Playing);
             inhibitor->setPlaying(true);
-        } else if (state.phase == u"failed" || state.phase == u"refused" || state.phase == u"retrying"
-                   || state.phase == u"stopped") {
+            break;
+        case StreamPhase::Failed:
+        case StreamPhase::Refused:
+        case StreamPhase::Retrying:
+        case StreamPhase::Stopped:
             mpris->setStatus(MprisPlayer::Status::Stopped);
             inhibitor->setPlaying(false);
+            break;
+        case StreamPhase::Connecting:
+        case StreamPhase::Buffering:
+            break;   // as it was until the stream says more
         }
     });
 

@@ -32,8 +32,8 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     // Full screen hides the status line that says why a channel cannot play: the video says it.
     connect(player, &platform::BrowserView::streamStateChanged, this, [this](const platform::StreamState& state) {
         // The page's note on a stream that plays in part lies at the bottom of the video.
-        info_->setVideoNote(state.phase == u"playing" ? state.note : QString());
-        if (fullScreen_->isOn() && (state.phase == u"failed" || state.phase == u"refused")) {
+        info_->setVideoNote(state.phase == platform::StreamPhase::Playing ? state.note : QString());
+        if (fullScreen_->isOn() && state.ended()) {
             const std::optional<ChannelSwitcher::Now> now = switcher_->now();
             info_->showCorner(channels::texts::playFailed(now ? now->name : QString(), state.reason),
                               OnScreenInfo::messageMs);

@@ -145,7 +145,7 @@ void BrowserView::playStream(const QString& address, const QString& name, const 
     endStream();
     StreamRelay* relay = StreamRelay::instance();
     if (!relay) {
-        emit streamStateChanged({QStringLiteral("failed"), QStringLiteral("播放器无法启动"), {}});
+        emit streamStateChanged({StreamPhase::Failed, QStringLiteral("播放器无法启动"), {}});
         return;
     }
     session_ = relay->openSession(headers);
@@ -182,12 +182,31 @@ void BrowserView::endStream()
     session_ = 0;
 }
 
+std::optional<StreamPhase> streamPhaseFrom(QStringView word)
+{
+    static const std::pair<QStringView, StreamPhase> words[] = {
+        {u"connecting", StreamPhase::Connecting}, {u"playing", StreamPhase::Playing},
+        {u"buffering", StreamPhase::Buffering},   {u"retrying", StreamPhase::Retrying},
+        {u"failed", StreamPhase::Failed},         {u"refused", StreamPhase::Refused},
+        {u"stopped", StreamPhase::Stopped},
+    };
+    for (const auto& [w, phase] : words)
+        if (w == word)
+            return phase;
+    return std::nullopt;
+}
+
 void BrowserView::onPlayerReport(const QJsonObject& report)
 {
     if (session_ == 0 || report.value(QStringLiteral("session")).toInt() != session_)
         return;
-    emit streamStateChanged({report.value(QStringLiteral("phase")).toString(),
-                             report.value(QStringLiteral("reason")).toString(),
+    const QString word = report.value(QStringLiteral("phase")).toString();
+    const std::optional<StreamPhase> phase = streamPhaseFrom(word);
+    if (!phase) {
+        qCDebug(lcPlayer) << "the page reported a phase it has no word for:" << word;
+        return;
+    }
+    emit streamStateChanged({*phase, report.value(QStringLiteral("reason")).toString(),
                              report.value(QStringLiteral("note")).toString()});
 }
 
@@ -275,7 +294,7 @@ void BrowserView::stopStream()
         page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.stop()"));
     else if (page_)
         view_->setUrl(QUrl(QStringLiteral("about:blank")));
-    emit streamStateChanged({QStringLiteral("stopped"), {}, {}});
+    emit streamStateChanged({StreamPhase::Stopped, {}, {}});
 }
 
 void BrowserView::setVolume(double volume)

@@ -203,7 +203,7 @@ void TestStreamPlayer::playsEachKind()
     QCOMPARE(state.value("kind").toString(), kind);
     QCOMPARE(state.value("note").toString(), note);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty()
-                                 && states.last().first().value<platform::StreamState>().phase == u"playing",
+                                 && states.last().first().value<platform::StreamState>().phase == platform::StreamPhase::Playing,
                              LoadTimeoutMs);
     QCOMPARE(states.last().first().value<platform::StreamState>().note, note);
     saveScreenshot(view, screenshot);
@@ -216,7 +216,7 @@ void TestStreamPlayer::aGatedStreamWithoutItsHeadersSaysSo()
     view.show();
     QSignalSpy states(&view, &BrowserView::streamStateChanged);
     view.playStream(demoUrl("iptv/gated/zhejiang.m3u8"), QStringLiteral("浙江卫视"));
-    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == u"failed",
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().first().value<platform::StreamState>().phase == platform::StreamPhase::Failed,
                              PlayTimeoutMs);
     QCOMPARE(states.last().first().value<platform::StreamState>().reason, QStringLiteral("HTTP 状态 403"));
     QCOMPARE(playerState(view).value("message").toString(), QStringLiteral("无法播放：HTTP 状态 403"));
@@ -255,7 +255,7 @@ void TestStreamPlayer::theNextChannelPlaysInThePageAsItIs()
     QCOMPARE(evaluate(view, "performance.timeOrigin"), origin);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), LoadTimeoutMs);
     for (const QList<QVariant>& report : states)
-        QVERIFY(report.first().value<platform::StreamState>().phase != u"playing");
+        QVERIFY(report.first().value<platform::StreamState>().phase != platform::StreamPhase::Playing);
     QVERIFY(!engineOf(view)->history()->canGoBack());
 }
 
@@ -292,7 +292,7 @@ void TestStreamPlayer::aPreparedPlayerTakesTheFirstStream()
     QSignalSpy states(&view, &BrowserView::streamStateChanged);
     view.stopStream();
     QCOMPARE(states.count(), 1);
-    QCOMPARE(states.at(0).at(0).value<platform::StreamState>().phase, QStringLiteral("stopped"));
+    QCOMPARE(states.at(0).at(0).value<platform::StreamState>().phase, platform::StreamPhase::Stopped);
     QTRY_COMPARE(playerState(view).value("phase").toString(), QStringLiteral("idle"));
 }
 
