@@ -295,6 +295,10 @@ void TestMainWindow::layoutFollowsAnySize()
     QCOMPARE(w.标题栏5->geometry(), QRect(W - 6, 0, 6, 52));
     QCOMPARE(w.标题栏按钮_返回->geometry().right(), W - 6 - 220 + 170 + 24 + 5 + 18);
     QTRY_COMPARE(f.state.channelList.listWindow()->size(), list.size());
+    // The status line's words end before the search band that stands over its own band.
+    const QRect words = w.标题栏6->contentsRect().translated(w.标题栏6->pos());
+    QVERIFY2(words.right() < w.标题栏7->x(), qPrintable(QStringLiteral("%1 / %2").arg(words.right()).arg(w.标题栏7->x())));
+    QVERIFY(words.width() > 100);
 
     // The shape: corners cut by a 5 x 5 ellipse, one pixel beyond the window right and below.
     const QRegion mask = w.mask();

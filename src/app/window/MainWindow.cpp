@@ -20,6 +20,7 @@
 #include "platform/windows/WindowShape.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -220,6 +221,10 @@ void MainWindow::layoutWindow()
         control->setGeometry(g.*field);
     welcome_->setGeometry(g.player);
     sourceBanner_->setGeometry(g.banner);
+    // The status line's band runs under the search box: its words end (elided) before the box.
+    const int underSearch = g.toolBand.right() - g.searchFrame.left() + 6;
+    const bool sameBand = g.searchFrame.top() < g.toolBand.bottom() && g.searchFrame.bottom() > g.toolBand.top();
+    标题栏6->setContentsMargins(0, 0, sameBand && g.searchFrame.left() > g.toolBand.left() ? std::max(0, underSearch) : 0, 0);
 
     fitMaximizedToWorkArea(this);
     platform::shapeWindow(this, roundedWindowOutline(width(), height()),
