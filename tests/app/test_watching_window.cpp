@@ -7,6 +7,7 @@
 #include "app/startup/Application.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
+#include "app/watching/KeyMap.h"
 #include "app/window/MainWindow.h"
 #include "app/watching/OnScreenInfo.h"
 #include "app/watching/ProgrammeListDialog.h"
@@ -29,7 +30,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using app::MainWindow;
 
@@ -91,6 +94,9 @@ private slots:
     void fullScreenAndBack_data();
     void fullScreenAndBack();
     void channelKeysLeaveTheSearchBoxAlone();
+    void keysComeFromOneMap_data();
+    void keysComeFromOneMap();
+    void theHelpSheetShowsTheMap();
     void informationOverTheVideoIsRead();
     void informationShowsTheNameWholeAboveTheNote();
     void aChannelInTwoGroupsIsOneChannel();
@@ -174,6 +180,63 @@ void TestWatchingWindow::channelKeysLeaveTheSearchBoxAlone()
     // Page keys belong to the list while it has the keyboard.
     QTest::keyClick(list, Qt::Key_PageDown);
     QCOMPARE(played.count(), 4);
+}
+
+void TestWatchingWindow::keysComeFromOneMap_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<int>>("actions");   // tried in this order
+    using A = app::KeyAction;
+    QTest::newRow("Ctrl+Down: the next channel") << int(Qt::Key_Down) << int(Qt::ControlModifier) << QList<int>{int(A::NextChannel)};
+    QTest::newRow("Down: the sound") << int(Qt::Key_Down) << 0 << QList<int>{int(A::VolumeDown)};
+    QTest::newRow("Escape: the number, full screen, the tip")
+        << int(Qt::Key_Escape) << 0 << QList<int>{int(A::CancelNumber), int(A::LeaveFullScreen), int(A::CloseTip)};
+    QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QList<int>{int(A::CommitNumber)};
+    QTest::newRow("the keypad's 7") << int(Qt::Key_7) << int(Qt::KeypadModifier) << QList<int>{int(A::Digit)};
+    QTest::newRow("Shift+Down: nothing") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QList<int>{};
+}
+
+// Each key is bound once, in the map, and the window's shortcuts and menus take theirs from it.
+void TestWatchingWindow::keysComeFromOneMap()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QList<int>, actions);
+    QList<int> found;
+    for (const app::KeyBinding* binding : app::bindingsOf(QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key))))
+        found << int(binding->action);
+    QCOMPARE(found, actions);
+    QCOMPARE(app::keyOf(app::KeyAction::ToggleFavourite), QKeySequence(Qt::CTRL | Qt::Key_D));
+}
+
+// F1 opens 快捷键, which says every binding of the map under its place.
+void TestWatchingWindow::theHelpSheetShowsTheMap()
+{
+    Fixture f;
+    f.showIdle();
+    MainWindow& w = f.window;
+    QStringList seen;
+    QTimer::singleShot(0, &w, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* sheet = QApplication::activeModalWidget();
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("快捷键"));
+        auto* tree = sheet->findChild<QTreeWidget*>(QStringLiteral("快捷键列表"));
+        QVERIFY(tree);
+        for (int top = 0; top < tree->topLevelItemCount(); ++top)
+            for (int row = 0; row < tree->topLevelItem(top)->childCount(); ++row) {
+                const QTreeWidgetItem* item = tree->topLevelItem(top)->child(row);
+                seen << item->text(0) + u'=' + item->text(1);
+            }
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    });
+    QTest::keyClick(&w, Qt::Key_F1);
+    QVERIFY(!QApplication::activeModalWidget());
+    for (const app::KeyBinding& binding : app::keyMap())
+        QVERIFY2(std::any_of(seen.begin(), seen.end(), [&](const QString& row) { return row.endsWith(u'=' + binding.words); }),
+                 qPrintable(binding.words));
+    QVERIFY2(seen.filter(QStringLiteral("=下一个频道")).join(u'\n').contains(QStringLiteral("Ctrl+↓")), qPrintable(seen.join(u'\n')));
+    QVERIFY(seen.contains(QStringLiteral("0–9=输入频道号")));
 }
 
 void TestWatchingWindow::informationOverTheVideoIsRead()

@@ -6,6 +6,7 @@
 #include "app/window/MainWindow.h"
 #include "app/sources/SourceEditDialog.h"
 #include "app/sources/SourcesDialog.h"
+#include "app/watching/KeyMap.h"
 #include "app/watching/Watching.h"
 #include "app/window/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
@@ -237,14 +238,14 @@ void ChannelSources::bindControls()
     listButton->setContextMenuPolicy(Qt::DefaultContextMenu);
     listButton->installEventFilter(this);
     listButton->setToolTip(QStringLiteral("重新载入节目列表（右键：频道来源）"));
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), listButton);
+    auto* menuKey = new QShortcut(keyOf(KeyAction::SourcesMenu), listButton);
     menuKey->setContext(Qt::WidgetShortcut);
     connect(menuKey, &QShortcut::activated, this,
             [this, listButton] { showSourcesMenu(listButton->mapToGlobal(listButton->rect().bottomLeft())); });
 
-    auto* openPlaylist = new QShortcut(QKeySequence::Open, &window_);
+    auto* openPlaylist = new QShortcut(keyOf(KeyAction::OpenPlaylist), &window_);
     connect(openPlaylist, &QShortcut::activated, this, &ChannelSources::openPlaylistDialog);
-    auto* favourite = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window_);
+    auto* favourite = new QShortcut(keyOf(KeyAction::ToggleFavourite), &window_);
     connect(favourite, &QShortcut::activated, this, [this] {
         grouplist::ItemInfo selected;
         if (window_.state().channelList.getSelectedItemInfo(selected))
@@ -276,7 +277,7 @@ void ChannelSources::showSourcesMenu(const QPoint& globalPos)
     QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("sourcesMenu"));
     menu.setAccessibleName(QStringLiteral("频道来源"));
-    menu.addAction(QStringLiteral("打开播放列表(&O)…"), QKeySequence::Open, this, &ChannelSources::openPlaylistDialog);
+    menu.addAction(QStringLiteral("打开播放列表(&O)…"), keyOf(KeyAction::OpenPlaylist), this, &ChannelSources::openPlaylistDialog);
     menu.addAction(QStringLiteral("频道来源(&S)…"), this, &ChannelSources::openSourcesDialog);
     const QList<ChannelSource> sources = settings_.sources();
     if (!sources.isEmpty())
@@ -501,7 +502,7 @@ void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
     QAction* play = menu.addAction(QStringLiteral("播放(&P)"), this, [&service, handle] { service.playChannel(handle, 0, 0); });
     menu.setDefaultAction(play);
     menu.addAction(favourite ? QStringLiteral("取消收藏(&F)") : QStringLiteral("加入收藏(&F)"),
-                   QKeySequence(Qt::CTRL | Qt::Key_D), this, [this, handle] { toggleFavourite(handle); });
+                   keyOf(KeyAction::ToggleFavourite), this, [this, handle] { toggleFavourite(handle); });
     if (current_.kind == ChannelSource::Kind::Playlist)
         menu.addAction(QStringLiteral("复制频道地址(&C)"), this,
                        [address = channel.address] { QGuiApplication::clipboard()->setText(address); });

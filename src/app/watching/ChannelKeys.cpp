@@ -2,6 +2,7 @@
 
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
+#include "app/watching/KeyMap.h"
 #include "app/window/MainWindow.h"
 #include "platform/web/BrowserView.h"
 
@@ -56,76 +57,78 @@ bool ChannelKeys::searchBoxHasFocus() const
     return window_.focusWidget() == window_.编辑框1;
 }
 
+bool ChannelKeys::placeHolds(KeyPlace place) const
+{
+    switch (place) {
+    case KeyPlace::Window:
+        return true;
+    case KeyPlace::NotInSearchBox:
+        return !searchBoxHasFocus();
+    case KeyPlace::Video:
+        return videoHasFocus();
+    case KeyPlace::FullScreen:
+        return fullScreen_.isOn();
+    case KeyPlace::ListButton:
+        return false;   // the list button's own shortcut
+    }
+    return false;
+}
+
 bool ChannelKeys::takeKey(const QKeyEvent& key, bool act)
 {
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    const bool plain = mods == Qt::NoModifier;
-    const bool ctrl = mods == Qt::ControlModifier;
-    const bool video = videoHasFocus();
+    for (const KeyBinding* binding : bindingsOf(key.keyCombination()))
+        if (placeHolds(binding->place) && doAction(binding->action, key, act))
+            return true;
+    return false;
+}
+
+bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
+{
     const auto does = [act](const std::function<void()>& what) {
         if (act && what)
             what();
         return true;
     };
     const auto soundKey = [&](const std::function<void()>& what) { return what ? does(what) : false; };
-
-    switch (key.key()) {
-    case Qt::Key_F11:
-        return plain && does([this] { fullScreen_.toggle(); });
-    case Qt::Key_F:
-        return plain && video && does([this] { fullScreen_.toggle(); });
-    case Qt::Key_Escape:
-        // A number half typed goes first, then full screen.
-        if (plain && video && switcher_.enteringNumber())
-            return does([this] { switcher_.cancelNumber(); });
-        return plain && fullScreen_.isOn() && does([this] { fullScreen_.leave(); });
-    case Qt::Key_Down:
-    case Qt::Key_Up: {
-        const int direction = key.key() == Qt::Key_Down ? 1 : -1;
-        if (ctrl && !searchBoxHasFocus())
-            return does([this, direction] { switcher_.step(direction); });
-        if (plain && video && changeVolume)
-            return does([this, direction] { changeVolume(-direction * volumeStep); });
-        return false;
-    }
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        const int direction = key.key() == Qt::Key_PageDown ? 1 : -1;
-        return plain && video && does([this, direction] { switcher_.step(direction); });
-    }
-    case Qt::Key_ChannelDown:
-    case Qt::Key_MediaNext:
+    switch (action) {
+    case KeyAction::ToggleFullScreen:
+        return does([this] { fullScreen_.toggle(); });
+    case KeyAction::LeaveFullScreen:
+        return does([this] { fullScreen_.leave(); });
+    case KeyAction::CancelNumber:
+        return switcher_.enteringNumber() && does([this] { switcher_.cancelNumber(); });
+    case KeyAction::NextChannel:
         return does([this] { switcher_.step(1); });
-    case Qt::Key_ChannelUp:
-    case Qt::Key_MediaPrevious:
+    case KeyAction::PreviousChannel:
         return does([this] { switcher_.step(-1); });
-    case Qt::Key_Backspace:
-        return plain && !searchBoxHasFocus() && does([this] { switcher_.back(); });
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return plain && video && switcher_.enteringNumber() && does([this] { switcher_.commitNumber(); });
-    case Qt::Key_I:
-        return plain && video && does([this] { switcher_.showInfo(); });
-    case Qt::Key_M:
-        return plain && video && soundKey(toggleMute);
-    case Qt::Key_VolumeUp:
-        return changeVolume && does([this] { changeVolume(volumeStep); });
-    case Qt::Key_VolumeDown:
-        return changeVolume && does([this] { changeVolume(-volumeStep); });
-    case Qt::Key_VolumeMute:
-        return soundKey(toggleMute);
-    case Qt::Key_MediaPlay:
-    case Qt::Key_MediaPause:
-    case Qt::Key_MediaTogglePlayPause:
-        return soundKey(playPause);
-    case Qt::Key_MediaStop:
-        return soundKey(stop);
-    default:
-        break;
-    }
-    if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9 && plain && video) {
+    case KeyAction::ChannelBefore:
+        return does([this] { switcher_.back(); });
+    case KeyAction::Digit: {
         const int digit = key.key() - Qt::Key_0;
         return does([this, digit] { switcher_.typeDigit(digit); });
+    }
+    case KeyAction::CommitNumber:
+        return switcher_.enteringNumber() && does([this] { switcher_.commitNumber(); });
+    case KeyAction::ShowInfo:
+        return does([this] { switcher_.showInfo(); });
+    case KeyAction::VolumeUp:
+        return changeVolume && does([this] { changeVolume(volumeStep); });
+    case KeyAction::VolumeDown:
+        return changeVolume && does([this] { changeVolume(-volumeStep); });
+    case KeyAction::ToggleMute:
+        return soundKey(toggleMute);
+    case KeyAction::PlayPause:
+        return soundKey(playPause);
+    case KeyAction::Stop:
+        return soundKey(stop);
+    case KeyAction::ReloadList:
+    case KeyAction::FindChannel:
+    case KeyAction::OpenPlaylist:
+    case KeyAction::ToggleFavourite:
+    case KeyAction::SourcesMenu:
+    case KeyAction::CloseTip:
+    case KeyAction::KeysHelp:
+        break;   // the window's shortcuts (MainWindowKeyboard.cpp, ChannelSources.cpp)
     }
     return false;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The keys and the mouse of a viewer: full screen (F11 anywhere; F, a double click on the video;
-// Escape back), channel up/down (Ctrl+Up/Down anywhere but the search box; PageUp/PageDown on
-// the video; the keyboard's channel and track keys), typed numbers and Enter, Backspace back to
-// the channel before, I for what is on, the sound (Up/Down, the wheel and M on the video; the
-// volume keys anywhere). "On the video" is the video having the keyboard, or full screen. The
-// list's own keys and the search box keep theirs: nothing here acts where they do.
+// The keys and the mouse of a viewer, as the key map (KeyMap.h) binds them: full screen, channel
+// up/down, typed numbers, back to the channel before, what is on, the sound; a double click on
+// the video for full screen and the wheel there for the sound. "On the video" is the video having
+// the keyboard, or full screen. The list's own keys and the search box keep theirs: nothing here
+// acts where they do.
+
+#include "app/watching/KeyMap.h"
 
 #include <QObject>
 #include <functional>
@@ -42,6 +43,8 @@ private:
     bool searchBoxHasFocus() const;
     // Whether the key is the viewer's here and now; with act, does what it does.
     bool takeKey(const QKeyEvent& key, bool act);
+    bool placeHolds(KeyPlace place) const;
+    bool doAction(KeyAction action, const QKeyEvent& key, bool act);
 
     MainWindow& window_;
     FullScreen& fullScreen_;

@@ -1,6 +1,8 @@
 // The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
 // gives the controls a person acts on.
 #include "app/window/MainWindow.h"
+#include "app/watching/KeyMap.h"
+#include "app/watching/KeysHelpDialog.h"
 #include "app/window/FocusFrame.h"
 #include "app/window/FocusReturn.h"
 #include "app/window/Skin.h"
@@ -31,13 +33,16 @@ void MainWindow::bindKeyboard()
         w->setFocusPolicy(Qt::TabFocus);
     orderTabs();
 
-    // F5 reloads the list as the list button does (nothing while a load runs: it is disabled).
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, 标题栏按钮_返回,
+    // The window's own keys, from the key map. F5 reloads the list as the list button does
+    // (nothing while a load runs: it is disabled).
+    connect(new QShortcut(keyOf(KeyAction::ReloadList), this), &QShortcut::activated, 标题栏按钮_返回,
             &QAbstractButton::click);
-    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this,
+    connect(new QShortcut(keyOf(KeyAction::FindChannel), this), &QShortcut::activated, this,
             [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, 气球提示框1,
+    connect(new QShortcut(keyOf(KeyAction::CloseTip), this), &QShortcut::activated, 气球提示框1,
             &QWidget::hide);
+    connect(new QShortcut(keyOf(KeyAction::KeysHelp), this), &QShortcut::activated, this,
+            [this] { showKeysHelp(this); });
     new FocusReturn(this);
     showFocusWhereNothingElseDoes();
 
