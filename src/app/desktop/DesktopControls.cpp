@@ -51,11 +51,11 @@ void joinDesktopSession(MainWindow& window)
     auto* inhibitor = new ScreenSaverInhibitor(bus, &window);
     // The keyboard's media keys do what the panel's buttons do.
     ChannelKeys& keys = window.watching().keys();
-    keys.playPause = [made, play = actions.play, pause = actions.pause] {
+    QObject::connect(&keys, &ChannelKeys::playPauseAsked, mpris, [made, play = actions.play, pause = actions.pause] {
         if (*made)
             (*made)->playbackStatus() == QLatin1String("Playing") ? pause() : play();
-    };
-    keys.stop = actions.stop;
+    });
+    QObject::connect(&keys, &ChannelKeys::stopAsked, mpris, actions.stop);
     mpris->setVolume(sound.level() / 100.0);
     QObject::connect(&sound, &Sound::changed, mpris, [mpris, &sound] { mpris->setVolume(sound.level() / 100.0); });
     // The hold and the panel follow what the player page says of its stream.

@@ -7,6 +7,7 @@
 #include "platform/web/BrowserView.h"
 
 #include <QApplication>
+#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -85,11 +86,10 @@ bool ChannelKeys::takeKey(const QKeyEvent& key, bool act)
 bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
 {
     const auto does = [act](const std::function<void()>& what) {
-        if (act && what)
+        if (act)
             what();
         return true;
     };
-    const auto soundKey = [&](const std::function<void()>& what) { return what ? does(what) : false; };
     switch (action) {
     case KeyAction::ToggleFullScreen:
         return does([this] { fullScreen_.toggle(); });
@@ -112,15 +112,15 @@ bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
     case KeyAction::ShowInfo:
         return does([this] { switcher_.showInfo(); });
     case KeyAction::VolumeUp:
-        return changeVolume && does([this] { changeVolume(volumeStep); });
+        return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(volumeStep); });
     case KeyAction::VolumeDown:
-        return changeVolume && does([this] { changeVolume(-volumeStep); });
+        return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(-volumeStep); });
     case KeyAction::ToggleMute:
-        return soundKey(toggleMute);
+        return taken(&ChannelKeys::muteToggled) && does([this] { emit muteToggled(); });
     case KeyAction::PlayPause:
-        return soundKey(playPause);
+        return taken(&ChannelKeys::playPauseAsked) && does([this] { emit playPauseAsked(); });
     case KeyAction::Stop:
-        return soundKey(stop);
+        return taken(&ChannelKeys::stopAsked) && does([this] { emit stopAsked(); });
     case KeyAction::ReloadList:
     case KeyAction::FindChannel:
     case KeyAction::OpenPlaylist:
@@ -154,10 +154,10 @@ bool ChannelKeys::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Wheel:
-        if (overVideo(watched) && videoHasFocus() && changeVolume) {
+        if (overVideo(watched) && videoHasFocus() && taken(&ChannelKeys::volumeStepped)) {
             const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
             if (delta != 0)
-                changeVolume(delta > 0 ? volumeStep : -volumeStep);
+                emit volumeStepped(delta > 0 ? volumeStep : -volumeStep);
             return true;
         }
         break;

@@ -7,8 +7,8 @@
 
 #include "app/watching/KeyMap.h"
 
+#include <QMetaMethod>
 #include <QObject>
-#include <functional>
 
 class QKeyEvent;
 
@@ -25,14 +25,15 @@ public:
     ChannelKeys(MainWindow& window, FullScreen& fullScreen, ChannelSwitcher& switcher);
     ~ChannelKeys() override;
 
-    // The sound, once a player can take it: a step of the level (±), mute on and off, play or
-    // pause. Unset, their keys are left to others.
-    std::function<void(int)> changeVolume;
-    std::function<void()> toggleMute;
-    std::function<void()> playPause;
-    std::function<void()> stop;
-
     bool videoHasFocus() const;
+
+signals:
+    // The sound and the play, for whoever takes them: a step of the level (±), mute on and off,
+    // play or stop, stop. While nothing is connected to one, its keys are left to others.
+    void volumeStepped(int delta);
+    void muteToggled();
+    void playPauseAsked();
+    void stopAsked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +46,11 @@ private:
     bool takeKey(const QKeyEvent& key, bool act);
     bool placeHolds(KeyPlace place) const;
     bool doAction(KeyAction action, const QKeyEvent& key, bool act);
+    template <typename Signal>
+    bool taken(Signal signal) const
+    {
+        return isSignalConnected(QMetaMethod::fromSignal(signal));
+    }
 
     MainWindow& window_;
     FullScreen& fullScreen_;

@@ -22,8 +22,8 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     switcher_ = new ChannelSwitcher(window, *info_);
     keys_ = new ChannelKeys(window, *fullScreen_, *switcher_);
     sound_ = new Sound(*window.超文本浏览框2, *info_, this);
-    keys_->changeVolume = [this](int delta) { sound_->change(delta); };
-    keys_->toggleMute = [this] { sound_->toggleMute(); };
+    connect(keys_, &ChannelKeys::volumeStepped, sound_, &Sound::change);
+    connect(keys_, &ChannelKeys::muteToggled, sound_, &Sound::toggleMute);
 
     platform::BrowserView* player = window.超文本浏览框2;
     connect(player, &platform::BrowserView::menuAboutToShow, this, [this](QMenu* menu) {
