@@ -118,13 +118,15 @@ def start_display(screen=(1024, 768), *xvfb_args, window_manager=True, **env):
 
 def start_window_manager(env):
     """Openbox on env's display, once it manages the screen (it names itself on the root window)."""
-    start(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
     def managing():
         return subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
                               text=True).stdout.find("window id") >= 0
-    if not wait_for(managing, 30):
-        raise RuntimeError("the window manager did not start")
+    # On a machine busy with builds it may take long to come up; one that gave up is started again.
+    for _ in range(3):
+        wm = start(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if wait_for(lambda: managing() or wm.poll() is not None, 60) and managing():
+            return
+    raise RuntimeError("the window manager did not start")
 
 
 def start_demo_service(build):
