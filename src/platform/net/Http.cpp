@@ -1,5 +1,7 @@
 #include "Http.h"
 
+#include "platform/net/CurlCore.h"
+
 #include "platform/text/Gbk.h"
 #include "platform/Logging.h"
 
@@ -21,13 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often a running transfer looks at its cancel flag and its stall clock.
 constexpr int kPollMilliseconds = 50;
-constexpr long kMaxRedirects = 5;
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct EasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -116,20 +111,9 @@ private:
     bool running_ = false;
 };
 
-void configure(CURL* c, const QByteArray& url, const HttpOptions& o, Transfer* t)
+// What is the downloads' own; the rest is every transfer's (CurlCore.h).
+void configure(CURL* c, const HttpOptions& o, Transfer* t)
 {
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    // Only the web: a redirect or a bad address must not reach files or other protocols.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(o.connectTimeout.count()));
-    // A transfer abandoned during its name lookup must not wait for the lookup to end (with an
-    // unreachable name server that is many seconds, and quitting would wait as long): the
-    // resolver thread is left to finish on its own.
-    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     // Error pages are not wanted: stop at the status line.
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
@@ -170,15 +154,14 @@ Outcome perform(const QByteArray& url, const HttpOptions& options, const std::at
         out.setupError = QStringLiteral("no address");
         return out;
     }
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(newWebTransfer(url, long(options.connectTimeout.count())));
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!easy || !multi) {
         out.setupError = QStringLiteral("libcurl could not start a transfer");
         return out;
     }
     t.easy = easy.get();
-    configure(easy.get(), url, options, &t);
+    configure(easy.get(), options, &t);
     curl_multi_add_handle(multi.get(), easy.get());
 
     StallClock stall(options.stallTimeout, options.lowSpeedBytes);

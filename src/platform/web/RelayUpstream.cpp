@@ -1,5 +1,7 @@
 #include "platform/web/RelayUpstream.h"
 
+#include "platform/net/CurlCore.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -133,17 +135,9 @@ struct RelayUpstream::State {
 
 RelayUpstream::RelayUpstream(const Request& request, Stopped stopped) : d_(std::make_unique<State>())
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     d_->stopped = std::move(stopped);
-    CURL* c = d_->easy = curl_easy_init();
-    curl_easy_setopt(c, CURLOPT_URL, request.url.constData());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    // The relay's own on top of every transfer's rules (CurlCore.h).
+    CURL* c = d_->easy = newWebTransfer(request.url, connectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 64L * 1024);
