@@ -4,6 +4,7 @@
 #include "platform/windows/ListBox.h"
 #include "platform/net/SourceReader.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QEvent>
 #include <QImage>
@@ -151,8 +152,8 @@ void PlaylistLogos::lookAtScreen()
         const QString logo = logoOf_(item);
         if (logo.isEmpty())
             continue;
-        const auto picture = pictures_.constFind(logo);
-        if (picture == pictures_.cend()) {
+        const QImage* picture = pictures_.object(logo);
+        if (!picture) {
             if (!downloading_.contains(logo) && !wanted_.contains(logo))
                 wanted_.append(logo);
             continue;
@@ -182,7 +183,7 @@ void PlaylistLogos::downloaded(const QString& address, const QImage& picture)
     downloading_.remove(address);
     if (down_)
         return;
-    pictures_.insert(address, picture);
+    pictures_.insert(address, new QImage(picture), std::max<qsizetype>(1, picture.sizeInBytes()));
     lookAtScreen();
 }
 

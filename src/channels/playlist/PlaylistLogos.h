@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QCache>
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
@@ -40,7 +41,14 @@ public:
     void shutdown();
 
     // The logo fetched from address, or a null image when it has not come (or cannot be had).
-    QImage picture(const QString& address) const { return pictures_.value(address); }
+    QImage picture(const QString& address) const
+    {
+        const QImage* kept = pictures_.object(address);
+        return kept ? *kept : QImage();
+    }
+    // What the logos kept in memory may weigh; the least recently used go first (they are fetched
+    // again when a row that shows one comes on screen).
+    static constexpr qsizetype keptBytes = 32 * 1024 * 1024;
 
 signals:
     void logoShown(grouplist::ItemHandle item);
@@ -60,7 +68,7 @@ private:
     QPointer<QWidget> watched_;
     bool haveItems_ = false;                // items with logos are in the list
     QSet<grouplist::ItemHandle> shown_;
-    QHash<QString, QImage> pictures_;       // by address; a null image: not to be had
+    QCache<QString, QImage> pictures_{keptBytes};   // by address; a null image: not to be had
     QSet<QString> downloading_;
     QStringList wanted_;                    // logos of rows on screen, not asked for yet
     QThreadPool downloads_;
