@@ -14,7 +14,7 @@
 namespace channels {
 
 ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
-    : q(owner), app(state), controls(std::move(c)), avatar(avatarLogoImage()),
+    : playback(status), q(owner), app(state), controls(std::move(c)), avatar(avatarLogoImage()),
       logos(std::make_unique<PlaylistLogos>(
           state.channelList,
           [this](grouplist::ItemHandle item) {
@@ -31,31 +31,7 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
     }
     if (controls.player)
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
-                         [this](const platform::StreamState& state) { followStream(state); });
-}
-
-// The line may say "正在播放：" from the double click on, but not once the stream has failed.
-void ChannelService::Impl::followStream(const platform::StreamState& state)
-{
-    using platform::StreamPhase;
-    switch (state.phase) {
-    case StreamPhase::Playing:
-        status.playChanged(texts::playingWithNote(playingName, state.note));
-        break;
-    case StreamPhase::Failed:
-    case StreamPhase::Refused:
-        status.playChanged(texts::playFailed(playingName, state.reason));
-        break;
-    case StreamPhase::Retrying:
-        status.playChanged(texts::playRetrying(playingName, state.reason));
-        break;
-    case StreamPhase::Stopped:
-        status.playChanged(texts::playStopped(playingName));
-        break;
-    case StreamPhase::Connecting:
-    case StreamPhase::Buffering:
-        break;   // "正在播放：" stands from the double click until the stream says more
-    }
+                         [this](const platform::StreamState& state) { playback.streamChanged(state); });
 }
 
 QWidget* ChannelService::Impl::dialogParent() const
@@ -262,8 +238,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         if (d_->controls.player)
             d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name,
                                             entry ? entry->headers : platform::StreamHeaders{});
-        d_->playingName = channel.name;
-        d_->status.playStarted(texts::playingPrefix + channel.name);
+        d_->playback.started(handle, channel.name);
         emit channelPlayed(handle);
         return;
     }
@@ -274,8 +249,7 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         const QByteArray line = platform::requestLine(base + channel.remark, base, platform::AddressCharset::Gbk);
         d_->controls.player->setAddress(QString::fromLatin1(line));
     }
-    d_->playingName = channel.name;
-    d_->status.playStarted(texts::playingPrefix + channel.name);
+    d_->playback.started(handle, channel.name);
     emit channelPlayed(handle);
 }
 

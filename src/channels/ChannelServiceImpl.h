@@ -12,7 +12,8 @@
 #include "channels/ChannelModelFeed.h"
 #include "channels/model/ChannelModel.h"
 #include "channels/PinnedGroups.h"
-#include "channels/StatusLine.h"
+#include "channels/playback/PlaybackController.h"
+#include "channels/playback/StatusLine.h"
 #include "channels/store/GuideCache.h"
 #include "channels/store/ListCache.h"
 #include "platform/windows/UiThread.h"
@@ -40,9 +41,8 @@ struct ChannelService::Impl {
     // UI thread helpers; each does nothing when its control is gone.
     QWidget* dialogParent() const;
     // The status line of the channel played last, as the player reports on it.
-    void followStream(const platform::StreamState& state);
-    QString playingName;      // the channel played last
-    StatusLine status;        // what the status label shows, and what may replace it
+    StatusLine status;             // what the status label shows, and what may replace it
+    PlaybackController playback;   // the channel played last and what its stream does
     void setLoadControlsEnabled(bool enabled) const;
     static void setTag(QObject* control, const QString& value);
     static QString tag(const QObject* control);

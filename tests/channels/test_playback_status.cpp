@@ -8,7 +8,7 @@
 #include "DemoService.h"
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
-#include "channels/StatusLine.h"
+#include "channels/playback/StatusLine.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The status line's one owner: which words win when a load, a playing channel, a guide's
 // progress and a notice all have something to say; and the words a load ends with.
 #include "channels/ServiceTexts.h"
-#include "channels/StatusLine.h"
+#include "channels/playback/StatusLine.h"
 
 #include <QSignalSpy>
 #include <QtTest>

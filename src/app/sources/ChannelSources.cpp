@@ -10,7 +10,7 @@
 #include "app/watching/Watching.h"
 #include "app/window/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
-#include "channels/StatusLine.h"
+#include "channels/playback/StatusLine.h"
 #include "channels/KeptView.h"
 #include "channels/store/ChannelRef.h"
 #include "channels/store/GuideCache.h"

@@ -3,7 +3,7 @@
 #include "app/window/MainWindow.h"
 #include "channels/AppState.h"
 #include "channels/ChannelService.h"
-#include "channels/StatusLine.h"
+#include "channels/playback/StatusLine.h"
 #include "platform/web/BrowserView.h"
 #include "platform/windows/MessageBox.h"
 #include "platform/xml/Xml.h"

@@ -182,20 +182,6 @@ void BrowserView::endStream()
     session_ = 0;
 }
 
-std::optional<StreamPhase> streamPhaseFrom(QStringView word)
-{
-    static const std::pair<QStringView, StreamPhase> words[] = {
-        {u"connecting", StreamPhase::Connecting}, {u"playing", StreamPhase::Playing},
-        {u"buffering", StreamPhase::Buffering},   {u"retrying", StreamPhase::Retrying},
-        {u"failed", StreamPhase::Failed},         {u"refused", StreamPhase::Refused},
-        {u"stopped", StreamPhase::Stopped},
-    };
-    for (const auto& [w, phase] : words)
-        if (w == word)
-            return phase;
-    return std::nullopt;
-}
-
 void BrowserView::onPlayerReport(const QJsonObject& report)
 {
     if (session_ == 0 || report.value(QStringLiteral("session")).toInt() != session_)

@@ -5,6 +5,7 @@
 // no history: nothing can walk back to a page or channel the program has left.
 
 #include "platform/web/StreamHeaders.h"
+#include "platform/web/StreamState.h"
 
 #include <QWidget>
 
@@ -23,28 +24,6 @@ class GuardedPage;
 // engine requires, turns Chromium's sandbox off when running as root (Chromium refuses to start
 // as root with it) and quiets the engine's start-up report.
 void prepareWebEngine();
-
-// What the player page is doing with the stream played last. The page says it in words; they
-// are read once, here, and travel on typed.
-enum class StreamPhase {
-    Connecting,
-    Playing,
-    Buffering,
-    Retrying,   // a stalled live stream started again
-    Failed,     // it cannot be played (reason says why)
-    Refused,    // the address is none the player may play
-    Stopped,    // the program stopped it
-};
-// The page's word for a phase, or std::nullopt for a word it never sends.
-std::optional<StreamPhase> streamPhaseFrom(QStringView word);
-
-struct StreamState {
-    StreamPhase phase = StreamPhase::Connecting;
-    QString reason;    // why it failed or waits (e.g. "HTTP 状态 403"); empty otherwise
-    QString note;      // what plays without the rest (e.g. the picture, but not AC-3 sound)
-
-    bool ended() const { return phase == StreamPhase::Failed || phase == StreamPhase::Refused; }
-};
 
 class BrowserView : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "channels/StatusLine.h"
+#include "channels/playback/StatusLine.h"
 
 #include <utility>
 
