@@ -165,9 +165,10 @@ def run_once(state, number):
             code = program.wait(20)
         except subprocess.TimeoutExpired:
             program.kill()
-            code = program.wait()
-            problem = problem or "did not end on a quit signal"
-        if code != 0:
+            program.wait()
+            code = None   # killed here: no status of its own
+            problem = problem or "did not end within 20 s of a quit signal"
+        if code is not None and code != 0:
             problem = "exit status %d%s" % (code, " (crash)" if code < 0 else "")
         if problem:
             shutil.copy(log_path, os.path.join(SHOTS, "%s-%d-stderr.txt" % (state.name, number)))
