@@ -229,12 +229,23 @@ void TestStreamPlayer::aDroppedTsConnectionIsMadeAgain()
     view.show();
     view.playStream(QStringLiteral("http://127.0.0.1:%1/dropping").arg(pages_.port()), QStringLiteral("断线频道"));
     QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("time").toDouble() > 0, PlayTimeoutMs);
+    QSignalSpy states(&view, &BrowserView::streamStateChanged);
     QTRY_VERIFY_WITH_TIMEOUT(playerState(view).value("phase").toString() == u"retrying", PlayTimeoutMs);
     QVERIFY(playerState(view).value("message").toString().startsWith(QStringLiteral("直播中断")));
-    // After the first wait of the back-off, it plays again.
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, "playerState.restarts").toInt() >= 1
-                                 && playerState(view).value("phase").toString() == u"playing",
-                             PlayTimeoutMs);
+    // After the first wait of the back-off, it plays again. Each report is kept as it comes, so a
+    // short stretch of playing between two drops (a slow machine) is seen too.
+    const auto playsAgain = [&] {
+        bool retried = false;
+        for (const QList<QVariant>& report : states) {
+            const platform::StreamPhase phase = report.first().value<platform::StreamState>().phase;
+            retried = retried || phase == platform::StreamPhase::Retrying;
+            if (retried && phase == platform::StreamPhase::Playing)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(playsAgain(), PlayTimeoutMs);
+    QVERIFY(evaluate(view, "playerState.restarts").toInt() >= 1);
 }
 
 // The second channel reaches the loaded page: no new page, no history to walk back, and the
