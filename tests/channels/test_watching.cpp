@@ -5,6 +5,7 @@
 #include "channels/watching/DisplayText.h"
 #include "channels/watching/NumberEntry.h"
 #include "channels/watching/ProgrammeDays.h"
+#include "channels/xmltv/XmltvSchedule.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -254,6 +255,18 @@ void TestWatching::programmeDaysOfAServiceGuide()
     QCOMPARE(day[0].start, at(14, 6));
     QCOMPARE(day[1].start, at(14, 19));
     QVERIFY(!day[1].stop);
+
+    // A list that fills the small hours (00:00, 02:00) runs round the clock: its latest programme
+    // lasts until the earliest one's time on the next day, so late in the evening something is on
+    // air. (The list above starts at 06:00 and says nothing of its night.)
+    const std::vector<Programme> wrapping = programmesOfDay(
+        {{QTime(6, 0), QStringLiteral("朝闻天下")}, {QTime(23, 0), QStringLiteral("24小时")},
+         {QTime(0, 0), QStringLiteral("午夜新闻")}, {QTime(2, 0), QStringLiteral("新闻直播间")}},
+        QDate(2024, 12, 14), beijing);
+    QCOMPARE(wrapping[1].stop, std::optional<qint64>(at(15, 0)));
+    QCOMPARE(onAirAndNext(wrapping, at(14, 23, 12)).onAir->title, QStringLiteral("24小时"));
+    QCOMPARE(onAirAndNext(wrapping, at(14, 1, 0)).onAir->title, QStringLiteral("午夜新闻"));
+    QVERIFY(!wrapping[3].stop);
 }
 
 QTEST_GUILESS_MAIN(TestWatching)
