@@ -13,6 +13,14 @@
 
 namespace channels {
 
+// One way to a channel's stream. Lists often give a channel several (mirrors, other servers,
+// other qualities); the player tries them in turn until one plays.
+struct ChannelLine {
+    QString address;                   // absolute, without a "|name=value" header suffix
+    platform::StreamHeaders headers;   // this line's own request headers
+    QString label;                     // from a "$label" after the address: shown, never requested
+};
+
 struct PlaylistChannel {
     QString name;       // the display name; the address when the entry has none
     QString tvgId;      // tvg-id, empty when none
@@ -26,6 +34,14 @@ struct PlaylistChannel {
     // From #EXTVLCOPT:http-user-agent= / http-referrer= / http-origin=, #EXTHTTP:{…} and the
     // address's "|User-Agent=…&Referer=…" suffix; only the names StreamHeaders allows.
     platform::StreamHeaders headers;
+    QString label;      // the first line's "$label"
+    // The channel's further lines, in the order the list gives them; address, headers and label
+    // above are its first. Held apart so that the great many channels with one line pay nothing.
+    std::vector<ChannelLine> moreLines;
+
+    size_t lineCount() const { return 1 + moreLines.size(); }
+    // Line i (0 is the first); i must be below lineCount().
+    ChannelLine line(size_t i) const { return i == 0 ? ChannelLine{address, headers, label} : moreLines[i - 1]; }
 };
 
 struct Playlist {
