@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QUrl>
 
 namespace channels {
 
@@ -32,6 +33,66 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
     if (controls.player)
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
                          [this](const platform::StreamState& state) { playback.streamChanged(state); });
+    QObject::connect(&playback, &PlaybackController::lineWanted, owner, [this](size_t line) {
+        if (const auto& playing = playback.playing())
+            playLine(playing->handle, playing->name, line);
+    });
+    QObject::connect(&playback, &PlaybackController::allLinesFailed, owner, [this] {
+        if (controls.player)
+            controls.player->stopStream();
+    });
+    QObject::connect(&playback, &PlaybackController::linesLearnt, owner,
+                     [this](int32_t handle, const LineMemory& memory) {
+                         emit q->linesLearnt(handle, knownLines(handle, memory));
+                     });
+}
+
+void ChannelService::Impl::playLine(int32_t handle, const QString& name, size_t line)
+{
+    // A playlist channel's stream (its row's remark too), played by the bundled player page,
+    // which refuses (and says so) anything but an http or https address.
+    const PlaylistChannel* entry = playlistChannels.find(handle);
+    if (!controls.player)
+        return;
+    if (!entry) {
+        grouplist::ItemInfo channel;
+        if (app.channelList.getItemInfo(handle, channel))
+            controls.player->playStream(channel.remark, name);
+        return;
+    }
+    const ChannelLine chosen = entry->line(line < entry->lineCount() ? line : 0);
+    controls.player->playStream(chosen.address, name, chosen.headers);
+}
+
+LineMemory ChannelService::Impl::lineMemoryOf(int32_t handle) const
+{
+    const PlaylistChannel* entry = playlistChannels.find(handle);
+    if (!entry || entry->lineCount() < 2 || !lineRecall)
+        return {};
+    const store::KnownLines known = lineRecall(handle);
+    LineMemory memory;
+    for (size_t i = 0; i < entry->lineCount(); ++i) {
+        const QString address = entry->line(i).address;
+        if (!memory.worked && address == known.worked)
+            memory.worked = i;
+        if (known.failed.contains(address))
+            memory.failed.push_back(i);
+    }
+    return memory;
+}
+
+store::KnownLines ChannelService::Impl::knownLines(int32_t handle, const LineMemory& memory) const
+{
+    const PlaylistChannel* entry = playlistChannels.find(handle);
+    store::KnownLines known;
+    if (!entry)
+        return known;
+    if (memory.worked && *memory.worked < entry->lineCount())
+        known.worked = entry->line(*memory.worked).address;
+    for (size_t line : memory.failed)
+        if (line < entry->lineCount())
+            known.failed << entry->line(line).address;
+    return known;
 }
 
 QWidget* ChannelService::Impl::dialogParent() const
@@ -225,6 +286,16 @@ bool ChannelService::clearSearchBox()
 
 void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
 {
+    play(handle, std::nullopt);
+}
+
+void ChannelService::playChannelLine(int32_t handle, size_t line)
+{
+    play(handle, line);
+}
+
+void ChannelService::play(int32_t handle, std::optional<size_t> line)
+{
     if (d_->down)
         return;
     grouplist::ItemInfo channel;
@@ -232,13 +303,12 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
         return;
     d_->closeTip(handle);
     if (!d_->app.playlistSource.isEmpty()) {
-        // A playlist channel's stream (its row's remark too), played by the bundled player page,
-        // which refuses (and says so) anything but an http or https address.
         const PlaylistChannel* entry = d_->playlistChannels.find(handle);
-        if (d_->controls.player)
-            d_->controls.player->playStream(entry ? entry->address : channel.remark, channel.name,
-                                            entry ? entry->headers : platform::StreamHeaders{});
-        d_->playback.started(handle, channel.name);
+        LineMemory memory = d_->lineMemoryOf(handle);
+        if (line)
+            memory.worked = *line;   // the person's choice comes first
+        const size_t first = d_->playback.started(handle, channel.name, entry ? entry->lineCount() : 1, memory);
+        d_->playLine(handle, channel.name, first);
         emit channelPlayed(handle);
         return;
     }
@@ -251,6 +321,47 @@ void ChannelService::playChannel(int32_t handle, int32_t, int32_t)
     }
     d_->playback.started(handle, channel.name);
     emit channelPlayed(handle);
+}
+
+void ChannelService::setLineRecall(LineRecall recall)
+{
+    d_->lineRecall = std::move(recall);
+}
+
+QStringList ChannelService::lineNames(int32_t handle) const
+{
+    QStringList names;
+    const PlaylistChannel* entry = d_->playlistChannels.find(handle);
+    if (!entry)
+        return names;
+    for (size_t i = 0; i < entry->lineCount(); ++i) {
+        const ChannelLine line = entry->line(i);
+        const QString host = QUrl(line.address).host();
+        names << (!line.label.isEmpty() ? line.label : !host.isEmpty() ? host : line.address);
+    }
+    return names;
+}
+
+bool ChannelService::chooseLine(size_t line)
+{
+    return !d_->down && d_->playback.chooseLine(line);
+}
+
+bool ChannelService::stepLine(int delta)
+{
+    return !d_->down && d_->playback.stepLine(delta);
+}
+
+const PlaybackController& ChannelService::playback() const
+{
+    return d_->playback;
+}
+
+void ChannelService::setLineStartTimeout(std::chrono::milliseconds timeout)
+{
+    LineRules rules;
+    rules.startTimeout = std::clamp(timeout, LineRules::shortestStart, LineRules::longestStart);
+    d_->playback.setLineRules(rules);
 }
 
 void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)

@@ -6,13 +6,16 @@
 #include "channels/AppState.h"
 #include "channels/ChannelControls.h"
 #include "channels/PinnedGroups.h"
+#include "channels/store/KnownLines.h"
 #include "channels/xmltv/XmltvSchedule.h"
 #include "platform/net/Http.h"
 
 #include <QImage>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace channels::store {
 class GuideCache;
@@ -22,6 +25,7 @@ class ListCache;
 namespace channels {
 
 class ChannelModel;
+class PlaybackController;
 class StatusLine;
 
 class ChannelService : public QObject {
@@ -61,6 +65,24 @@ public:
     // brings it), while a load runs, or while a search or a typed filter shows part of the list.
     bool refreshPinnedGroup(const QString& name);
     void playChannel(int32_t handle, int32_t x, int32_t y);    // item double-click hook
+    // What the person's history knows of a channel's lines, asked as the channel starts to play:
+    // the line that worked last plays first, those that failed last are tried last.
+    using LineRecall = std::function<store::KnownLines(int32_t handle)>;
+    void setLineRecall(LineRecall recall);
+    // A channel's lines as the person chooses among them: each line's label, else its server's
+    // name; empty for a handle that is no playlist channel.
+    QStringList lineNames(int32_t handle) const;
+    // Plays another line of the channel playing (a menu's choice; -1 and +1 the line before and
+    // after, round the end). False when it has no such line.
+    bool chooseLine(size_t line);
+    bool stepLine(int delta);
+    // Plays a channel starting on one of its lines (a row's line menu); the others follow it
+    // when it fails.
+    void playChannelLine(int32_t handle, size_t line);
+    // The channel playing, its line and what its stream does.
+    const PlaybackController& playback() const;
+    // How long a line may take to show a picture before the next is tried.
+    void setLineStartTimeout(std::chrono::milliseconds timeout);
     void showGuideTip(int32_t handle, int32_t x, int32_t y);   // item click hook
     // The search box's focus changes, with Qt's reason: a popup of the box's own (its context
     // menu) taking and giving back the focus is not the person entering or leaving the box.
@@ -115,11 +137,15 @@ signals:
     // A playlist's kept list stands on screen and can be used while the load reads the source.
     void listShownEarly();
     void channelPlayed(int32_t handle);         // a channel was sent to the player
+    // A play found out which of a channel's lines work: the history keeps it for the next time.
+    void linesLearnt(int32_t handle, const channels::store::KnownLines& lines);
     void guideTipShown(const QString& html);    // after a tip was shown
     void guideTipDropped();                     // a guide came after a later click's tip, unshown
     void guideLoadFinished();                   // a playlist's guide has been read (or given up)
 
 private:
+    void play(int32_t handle, std::optional<size_t> line);
+
     struct Impl;
     Impl* d_;
 };

@@ -43,6 +43,12 @@ struct ChannelService::Impl {
     // The status line of the channel played last, as the player reports on it.
     StatusLine status;             // what the status label shows, and what may replace it
     PlaybackController playback;   // the channel played last and what its stream does
+    ChannelService::LineRecall lineRecall;
+    // Plays line `line` of the playlist channel behind handle (its first when it has no such line).
+    void playLine(int32_t handle, const QString& name, size_t line);
+    // The person's memory of a channel's lines by address, as line numbers of this list, and back.
+    LineMemory lineMemoryOf(int32_t handle) const;
+    store::KnownLines knownLines(int32_t handle, const LineMemory& memory) const;
     void setLoadControlsEnabled(bool enabled) const;
     static void setTag(QObject* control, const QString& value);
     static QString tag(const QObject* control);

@@ -28,6 +28,21 @@ inline QString playRetrying(const QString& name, const QString& reason)
 {
     return QStringLiteral("正在重新连接：") + name + QStringLiteral("（") + reason + QStringLiteral("）");
 }
+// A channel with several lines: the one being tried (numbers as the line menu counts them).
+inline QString tryingLine(size_t line, size_t count)
+{
+    return QStringLiteral("正在尝试线路 %1/%2……").arg(line).arg(count);
+}
+inline QString allLinesFailed(const QString& name, size_t count)
+{
+    return QStringLiteral("播放失败：") + name + QStringLiteral("（%1 条线路都无法播放）").arg(count);
+}
+// The line playing, over the video: "线路 2/3 · 标签".
+inline QString lineShown(size_t line, size_t count, const QString& label)
+{
+    const QString shown = QStringLiteral("线路 %1/%2").arg(line).arg(count);
+    return label.isEmpty() ? shown : shown + QStringLiteral(" · ") + label;
+}
 inline QString playStopped(const QString& name)
 {
     return QStringLiteral("已停止：") + name;

@@ -18,6 +18,9 @@ private slots:
     void theLineFollowsTheStream_data();
     void theLineFollowsTheStream();
     void aLoadHoldsTheLine();
+    void aFailedLineHandsOver();
+    void aSilentLineTimesOut();
+    void linesChosenByHand();
 };
 
 void TestPlayback::theLineFollowsTheStream_data()
@@ -76,6 +79,70 @@ void TestPlayback::aLoadHoldsTheLine()
     playback.started(2, QStringLiteral("乙"));
     status.loadFinished(QStringLiteral("节目列表加载完毕，请点播！"));
     QCOMPARE(status.text(), texts::playingPrefix + QStringLiteral("乙"));
+}
+
+void TestPlayback::aFailedLineHandsOver()
+{
+    StatusLine status;
+    PlaybackController playback(status);
+    QSignalSpy wanted(&playback, &PlaybackController::lineWanted);
+    QSignalSpy gaveUp(&playback, &PlaybackController::allLinesFailed);
+    QSignalSpy learnt(&playback, &PlaybackController::linesLearnt);
+    // Line 2 worked last time: it goes first, and the others follow in the list's order.
+    QCOMPARE(playback.started(3, QStringLiteral("多线"), 3, {size_t(2), {}}), size_t(2));
+    playback.streamChanged({StreamPhase::Failed, QStringLiteral("HTTP 状态 404"), {}});
+    QCOMPARE(wanted.count(), 1);
+    QCOMPARE(wanted.last().at(0).value<size_t>(), size_t(0));
+    QCOMPARE(status.text(), texts::tryingLine(1, 3));
+    QCOMPARE(playback.playing()->line, size_t(0));
+    // Line 0 cannot be reached: the page would try again, the channel goes on instead.
+    playback.streamChanged({StreamPhase::Retrying, QStringLiteral("网络错误"), {}});
+    QCOMPARE(wanted.last().at(0).value<size_t>(), size_t(1));
+    QCOMPARE(status.text(), texts::tryingLine(2, 3));
+    playback.streamChanged({StreamPhase::Playing, {}, {}});
+    QCOMPARE(status.text(), texts::playingPrefix + QStringLiteral("多线"));
+    QCOMPARE(learnt.last().at(1).value<LineMemory>().worked, std::optional<size_t>(1));
+    playback.streamChanged({StreamPhase::Failed, QStringLiteral("HTTP 状态 500"), {}});
+    QCOMPARE(gaveUp.count(), 1);
+    QCOMPARE(status.text(), texts::allLinesFailed(QStringLiteral("多线"), 3));
+    // The player's own word on stopping adds nothing to that.
+    playback.streamChanged({StreamPhase::Stopped, {}, {}});
+    QCOMPARE(status.text(), texts::allLinesFailed(QStringLiteral("多线"), 3));
+    const LineMemory memory = learnt.last().at(1).value<LineMemory>();
+    QCOMPARE(memory.worked, std::nullopt);
+    QCOMPARE(memory.failed, (std::vector<size_t>{2, 0, 1}));
+    QCOMPARE(wanted.count(), 2);
+}
+
+void TestPlayback::aSilentLineTimesOut()
+{
+    StatusLine status;
+    PlaybackController playback(status);
+    playback.setLineRules({std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+    QSignalSpy wanted(&playback, &PlaybackController::lineWanted);
+    playback.started(4, QStringLiteral("无声"), 2);
+    playback.streamChanged({StreamPhase::Connecting, {}, {}});
+    QVERIFY(wanted.wait(5000));
+    QCOMPARE(wanted.last().at(0).value<size_t>(), size_t(1));
+    QSignalSpy gaveUp(&playback, &PlaybackController::allLinesFailed);
+    QVERIFY(gaveUp.wait(5000));
+}
+
+void TestPlayback::linesChosenByHand()
+{
+    StatusLine status;
+    PlaybackController playback(status);
+    QSignalSpy wanted(&playback, &PlaybackController::lineWanted);
+    playback.started(5, QStringLiteral("单线"));
+    QVERIFY(!playback.stepLine(1));   // one line: nothing to choose
+    playback.started(6, QStringLiteral("三线"), 3);
+    QVERIFY(playback.stepLine(-1));   // round the end
+    QCOMPARE(wanted.last().at(0).value<size_t>(), size_t(2));
+    QVERIFY(!playback.chooseLine(2));  // it plays already
+    QVERIFY(!playback.chooseLine(3));
+    QVERIFY(playback.chooseLine(0));
+    QCOMPARE(playback.playing()->line, size_t(0));
+    QCOMPARE(wanted.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)

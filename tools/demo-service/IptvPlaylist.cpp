@@ -29,4 +29,23 @@ QByteArray iptvStreamKindsPlaylist(const QString& baseUrl)
     return text.toUtf8();
 }
 
+QByteArray iptvTxtPlaylist(const QString& baseUrl)
+{
+    const QString iptv = baseUrl + QStringLiteral("iptv/");
+    QString text;
+    QString group;
+    for (const IptvChannel& c : iptvChannels()) {
+        if (c.group != group) {
+            group = c.group;
+            text += group + QStringLiteral(",#genre#\n");
+            // Each group's first channel starts with a line that is gone, as real lists' do.
+            text += QStringLiteral("%1,%2live/gone-%3.m3u8$失效线路#%2live/%3.m3u8$主线路#%2ts/%3$备用线路\n")
+                        .arg(c.name, iptv, c.id);
+            continue;
+        }
+        text += QStringLiteral("%1,%2live/%3.m3u8\n").arg(c.name, iptv, c.id);
+    }
+    return text.toUtf8();
+}
+
 } // namespace demo

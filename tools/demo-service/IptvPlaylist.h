@@ -14,4 +14,8 @@ QByteArray iptvPlaylist(const QString& baseUrl);
 // (the AC-3 one in 央视频道 as well).
 QByteArray iptvStreamKindsPlaylist(const QString& baseUrl);
 
+// The same channels as a TV-box TXT list ("分组,#genre#", then "名称,地址" lines): each group's
+// first channel has three lines joined by "#", labelled with "$", its first one gone (404).
+QByteArray iptvTxtPlaylist(const QString& baseUrl);
+
 } // namespace demo

@@ -182,6 +182,9 @@ void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::functi
     server.Get("/iptv/demo.m3u", [baseUrl](const httplib::Request&, httplib::Response& res) {
         send(res, iptvPlaylist(base(baseUrl)), "audio/x-mpegurl; charset=utf-8");
     });
+    server.Get("/iptv/demo.txt", [baseUrl](const httplib::Request&, httplib::Response& res) {
+        send(res, iptvTxtPlaylist(base(baseUrl)), "text/plain; charset=utf-8");
+    });
     server.Get("/iptv/guide.xml.gz", [baseUrl](const httplib::Request&, httplib::Response& res) {
         send(res, platform::gzipCompress(iptvGuideXml(QDateTime::currentDateTime(), base(baseUrl))), "application/gzip");
     });

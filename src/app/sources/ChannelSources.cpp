@@ -7,6 +7,7 @@
 #include "app/sources/SourceEditDialog.h"
 #include "app/sources/SourcesDialog.h"
 #include "app/watching/KeyMap.h"
+#include "app/watching/LineMenu.h"
 #include "app/watching/Watching.h"
 #include "app/window/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
@@ -98,6 +99,19 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
 
     channels::ChannelService& service = window_.service();
     service.setPinnedGroups([this] { return pinnedGroups(); });
+    service.setLineStartTimeout(std::chrono::seconds(settings_.lineStartSeconds()));
+    // The line of a channel that played last time plays first; a one-run source leaves no trace.
+    service.setLineRecall([this](int32_t handle) {
+        const ChannelRef channel = channelOf(handle);
+        return rememberCurrent_ && !channel.identity.isEmpty() ? history_.linesOf(current_.key(), channel.identity)
+                                                               : channels::store::KnownLines{};
+    });
+    connect(&service, &channels::ChannelService::linesLearnt, this,
+            [this](int32_t handle, const channels::store::KnownLines& lines) {
+                const ChannelRef channel = channelOf(handle);
+                if (rememberCurrent_ && !channel.identity.isEmpty())
+                    history_.learntLines(current_.key(), channel.identity, lines);
+            });
     // A person's window starts with the playlist it showed last time, read again behind it.
     if (attended_) {
         service.setListCache(std::make_shared<channels::store::ListCache>(channels::store::listCacheFolder()));
@@ -511,6 +525,7 @@ void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
         window_.service().showGuideTip(handle, -1, -1);
     });
     menu.addAction(QStringLiteral("节目单(&L)…"), this, [this, handle] { window_.watching().openProgrammeList(handle); });
+    addLineMenu(menu, service, handle);
     menu.exec(globalPos);
 }
 

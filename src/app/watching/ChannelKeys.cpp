@@ -111,6 +111,10 @@ bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
         return switcher_.enteringNumber() && does([this] { switcher_.commitNumber(); });
     case KeyAction::ShowInfo:
         return does([this] { switcher_.showInfo(); });
+    case KeyAction::NextLine:
+        return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(1); });
+    case KeyAction::PreviousLine:
+        return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(-1); });
     case KeyAction::VolumeUp:
         return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(volumeStep); });
     case KeyAction::VolumeDown:

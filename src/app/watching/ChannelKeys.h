@@ -34,6 +34,8 @@ signals:
     void muteToggled();
     void playPauseAsked();
     void stopAsked();
+    // Another line of the channel playing: the one before (-1) or after (+1).
+    void lineStepped(int delta);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -42,6 +42,8 @@ std::vector<KeyBinding> makeMap()
         {A::CommitNumber, k(Qt::Key_Return), P::Video, QStringLiteral("转到输入的频道号")},
         {A::CommitNumber, k(Qt::Key_Enter), P::Video, QStringLiteral("转到输入的频道号")},
         {A::ShowInfo, k(Qt::Key_I), P::Video, QStringLiteral("显示频道和节目")},
+        {A::PreviousLine, k(Qt::Key_Left), P::Video, QStringLiteral("上一条线路")},
+        {A::NextLine, k(Qt::Key_Right), P::Video, QStringLiteral("下一条线路")},
         {A::VolumeUp, k(Qt::Key_Up), P::Video, QStringLiteral("音量加")},
         {A::VolumeDown, k(Qt::Key_Down), P::Video, QStringLiteral("音量减")},
         {A::ToggleMute, k(Qt::Key_M), P::Video, QStringLiteral("静音 / 取消静音")},

@@ -17,6 +17,8 @@ enum class KeyAction {
     NextChannel,
     PreviousChannel,
     ChannelBefore,     // back to the channel played before
+    NextLine,          // the channel's next line (another server of the same channel)
+    PreviousLine,
     Digit,             // a channel number typed digit by digit
     CommitNumber,
     CancelNumber,

@@ -2,6 +2,7 @@
 
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
+#include "app/watching/LineMenu.h"
 #include "app/watching/Sound.h"
 #include "app/watching/Watching.h"
 
@@ -42,6 +43,8 @@ void addWatchingItems(QMenu& menu, Watching& watching)
     full->setChecked(watching.fullScreen().isOn());
     addLevels(menu, watching.sound());
     const int32_t playing = watching.switcher().playingHandle();
+    if (playing != 0)
+        addLineMenu(menu, watching.service(), playing);
     QAction* programmes = menu.addAction(QStringLiteral("节目单"), &watching, [&watching, playing] {
         watching.openProgrammeList(playing);
     });

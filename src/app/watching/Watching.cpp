@@ -8,7 +8,9 @@
 #include "app/watching/ProgrammeListDialog.h"
 #include "app/watching/Sound.h"
 #include "app/watching/VideoMenu.h"
+#include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
+#include "channels/playback/PlaybackController.h"
 #include "platform/web/BrowserView.h"
 
 #include <QMenu>
@@ -24,6 +26,8 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     sound_ = new Sound(*window.超文本浏览框2, *info_, this);
     connect(keys_, &ChannelKeys::volumeStepped, sound_, &Sound::change);
     connect(keys_, &ChannelKeys::muteToggled, sound_, &Sound::toggleMute);
+    connect(keys_, &ChannelKeys::lineStepped, this, [this](int delta) { service().stepLine(delta); });
+    connect(&service().playback(), &channels::PlaybackController::changed, this, [this] { showLine(); });
 
     platform::BrowserView* player = window.超文本浏览框2;
     connect(player, &platform::BrowserView::menuAboutToShow, this, [this](QMenu* menu) {
@@ -33,12 +37,46 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     connect(player, &platform::BrowserView::streamStateChanged, this, [this](const platform::StreamState& state) {
         // The page's note on a stream that plays in part lies at the bottom of the video.
         info_->setVideoNote(state.phase == platform::StreamPhase::Playing ? state.note : QString());
-        if (fullScreen_->isOn() && state.ended()) {
+        // A channel with several lines goes on to the next: its own words follow (showLine).
+        const auto& playing = service().playback().playing();
+        if (fullScreen_->isOn() && state.ended() && !(playing && playing->lineCount > 1)) {
             const std::optional<ChannelSwitcher::Now> now = switcher_->now();
             info_->showCorner(channels::texts::playFailed(now ? now->name : QString(), state.reason),
                               OnScreenInfo::messageMs);
         }
     });
+}
+
+channels::ChannelService& Watching::service() const
+{
+    return window_.service();
+}
+
+// Over the video, for a channel with several lines: the line being tried, the line that plays
+// ("线路 2/3 · 标签"), or that none would.
+void Watching::showLine()
+{
+    const auto& playing = service().playback().playing();
+    if (!playing || playing->lineCount < 2)
+        return;
+    using platform::StreamPhase;
+    const size_t number = playing->line + 1;
+    if (playing->phase == StreamPhase::Failed) {
+        if (fullScreen_->isOn())
+            info_->showCorner(channels::texts::allLinesFailed(playing->name, playing->lineCount), OnScreenInfo::messageMs);
+        return;
+    }
+    const std::pair<int32_t, size_t> now{playing->handle, playing->line};
+    const bool switched = seenLine_ && seenLine_->first == now.first && seenLine_->second != now.second;
+    if (playing->phase == StreamPhase::Connecting && switched) {
+        info_->showCorner(channels::texts::tryingLine(number, playing->lineCount));
+    } else if (playing->phase == StreamPhase::Playing && playedLine_ != now) {
+        const QStringList names = service().lineNames(playing->handle);
+        const QString label = playing->line < size_t(names.size()) ? names[playing->line] : QString();
+        info_->showCorner(channels::texts::lineShown(number, playing->lineCount, label));
+        playedLine_ = now;
+    }
+    seenLine_ = now;
 }
 
 void Watching::openProgrammeList(int32_t handle)

@@ -3,6 +3,13 @@
 // information over the video, changing channels, the sound, their keys and the video's menu.
 
 #include <QObject>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace channels {
+class ChannelService;
+}
 
 namespace app {
 
@@ -23,9 +30,13 @@ public:
     ChannelSwitcher& switcher() const { return *switcher_; }
     ChannelKeys& keys() const { return *keys_; }
     Sound& sound() const { return *sound_; }
+    channels::ChannelService& service() const;
 
     // 节目单 of a channel row, over the window.
     void openProgrammeList(int32_t handle);
+
+private slots:
+    void showLine();
 
 private:
     MainWindow& window_;
@@ -34,6 +45,10 @@ private:
     ChannelSwitcher* switcher_;
     ChannelKeys* keys_;
     Sound* sound_;
+    // The channel and line last reported, and the last whose playing was shown over the video:
+    // each change of line is shown once.
+    std::optional<std::pair<int32_t, size_t>> seenLine_;
+    std::optional<std::pair<int32_t, size_t>> playedLine_;
 };
 
 } // namespace app

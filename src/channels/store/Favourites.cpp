@@ -1,13 +1,17 @@
 #include "channels/store/Favourites.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+
 
 namespace channels::store {
 
 namespace {
 
-// Both files: {"sources": {"<source key>": [channel, …]}}.
+// Both files: {"sources": {"<source key>": [channel, …]}}. The history also keeps
+// {"lines": {"<source key>": {"<identity>": {"worked": address, "failed": [address, …], "at": ms}}}}.
 const QString sourcesKey = QStringLiteral("sources");
+const QString linesKey = QStringLiteral("lines");
 
 QList<ChannelRef> channelsIn(const QJsonObject& root, const QString& sourceKey)
 {
@@ -33,6 +37,11 @@ void setChannels(QJsonObject& root, const QString& sourceKey, const QList<Channe
         sources.insert(sourceKey, array);
     }
     root.insert(sourcesKey, sources);
+}
+
+qint64 atOf(const QJsonValue& known)
+{
+    return known.toObject().value(QStringLiteral("at")).toInteger();
 }
 
 qsizetype indexOf(const QList<ChannelRef>& channels, const QString& identity)
@@ -103,6 +112,50 @@ bool History::played(const QString& sourceKey, const ChannelRef& channel, QStrin
             channels.removeLast();
         setChannels(root, sourceKey, channels);
     }, error);
+}
+
+KnownLines History::linesOf(const QString& sourceKey, const QString& identity) const
+{
+    const QJsonObject known =
+        file_.read().value(linesKey).toObject().value(sourceKey).toObject().value(identity).toObject();
+    KnownLines lines;
+    lines.worked = known.value(QStringLiteral("worked")).toString();
+    for (const QJsonValue& failed : known.value(QStringLiteral("failed")).toArray())
+        if (const QString address = failed.toString(); !address.isEmpty())
+            lines.failed << address;
+    return lines;
+}
+
+void History::learntLines(const QString& sourceKey, const QString& identity, const KnownLines& lines)
+{
+    const qint64 at = QDateTime::currentMSecsSinceEpoch();
+    file_.updateLater([=](QJsonObject& root) {
+        QJsonObject sources = root.value(linesKey).toObject();
+        QJsonObject channels = sources.value(sourceKey).toObject();
+        if (lines.isEmpty()) {
+            channels.remove(identity);
+        } else {
+            channels.insert(identity, QJsonObject{{QStringLiteral("worked"), lines.worked},
+                                                  {QStringLiteral("failed"), QJsonArray::fromStringList(lines.failed)},
+                                                  {QStringLiteral("at"), at}});
+        }
+        // The channels played longest ago make room; never the one just learnt.
+        while (channels.size() > keptLines) {
+            auto oldest = channels.end();
+            for (auto it = channels.begin(); it != channels.end(); ++it) {
+                if (it.key() == identity)
+                    continue;
+                if (oldest == channels.end() || atOf(it.value()) < atOf(oldest.value()))
+                    oldest = it;
+            }
+            channels.erase(oldest);
+        }
+        if (channels.isEmpty())
+            sources.remove(sourceKey);
+        else
+            sources.insert(sourceKey, channels);
+        root.insert(linesKey, sources);
+    });
 }
 
 } // namespace channels::store

@@ -7,6 +7,7 @@
 
 #include "channels/store/ChannelRef.h"
 #include "channels/store/JsonFile.h"
+#include "channels/store/KnownLines.h"
 
 #include <QList>
 #include <optional>
@@ -41,6 +42,11 @@ public:
     // in memory, written behind (see JsonFile::updateLater): false only when the file is there
     // but cannot be read; a write that fails later goes to the write problem handler.
     bool played(const QString& sourceKey, const ChannelRef& channel, QString* error = nullptr);
+    // What the plays of a channel (by identity) found out about its lines, kept per source for
+    // the `keptLines` channels played most lately; written behind like a play.
+    static constexpr int keptLines = 2000;
+    KnownLines linesOf(const QString& sourceKey, const QString& identity) const;
+    void learntLines(const QString& sourceKey, const QString& identity, const KnownLines& lines);
     void setWriteProblemHandler(std::function<void(const QString&)> handler)
     {
         file_.setWriteProblemHandler(std::move(handler));

@@ -14,10 +14,12 @@ const QString sourcesArray = QStringLiteral("sources");
 const QString currentKey = QStringLiteral("sources/current");
 const QString resumeKey = QStringLiteral("player/resume");
 const QString volumeKey = QStringLiteral("player/volume");
+const QString lineStartKey = QStringLiteral("player/lineStartSeconds");
 const QString mutedKey = QStringLiteral("player/muted");
 const QString geometryKey = QStringLiteral("window/geometry");
 
 constexpr int defaultVolume = 100;
+constexpr int defaultLineStart = 8;
 
 QString kindName(ChannelSource::Kind kind)
 {
@@ -115,6 +117,13 @@ bool Settings::resumeLastChannel() const
 void Settings::setResumeLastChannel(bool on)
 {
     settings_->setValue(resumeKey, on);
+}
+
+int Settings::lineStartSeconds() const
+{
+    bool ok = false;
+    const int seconds = settings_->value(lineStartKey, defaultLineStart).toInt(&ok);
+    return ok && seconds >= 3 && seconds <= 30 ? seconds : defaultLineStart;
 }
 
 int Settings::volume() const

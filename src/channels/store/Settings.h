@@ -35,6 +35,9 @@ public:
     void setVolume(int level);
     bool muted() const;
     void setMuted(bool muted);
+    // How long a channel's line may take to show a picture before the next line is tried:
+    // 3 to 30 seconds, default 8 (player/lineStartSeconds; no dialog sets it yet).
+    int lineStartSeconds() const;
     QByteArray windowGeometry() const;  // QWidget::saveGeometry()'s bytes, empty when none
     void setWindowGeometry(const QByteArray& geometry);
 
