@@ -4,8 +4,10 @@
 
 namespace channels {
 
-QString entryIdentity(const ChannelListEntry& entry)
+QString entryIdentity(const ChannelListEntry& entry, const QString& group)
 {
+    if (entry.channel >= 0)
+        return store::playlistIdentity(entry.code, entry.name, entry.group.isEmpty() ? group : entry.group);
     return store::channelIdentity(entry.code, entry.name, entry.path);
 }
 
@@ -32,7 +34,7 @@ std::vector<ChannelListEntry> pinnedEntries(const std::vector<ChannelListEntry>&
             group = entry.name;
             continue;
         }
-        auto it = found.find(entryIdentity(entry));
+        auto it = found.find(entryIdentity(entry, group));
         if (it != found.end() && !it.value()) {
             it.value() = &entry;   // the first listing of a channel listed twice
             groupOf.insert(&entry, group);

@@ -21,8 +21,8 @@ struct PinnedGroup {
 inline const QString favouritesGroupName = QStringLiteral("我的收藏");
 inline const QString recentGroupName = QStringLiteral("最近观看");
 
-// A channel's identity as the stores know it.
-QString entryIdentity(const ChannelListEntry& entry);
+// A channel's identity as the stores know it; group is the group line it stands under.
+QString entryIdentity(const ChannelListEntry& entry, const QString& group);
 
 // The entries of the pinned groups (a group line each, then its channels), to stand before
 // entries. Empty groups are left out.

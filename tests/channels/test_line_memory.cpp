@@ -1,8 +1,12 @@
 // What the history keeps of a channel's lines: by address, per source and channel, across runs,
-// bounded, and alongside the recently watched without touching them.
+// bounded, and alongside the recently watched without touching them. And the identity the lines
+// are kept under: a playlist channel without a tvg-id is its name and group, also when an earlier
+// version kept it by name and address.
 #include "channels/store/Favourites.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,7 @@ private slots:
     void keptAcrossRuns();
     void forgottenWhenEmpty();
     void theOldestMakeRoom();
+    void keptByAddressBeforeFoundByGroupNow();
 };
 
 void TestLineMemory::keptAcrossRuns()
@@ -63,6 +68,34 @@ void TestLineMemory::theOldestMakeRoom()
         kept += history.linesOf(QStringLiteral("s"), QStringLiteral("ch%1").arg(i)).isEmpty() ? 0 : 1;
     QCOMPARE(kept, History::keptLines);
     QVERIFY(!history.linesOf(QStringLiteral("s"), QStringLiteral("ch%1").arg(History::keptLines)).isEmpty());
+}
+
+void TestLineMemory::keptByAddressBeforeFoundByGroupNow()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("favourites.json"));
+    const QString old = channelIdentity({}, QStringLiteral("湖南卫视"), QStringLiteral("http://s/hn.m3u8"));
+    const QJsonObject kept{{QStringLiteral("id"), old}, {QStringLiteral("name"), QStringLiteral("湖南卫视")},
+                           {QStringLiteral("group"), QStringLiteral("卫视频道")},
+                           {QStringLiteral("address"), QStringLiteral("http://s/hn.m3u8")}};
+    const QJsonObject root{{QStringLiteral("sources"),
+                            QJsonObject{{QStringLiteral("playlist:/lists/a.m3u"), QJsonArray{kept}},
+                                        {QStringLiteral("service:http://svc/"), QJsonArray{kept}}}}};
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(root).toJson());
+    out.close();
+    Favourites favourites(file);
+    const QString now = playlistIdentity({}, QStringLiteral("湖南卫视"), QStringLiteral("卫视频道"));
+    QVERIFY(favourites.contains(QStringLiteral("playlist:/lists/a.m3u"), now));
+    QCOMPARE(favourites.of(QStringLiteral("service:http://svc/")).first().identity, old);
+    // Toggled by its identity of now, the old entry is the one that goes.
+    QCOMPARE(favourites.toggle(QStringLiteral("playlist:/lists/a.m3u"),
+                               {now, QStringLiteral("湖南卫视"), QStringLiteral("卫视频道"), QStringLiteral("http://t/hn.m3u8")}),
+             std::optional<bool>(false));
+    QVERIFY(favourites.of(QStringLiteral("playlist:/lists/a.m3u")).isEmpty());
+    QCOMPARE(playlistIdentity(QStringLiteral(" cctv1 "), QStringLiteral("x"), QStringLiteral("y")),
+             channelIdentity(QStringLiteral("cctv1"), {}, {}));
 }
 
 QTEST_GUILESS_MAIN(TestLineMemory)

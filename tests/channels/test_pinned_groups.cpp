@@ -28,6 +28,12 @@ ChannelRef kept(const QString& id, const QString& name, const QString& address, 
     return {channelIdentity(id, name, address), name, from, address};
 }
 
+// A playlist channel without a tvg-id, kept by its name and group.
+ChannelRef keptByName(const QString& name, const QString& group, const QString& address)
+{
+    return {channels::store::playlistIdentity({}, name, group), name, group, address};
+}
+
 // One line per entry: "G name", or "C name|address|code|group|online|index".
 QStringList lines(const std::vector<ChannelListEntry>& entries)
 {
@@ -66,13 +72,16 @@ private slots:
         QTest::newRow("a tvg-id finds the channel renamed and moved")
             << QList<PinnedGroup>{{"我的收藏", {kept("cctv1", "CCTV1", "http://old/1.m3u8", "旧分组")}}}
             << QStringList{"G 我的收藏", "C CCTV-1 综合|http://s/1.m3u8|cctv1|央视频道|1|0"};
-        QTest::newRow("without an id: name and address")
-            << QList<PinnedGroup>{{"我的收藏", {kept("", "湖南卫视", "http://s/hn.m3u8")}}}
+        QTest::newRow("without an id: name and group, wherever its lines went")
+            << QList<PinnedGroup>{{"我的收藏", {keptByName("湖南卫视", "卫视频道", "http://old/hn.m3u8")}}}
             << QStringList{"G 我的收藏", "C 湖南卫视|http://s/hn.m3u8||卫视频道|1|2"};
+        QTest::newRow("the same name in another group is another channel")
+            << QList<PinnedGroup>{{"我的收藏", {keptByName("湖南卫视", "央视频道", "http://s/hn.m3u8")}}}
+            << QStringList{"G 我的收藏", "C 湖南卫视|http://s/hn.m3u8||央视频道|0|-1"};
         QTest::newRow("gone from the source: kept, unavailable")
-            << QList<PinnedGroup>{{"我的收藏", {kept("", "湖南卫视", "http://old/hn.m3u8", "卫视频道"),
+            << QList<PinnedGroup>{{"我的收藏", {keptByName("凤凰卫视", "卫视频道", "http://old/fh.m3u8"),
                                              kept("cctv5", "CCTV-5 体育", "http://s/5.m3u8", "央视频道")}}}
-            << QStringList{"G 我的收藏", "C 湖南卫视|http://old/hn.m3u8||卫视频道|0|-1",
+            << QStringList{"G 我的收藏", "C 凤凰卫视|http://old/fh.m3u8||卫视频道|0|-1",
                            "C CCTV-5 体育|http://s/5.m3u8|cctv5|央视频道|0|-1"};
         QTest::newRow("order kept; groups in order; an empty one left out")
             << QList<PinnedGroup>{{"我的收藏", {kept("cctv13", "", ""), kept("cctv1", "", "")}},
@@ -99,7 +108,7 @@ private slots:
         const auto pinned = channels::pinnedEntries(service, {{QStringLiteral("我的收藏"),
                                                                {kept("CCTV5", "CCTV-5", "tv/play/old.html")}}});
         QCOMPARE(lines(pinned), (QStringList{"G 我的收藏", "C CCTV5|tv/play/5.html|CCTV5|体育频道|1|-1"}));
-        QCOMPARE(channels::entryIdentity(service[1]), channelIdentity("CCTV5", "x", "y"));
+        QCOMPARE(channels::entryIdentity(service[1], QStringLiteral("体育频道")), channelIdentity("CCTV5", "x", "y"));
     }
 };
 

@@ -400,11 +400,9 @@ void ChannelSources::recordPlayed(int32_t handle)
 {
     if (!rememberCurrent_)
         return;   // a one-run source leaves no trace
-    grouplist::ItemInfo item;
-    if (!window_.state().channelList.getItemInfo(handle, item))
+    const ChannelRef played = channelOf(handle);
+    if (played.identity.isEmpty())
         return;
-    const ChannelRef played{channels::store::channelIdentity(item.number, item.name, item.remark), item.name,
-                            item.signature, item.remark};
     QString error;
     if (!history_.played(current_.key(), played, &error)) {
         window_.service().statusLine().notice(QStringLiteral("无法保存观看记录：") + error);
@@ -454,8 +452,11 @@ ChannelRef ChannelSources::channelOf(int32_t handle) const
     grouplist::ItemInfo item;
     if (!window_.state().channelList.getItemInfo(handle, item) || item.groupHandle <= 0)
         return {};
-    return {channels::store::channelIdentity(item.number, item.name, item.remark), item.name, item.signature,
-            item.remark};
+    // The row's signature is its channel's group, also for a copy under a group of the person's.
+    const QString identity = current_.kind == ChannelSource::Kind::Playlist
+                                 ? channels::store::playlistIdentity(item.number, item.name, item.signature)
+                                 : channels::store::channelIdentity(item.number, item.name, item.remark);
+    return {identity, item.name, item.signature, item.remark};
 }
 
 QList<channels::PinnedGroup> ChannelSources::pinnedGroups() const

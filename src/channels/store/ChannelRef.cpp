@@ -19,6 +19,9 @@ ChannelRef ChannelRef::fromJson(const QJsonObject& object)
 namespace {
 
 const QString idPrefix = QStringLiteral("id:");
+const QString nameAndAddressPrefix = QStringLiteral("name:");
+const QString nameAndGroupPrefix = QStringLiteral("channel:");
+const QString playlistSourcePrefix = QStringLiteral("playlist:");
 
 } // namespace
 
@@ -28,7 +31,21 @@ QString channelIdentity(const QString& id, const QString& name, const QString& a
         return idPrefix + id.trimmed();
     // A line feed cannot occur in a playlist's name or address, so the pair cannot be forged
     // from another pair.
-    return QStringLiteral("name:") + name.trimmed() + QLatin1Char('\n') + address.trimmed();
+    return nameAndAddressPrefix + name.trimmed() + QLatin1Char('\n') + address.trimmed();
+}
+
+QString playlistIdentity(const QString& id, const QString& name, const QString& group)
+{
+    if (!id.trimmed().isEmpty())
+        return idPrefix + id.trimmed();
+    return nameAndGroupPrefix + name.trimmed() + QLatin1Char('\n') + group.trimmed();
+}
+
+QString currentIdentity(const ChannelRef& channel, const QString& sourceKey)
+{
+    if (sourceKey.startsWith(playlistSourcePrefix) && channel.identity.startsWith(nameAndAddressPrefix))
+        return playlistIdentity({}, channel.name, channel.group);
+    return channel.identity;
 }
 
 QString idOfIdentity(const QString& identity)

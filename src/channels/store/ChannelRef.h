@@ -18,11 +18,14 @@ struct ChannelRef {
     friend bool operator==(const ChannelRef&, const ChannelRef&) = default;
 };
 
-// A channel's identity within its source. A playlist channel with a tvg-id is that id (its name
-// and address may change with each update of the playlist); one without is its name and
-// address together. A service channel passes its guide code as the id and its page as the
-// address.
+// A channel's identity within the service: its guide code, else its name and page together.
 QString channelIdentity(const QString& id, const QString& name, const QString& address);
+// A playlist channel's: its tvg-id (its name and lines may change with each update of the
+// playlist), else its name and group together; never an address, which moves between lines.
+QString playlistIdentity(const QString& id, const QString& name, const QString& group);
+// The identity a channel kept under sourceKey has now: a playlist channel kept by its name and
+// address (as earlier versions kept them) is known by its name and group.
+QString currentIdentity(const ChannelRef& channel, const QString& sourceKey);
 // The id an identity was made from, or empty when it was made from a name and an address.
 QString idOfIdentity(const QString& identity);
 

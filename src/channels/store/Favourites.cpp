@@ -19,8 +19,10 @@ QList<ChannelRef> channelsIn(const QJsonObject& root, const QString& sourceKey)
     const QJsonArray array = root.value(sourcesKey).toObject().value(sourceKey).toArray();
     for (const QJsonValue& value : array) {
         ChannelRef channel = ChannelRef::fromJson(value.toObject());
-        if (!channel.identity.isEmpty())   // an entry another version could not have written
-            channels << channel;
+        if (channel.identity.isEmpty())   // an entry another version could not have written
+            continue;
+        channel.identity = currentIdentity(channel, sourceKey);
+        channels << channel;
     }
     return channels;
 }
