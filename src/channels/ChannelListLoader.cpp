@@ -527,7 +527,7 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optio
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();
     // A playlist's channels play in the player page: it loads now, so the first one starts at once.
-    if (!app.playlistSource.isEmpty() && controls.player)
+    if (!app.playlistSource.isEmpty() && controls.player && guideAndPlayerWanted)
         controls.player->preparePlayer();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,

@@ -428,6 +428,11 @@ bool ChannelService::lastLoadHadGroups() const
     return d_->lastLoadHadGroups;
 }
 
+void ChannelService::setGuideAndPlayerWanted(bool wanted)
+{
+    d_->guideAndPlayerWanted = wanted;
+}
+
 void ChannelService::setHttpOptions(const platform::HttpOptions& options)
 {
     d_->http = options;

@@ -127,6 +127,9 @@ public:
     // Keeps each playlist guide as built: its tips answer at once at the next load while the
     // guide is read again, conditionally when the kept one is recent.
     void setGuideCache(std::shared_ptr<const store::GuideCache> cache);
+    // A run that only saves the list (an unattended export) needs neither the playlist's guide
+    // nor the player page warmed for the first channel: with false, neither is started.
+    void setGuideAndPlayerWanted(bool wanted);
     // Time limits and size cap of every download; the defaults suit a desktop.
     void setHttpOptions(const platform::HttpOptions& options);
     // Cancels running downloads and waits for every worker; later requests start nothing.

@@ -44,6 +44,7 @@ struct ChannelService::Impl {
     StatusLine status;             // what the status label shows, and what may replace it
     PlaybackController playback;   // the channel played last and what its stream does
     ChannelService::LineRecall lineRecall;
+    bool guideAndPlayerWanted = true;   // false in a run that only saves the list
     // Plays line `line` of the playlist channel behind handle (its first when it has no such line).
     void playLine(int32_t handle, const QString& name, size_t line);
     // The person's memory of a channel's lines by address, as line numbers of this list, and back.

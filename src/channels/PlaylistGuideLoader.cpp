@@ -28,7 +28,7 @@ std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist)
 
 void ChannelService::Impl::startPlaylistGuide()
 {
-    if (!playlist || playlist->channels.empty() || down) {
+    if (!playlist || playlist->channels.empty() || down || !guideAndPlayerWanted) {
         stopPlaylistGuide();
         return;
     }

@@ -3,6 +3,7 @@
 #include "DemoCatalogue.h"
 #include "DemoService.h"
 #include "channels/service/GuideParser.h"
+#include "support/LoopbackServer.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ private slots:
     void playlistSearchedAndExported();
     void playlistGuidePrinted();
     void playlistScreenshot();
+    void exportReadsNoGuide();
 
 private:
     QString demoPlaylist() const { return base_ + QStringLiteral("iptv/demo.m3u"); }
@@ -170,6 +172,30 @@ void TestUnattendedRun::playlistScreenshot()
     const Run run = runProgram({"--playlist", demoPlaylist(), "--screenshot", file});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(!QImage(file).isNull());
+}
+
+// Saving the list needs nothing of the guide the playlist names: it is not asked for.
+void TestUnattendedRun::exportReadsNoGuide()
+{
+    tvtest::LoopbackServer server;
+    const std::string guide = "/guide.xml";
+    server.route(guide, [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<tv></tv>", "text/xml");
+    });
+    server.start();
+    const QString playlist = dir_.filePath(QStringLiteral("guided.m3u"));
+    QFile list(playlist);
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("#EXTM3U url-tvg=\"%1guide.xml\"\n#EXTINF:-1 group-title=\"组\",频道\nhttp://127.0.0.1:9/a.m3u8\n")
+                   .arg(server.base())
+                   .toUtf8());
+    list.close();
+    const Run run = runProgram({"--playlist", playlist, "--export-list", dir_.filePath(QStringLiteral("guided.xml"))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(server.requests(guide), 0);
+    // The guide is still read when the run asks for it.
+    QCOMPARE(runProgram({"--playlist", playlist, "--print-guide", "x"}).exitCode, 0);
+    QVERIFY(server.requests(guide) > 0);
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedRun)

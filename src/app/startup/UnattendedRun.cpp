@@ -166,6 +166,9 @@ bool startUnattendedRun(const Options& options, MainWindow& window, channels::Ch
         return false;
     if (endsProgram)
         platform::setMessageAnswerer(answerUnattended);
+    // Saving the list alone reads no guide and plays nothing.
+    if (!options.exportList.isEmpty() && options.printGuide.isEmpty() && options.screenshot.isEmpty())
+        service.setGuideAndPlayerWanted(false);
     new UnattendedRun(options, window, service, state);
     return true;
 }
