@@ -78,7 +78,15 @@ void TestPlaylist::whatIsAPlaylist_data()
     QTest::newRow("address inside a sentence") << QByteArray("see http://h/a.m3u for the list\n") << prose;
     QTest::newRow("a scheme alone") << QByteArray("http://\n") << prose;
     QTest::newRow("a program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << notText;
-    QTest::newRow("UTF-16 text") << QByteArray("\xFF\xFE#\0E\0X\0T\0M\0" "3\0U\0", 16) << notText;
+    QTest::newRow("UTF-16 with its BOM") << QByteArray("\xFF\xFE#\0E\0X\0T\0M\0" "3\0U\0", 16) << playlist;
+    QTest::newRow("UTF-16 without a BOM") << QByteArray("#\0E\0X\0T\0M\0" "3\0U\0\n\0", 16) << notText;
+    QTest::newRow("TXT groups") << QByteArray("央视频道,#genre#\n") << playlist;
+    QTest::newRow("TXT channel after a note") << QByteArray("更新于 2026-12-01\nCCTV-1,http://h/1.m3u8$高清\n") << playlist;
+    QTest::newRow("TXT in GBK") << (platform::encodeGbk(QStringLiteral("卫视,")) + "rtmp://h/live\r\n") << playlist;
+    QTest::newRow("TXT, relative address") << QByteArray("a,live/a.m3u8\n") << playlist;
+    QTest::newRow("prose with commas") << QByteArray("Hello, world.\nSee you, then: http://h/a.m3u8 is gone\n") << prose;
+    QTest::newRow("a name without an address") << QByteArray("CCTV-1,\nCCTV-2,soon\n") << prose;
+    QTest::newRow("markup with a comma") << QByteArray("<a href=\"x\">a,http://h/a.m3u8</a>\n") << prose;
     QByteArray picture("\x89PNG\r\n\x1a\n", 8);
     for (int i = 0; i < 4096; ++i)
         picture += char((i * 7919) % 256);   // every byte value alike, as compressed data has them

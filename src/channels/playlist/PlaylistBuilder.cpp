@@ -128,12 +128,12 @@ void PlaylistBuilder::finish()
         playlist_.channels.shrink_to_fit();
     slots_ = {};
     if (skipped_ > 0)
-        qCWarning(lcChannels).noquote() << "playlist:" << skipped_ << "lines neither a channel nor a group, skipped;"
-                                        << "the first:" << platform::quotedForLog(firstSkipped_);
+        qCWarning(lcChannels).noquote() << "playlist: lines skipped, neither a channel nor a group:" << skipped_
+                                        << "- the first:" << platform::quotedForLog(firstSkipped_);
     if (leftOut_ > 0)
-        qCWarning(lcChannels).noquote() << "playlist:" << leftOut_ << "lines left out, a channel keeps"
-                                        << maxLinesPerChannel << "at most; the first channel with more:"
-                                        << platform::quotedForLog(firstCrowded_);
+        qCWarning(lcChannels).noquote() << "playlist: lines left out, past the" << maxLinesPerChannel
+                                        << "a channel keeps:" << leftOut_
+                                        << "- the first channel with more:" << platform::quotedForLog(firstCrowded_);
 }
 
 } // namespace channels
