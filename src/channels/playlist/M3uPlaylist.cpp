@@ -17,12 +17,27 @@ namespace channels {
 
 namespace {
 
+// Attribute names are ASCII: compared letter by letter, in either case. A list of 100,000s asks
+// this of every attribute of every entry several times over, where a full Unicode caseless
+// compare cost more than all the rest of reading the entry.
+bool sameName(QStringView written, QStringView name)
+{
+    if (written.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t a = written[i].unicode(), b = name[i].unicode();
+        if (a != b && !(a >= u'A' && a <= u'Z' && a + (u'a' - u'A') == b))
+            return false;
+    }
+    return true;
+}
+
 struct Attributes {
     QList<std::pair<QString, QString>> pairs;
-    QString value(const QString& key) const
+    QString value(QStringView key) const   // key in lower case
     {
         for (const auto& [k, v] : pairs)
-            if (k.compare(key, Qt::CaseInsensitive) == 0)
+            if (sameName(k, key))
                 return v;
         return {};
     }
@@ -76,7 +91,7 @@ Attributes readAttributes(QStringView text, QString* rest)
 QStringList guideAddressesOf(const Attributes& header)
 {
     QStringList out;
-    for (const QString& key : {QStringLiteral("url-tvg"), QStringLiteral("x-tvg-url"), QStringLiteral("tvg-url")}) {
+    for (const char16_t* key : {u"url-tvg", u"x-tvg-url", u"tvg-url"}) {
         // Several guides may be named at once, separated by commas.
         for (const QString& address : header.value(key).split(u',', Qt::SkipEmptyParts))
             if (!address.trimmed().isEmpty() && !out.contains(address.trimmed()))
@@ -113,12 +128,13 @@ void setHeader(platform::StreamHeaders& headers, const QString& name, const QStr
 // ones some lists write as #EXTINF attributes); empty for every other name.
 QString headerNamed(QStringView key)
 {
-    const QString name = key.trimmed().toString().toLower();
-    if (name == u"http-user-agent" || name == u"user-agent")
+    // Every attribute of every entry is asked: compared in place, never copied.
+    auto is = [key = key.trimmed()](QStringView name) { return sameName(key, name); };
+    if (is(u"http-user-agent") || is(u"user-agent"))
         return QStringLiteral("User-Agent");
-    if (name == u"http-referrer" || name == u"http-referer" || name == u"referrer" || name == u"referer")
+    if (is(u"http-referrer") || is(u"http-referer") || is(u"referrer") || is(u"referer"))
         return QStringLiteral("Referer");
-    if (name == u"http-origin")
+    if (is(u"http-origin"))
         return QStringLiteral("Origin");
     return {};
 }
@@ -199,18 +215,18 @@ PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& ba
 {
     PlaylistChannel entry;
     entry.name = name;
-    entry.tvgId = a.value(QStringLiteral("tvg-id"));
-    entry.tvgName = a.value(QStringLiteral("tvg-name"));
+    entry.tvgId = a.value(u"tvg-id");
+    entry.tvgName = a.value(u"tvg-name");
     if (entry.tvgName == entry.name)
         entry.tvgName = entry.name;   // held once: lists of 100,000s write it twice
-    entry.tvgChno = a.value(QStringLiteral("tvg-chno")).trimmed();
-    entry.logo = resolvedAddress(a.value(QStringLiteral("tvg-logo")), base);
-    QStringList groups = groupsOf(a.value(QStringLiteral("group-title")));
+    entry.tvgChno = a.value(u"tvg-chno").trimmed();
+    entry.logo = resolvedAddress(a.value(u"tvg-logo"), base);
+    QStringList groups = groupsOf(a.value(u"group-title"));
     if (!groups.isEmpty())
         entry.group = builder.sharedGroup(groups.takeFirst());
     for (const QString& group : groups)
         entry.otherGroups << builder.sharedGroup(group);
-    entry.guideShiftMinutes = shiftMinutesOf(a.value(QStringLiteral("tvg-shift")));
+    entry.guideShiftMinutes = shiftMinutesOf(a.value(u"tvg-shift"));
     return entry;
 }
 
