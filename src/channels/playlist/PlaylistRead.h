@@ -9,7 +9,8 @@
 
 namespace channels {
 
-// parseTxtPlaylist when the first part of bytes is a TXT list (playlistForm), else parsePlaylist. base is the list's own address, for its relative addresses.
+// parseTxtPlaylist when the first part of bytes is a TXT list (playlistForm), else
+// parsePlaylist. base is the list's own address, for its relative addresses.
 Playlist readPlaylist(const QByteArray& bytes, const QUrl& base = {});
 
 } // namespace channels
