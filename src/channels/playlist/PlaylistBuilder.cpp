@@ -80,7 +80,8 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
     current_ = *slot - 1;
     PlaylistChannel& channel = playlist_.channels[current_];
     for (auto [field, value] : {std::pair{&channel.logo, &entry.logo}, std::pair{&channel.tvgId, &entry.tvgId},
-                                std::pair{&channel.tvgName, &entry.tvgName}, std::pair{&channel.tvgChno, &entry.tvgChno}})
+                                std::pair{&channel.tvgName, &entry.tvgName},
+                                std::pair{&channel.tvgChno, &entry.tvgChno}})
         if (field->isEmpty())
             *field = std::move(*value);
     if (channel.guideShiftMinutes == 0)
