@@ -1,11 +1,12 @@
 // What reading a playlist costs in memory, against the size of its file: the worker's whole path
 // from the file to the loader's list (read under the cap, sniffed, parsed, grouped, laid out as
-// entries), for a real-sized list of 400,000 channels (about 70 MB) and for 50 MB of random text
-// that is no playlist. Resident memory is measured as the growth of the peak (VmHWM, reset
+// entries), for a real-sized list of 400,000 channels (about 70 MB as M3U), the same list in the
+// TXT form TV boxes use, and 50 MB of random text that is no playlist. Resident memory is measured as the growth of the peak (VmHWM, reset
 // before each case) over what was resident before it.
 //
 // Run from a Release or RelWithDebInfo build: build/bench/bench_playlist_read [channels]
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistRead.h"
 #include "channels/playlist/PlaylistSniff.h"
 #include "channels/playlist/PlaylistSource.h"
 #include "platform/net/SourceReader.h"
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -57,6 +59,25 @@ void writePlaylist(const QString& path, int channels)
     file.write(chunk);
 }
 
+// The same channels as writePlaylist in the TXT form: each group's line, then its channels.
+void writeTxtPlaylist(const QString& path, int channels)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QByteArray chunk;
+    for (int group = 0; group < std::min(channels, 200); ++group) {
+        chunk += QStringLiteral("分组 %1,#genre#\n").arg(group).toUtf8();
+        for (int i = group; i < channels; i += 200) {
+            chunk += QStringLiteral("频道 %1,http://127.0.0.1:9/live/%1.m3u8\n").arg(i).toUtf8();
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+    }
+    file.write(chunk);
+}
+
 void writeRandomText(const QString& path, qint64 bytes)
 {
     QFile file(path);
@@ -83,7 +104,7 @@ size_t readAsTheLoaderDoes(const QString& path)
     platform::SourceBytes source = platform::readSource(path, options, nullptr);
     if (channels::sniffPlaylist(source.bytes) != channels::PlaylistSniff::Playlist)
         return 0;
-    const channels::Playlist playlist = channels::parsePlaylist(source.bytes, platform::sourceAddress(path));
+    const channels::Playlist playlist = channels::readPlaylist(source.bytes, platform::sourceAddress(path));
     source.bytes = QByteArray();
     std::printf("  parsed: %zu channels, %.1f MB resident\n", playlist.channels.size(), double(statusKb("VmRSS:")) / 1024);
     return channels::playlistEntries(playlist, channels::groupPlaylist(playlist)).size();
@@ -110,10 +131,13 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const int channels = argc > 1 ? std::atoi(argv[1]) : 400'000;
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("big.m3u")), text = dir.filePath(QStringLiteral("random.txt"));
+    const QString list = dir.filePath(QStringLiteral("big.m3u")), txt = dir.filePath(QStringLiteral("big.txt")),
+                  text = dir.filePath(QStringLiteral("random.txt"));
     writePlaylist(list, channels);
+    writeTxtPlaylist(txt, channels);
     writeRandomText(text, 50LL * 1024 * 1024);
     measure("random text, no playlist", text);
     measure("playlist", list);
+    measure("playlist, TXT form", txt);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "channels/KeptView.h"
 #include "channels/Logging.h"
 #include "channels/playlist/PlaylistLogos.h"
+#include "channels/playlist/PlaylistRead.h"
 #include "channels/playlist/PlaylistSniff.h"
 #include "channels/playlist/PlaylistSource.h"
 #include "channels/service/ServiceText.h"
@@ -281,7 +282,7 @@ QString playlistName(const QString& source)
 
 std::shared_ptr<const Playlist> parsedPlaylist(const QByteArray& bytes, const QString& source)
 {
-    return std::make_shared<const Playlist>(parsePlaylist(bytes, platform::sourceAddress(source)));
+    return std::make_shared<const Playlist>(readPlaylist(bytes, platform::sourceAddress(source)));
 }
 
 std::shared_ptr<const std::vector<ChannelListEntry>> entriesOf(const Playlist& playlist)

@@ -1,7 +1,9 @@
 // Extended M3U playlists read as a pure function: encodings and line ends, the #EXTINF
 // attributes and name, groups, directives to skip, bare addresses and relative ones, and the
-// details real lists carry: request headers in their three forms, several groups, the channel
-// number and the guide's shift.
+// details real lists carry: request headers in their forms, labels, several groups, the channel
+// number and the guide's shift; entries of one channel written again becoming its lines.
+#include "PlaylistDescription.h"
+
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/playlist/PlaylistSniff.h"
@@ -51,6 +53,8 @@ private slots:
     void channelTableFindsEachItemsChannel();
     void whatIsAPlaylist_data();
     void whatIsAPlaylist();
+    void entriesOfOneChannelAreItsLines_data();
+    void entriesOfOneChannelAreItsLines();
 };
 
 // Told from the first bytes, before anything is parsed: a playlist in any of the forms people
@@ -74,7 +78,15 @@ void TestPlaylist::whatIsAPlaylist_data()
     QTest::newRow("address inside a sentence") << QByteArray("see http://h/a.m3u for the list\n") << prose;
     QTest::newRow("a scheme alone") << QByteArray("http://\n") << prose;
     QTest::newRow("a program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << notText;
-    QTest::newRow("UTF-16 text") << QByteArray("\xFF\xFE#\0E\0X\0T\0M\0" "3\0U\0", 16) << notText;
+    QTest::newRow("UTF-16 with its BOM") << QByteArray("\xFF\xFE#\0E\0X\0T\0M\0" "3\0U\0", 16) << playlist;
+    QTest::newRow("UTF-16 without a BOM") << QByteArray("#\0E\0X\0T\0M\0" "3\0U\0\n\0", 16) << notText;
+    QTest::newRow("TXT groups") << QByteArray("央视频道,#genre#\n") << playlist;
+    QTest::newRow("TXT channel after a note") << QByteArray("更新于 2026-12-01\nCCTV-1,http://h/1.m3u8$高清\n") << playlist;
+    QTest::newRow("TXT in GBK") << (platform::encodeGbk(QStringLiteral("卫视,")) + "rtmp://h/live\r\n") << playlist;
+    QTest::newRow("TXT, relative address") << QByteArray("a,live/a.m3u8\n") << playlist;
+    QTest::newRow("prose with commas") << QByteArray("Hello, world.\nSee you, then: http://h/a.m3u8 is gone\n") << prose;
+    QTest::newRow("a name without an address") << QByteArray("CCTV-1,\nCCTV-2,soon\n") << prose;
+    QTest::newRow("markup with a comma") << QByteArray("<a href=\"x\">a,http://h/a.m3u8</a>\n") << prose;
     QByteArray picture("\x89PNG\r\n\x1a\n", 8);
     for (int i = 0; i < 4096; ++i)
         picture += char((i * 7919) % 256);   // every byte value alike, as compressed data has them
@@ -128,6 +140,14 @@ void TestPlaylist::channels_data()
         << QStringList{"X|x1||G|http://s/x"};
     QTest::newRow("unclosed quote takes the rest, no name") << QByteArray("#EXTINF:-1 tvg-id=\"broken,Name\nhttp://s/b\n")
         << QStringList{"http://s/b|broken,Name|||http://s/b"};
+    QTest::newRow("a line that is no address is a comment") << QByteArray(
+        "#EXTM3U\n=====sudan=====\n#EXTINF:-1,A\n--- 体育 ---\nhttp://s/a\nTelegram: @someone\nreadme.txt\n"
+        "live/b.ts?token=1\n/srv/c.FLV\nlive/d\n")
+        << QStringList{"A||||http://s/a",
+                       "http://example.org/lists/live/b.ts?token=1||||http://example.org/lists/live/b.ts?token=1",
+                       "http://example.org/srv/c.FLV||||http://example.org/srv/c.FLV"};
+    QTest::newRow("a $label is not part of the address") << QByteArray("#EXTINF:-1,A\nhttp://s/a.m3u8$高清\n")
+        << QStringList{"A||||http://s/a.m3u8"};
     QTest::newRow("a web page in place of the playlist holds no channel")
         << QByteArray("<!DOCTYPE html>\n<html><body>\n<h1>404 Not Found</h1>\n</body></html>\n") << QStringList{};
     QTest::newRow("empty") << QByteArray() << QStringList{};
@@ -168,6 +188,33 @@ void TestPlaylist::detailsRealListsUse_data()
         "#EXTVLCOPT:http-origin=http://o\x0c.example\n"
         "http://s/a|User-Agent=Foo%C2%85&Cookie=k%09v\n")
         << QStringList{"http://s/a||||k\tv|||"};
+    QTest::newRow("header attributes of #EXTINF, in VLC's names and plain ones") << QByteArray(
+        "#EXTINF:-1 http-user-agent=\"UA 1\" http-referrer=\"http://r/\" http-origin=\"http://o\",A\nhttp://s/a\n"
+        "#EXTINF:-1 user-agent=\"UA2\" referer=\"http://r2/\",B\nhttp://s/b\n#EXTINF:-1,C\nhttp://s/c\n")
+        << QStringList{"http://s/a|UA 1|http://r/|http://o||||", "http://s/b|UA2|http://r2/|||||", "http://s/c|||||||"};
+    QTest::newRow("the header line's are every channel's; the nearest wins") << QByteArray(
+        "#EXTM3U http-user-agent=\"List\" http-referrer=\"http://list/\"\n"
+        "#EXTINF:-1,A\nhttp://s/a\n"
+        "#EXTINF:-1 user-agent=\"Own\",B\nhttp://s/b\n"
+        "#EXTVLCOPT:http-user-agent=Option\n#EXTINF:-1 user-agent=\"Own\",C\nhttp://s/c\n"
+        "#EXTINF:-1 user-agent=\"Own\",D\n#EXTVLCOPT:http-user-agent=Option\nhttp://s/d|User-Agent=Suffix\n"
+        "http://s/e\n")
+        << QStringList{"http://s/a|List|http://list/|||||", "http://s/b|Own|http://list/|||||",
+                       "http://s/c|Option|http://list/|||||", "http://s/d|Suffix|http://list/|||||",
+                       "http://s/e|List|http://list/|||||"};
+    QTest::newRow("EXTVLCOPT values in double quotes") << QByteArray(
+        "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=\"Mozilla/5.0 (X11)\"\n#EXTVLCOPT:http-referrer= \"http://r/\" \n"
+        "#EXTVLCOPT:http-origin=\"\nhttp://s/a\n")
+        << QStringList{"http://s/a|Mozilla/5.0 (X11)|http://r/|\"||||"};
+    QTest::newRow("lower-case names in the suffix; a label after it or before it") << QByteArray(
+        "#EXTINF:-1,A\nhttp://s/a|user-agent=Foo&referer=http%3A%2F%2Fr%2F$高清\n"
+        "#EXTINF:-1,B\nhttp://s/b$高清|cookie=k%3Dv&origin=http%3A%2F%2Fo\n"
+        "#EXTINF:-1,C\nhttp://s/c$高清|备用\n")
+        << QStringList{"http://s/a|Foo|http://r/|||||", "http://s/b|||http://o|k=v|||", "http://s/c|||||||"};
+    QTest::newRow("control characters are refused in every new place too") << QByteArray(
+        "#EXTM3U http-origin=\"http://o\x01\"\n#EXTINF:-1 referer=\"http://r/\x0c\" user-agent=\"a\x7f\",A\n"
+        "#EXTVLCOPT:http-user-agent=\"b\x0b\"\nhttp://s/a$标签|User-Agent=x%0D%0AHost:%20evil&Cookie=%00\n")
+        << QStringList{"http://s/a|||||||"};
     QTest::newRow("tvg-chno and tvg-shift") << QByteArray(
         "#EXTINF:-1 tvg-chno=\" 101 \" tvg-shift=\"+8\",A\nhttp://s/a\n#EXTINF:-1 tvg-shift=\"-2.5\",B\nhttp://s/b\n"
         "#EXTINF:-1 tvg-shift=\"soon\",C\nhttp://s/c\n")
@@ -212,6 +259,10 @@ void TestPlaylist::guideAddressesComeFromTheHeader()
     const auto p = parsePlaylist("#EXTM3U url-tvg=\"http://g/a.xml.gz,http://g/b.xml\" x-tvg-url=\"http://g/a.xml.gz\"\n");
     QCOMPARE(p.guideAddresses, (QStringList{"http://g/a.xml.gz", "http://g/b.xml"}));
     QVERIFY(p.channels.empty());
+    // tvg-url too, and every header line of a list made by joining lists.
+    const auto joined = parsePlaylist("#EXTM3U tvg-url=\"http://g/c.xml\"\n#EXTINF:-1,A\nhttp://s/a\n"
+                                      "#EXTM3U x-tvg-url=\"http://g/d.xml, http://g/c.xml\"\n");
+    QCOMPARE(joined.guideAddresses, (QStringList{"http://g/c.xml", "http://g/d.xml"}));
 }
 
 void TestPlaylist::groupsKeepTheirFirstOrder()
@@ -221,13 +272,54 @@ void TestPlaylist::groupsKeepTheirFirstOrder()
     QCOMPARE(groupShape(p, channels::groupPlaylist(p)), (QStringList{"B:b1,b2", "未分组:none", "A:a1"}));
 }
 
+// Lists name a channel again for each of its mirrors: one row, its lines in the order written.
+void TestPlaylist::entriesOfOneChannelAreItsLines_data()
+{
+    QTest::addColumn<QByteArray>("playlist");
+    QTest::addColumn<QStringList>("expected");   // tvtest::describePlaylist
+
+    QTest::newRow("same name, same group: one channel, each line with its own headers and label") << QByteArray(
+        "#EXTINF:-1 group-title=\"央视\",CCTV-1\nhttp://a/1$主线\n"
+        "#EXTINF:-1 group-title=\"卫视\",湖南卫视\nhttp://a/2\n"
+        "#EXTINF:-1 group-title=\" 央视 \",CCTV-1  \n#EXTVLCOPT:http-user-agent=Foo\nhttp://b/1\n"
+        "#EXTINF:-1 group-title=\"央视\",CCTV-1\nhttp://c/1|Referer=http%3A%2F%2Fr%2F$备用\n")
+        << QStringList{"央视/CCTV-1: http://a/1$主线 ; http://b/1 UA=Foo ; http://c/1$备用 Referer=http://r/",
+                       "卫视/湖南卫视: http://a/2"};
+    QTest::newRow("the details come from the first entry that has them") << QByteArray(
+        "#EXTINF:-1 group-title=\"G\",A\nhttp://a/1\n"
+        "#EXTINF:-1 tvg-id=\"a.cn\" tvg-logo=\"http://l/a.png\" tvg-name=\"AA\" group-title=\"G\",A\nhttp://a/2\n"
+        "#EXTINF:-1 tvg-id=\"other\" tvg-logo=\"http://l/b.png\" tvg-chno=\"7\" tvg-shift=\"+1\" group-title=\"G\",A\n"
+        "http://a/3\n")
+        << QStringList{"G/A: http://a/1 ; http://a/2 ; http://a/3 [a.cn http://l/a.png AA 7 60]"};
+    QTest::newRow("same name in another group: another channel") << QByteArray(
+        "#EXTINF:-1 group-title=\"甲\",A\nhttp://a/1\n#EXTINF:-1 group-title=\"乙\",A\nhttp://a/2\n"
+        "#EXTINF:-1,A\nhttp://a/3\n#EXTINF:-1 group-title=\"未分组\",A\nhttp://a/4\n#EXTGRP:甲\nhttp://a/5\n"
+        "#EXTINF:-1,A\n#EXTGRP:甲\nhttp://a/6\n")
+        << QStringList{"甲/A: http://a/1 ; http://a/6", "甲/http://a/5: http://a/5", "乙/A: http://a/2",
+                       "未分组/A: http://a/3 ; http://a/4"};
+    QTest::newRow("the same address twice is one line, its first label kept") << QByteArray(
+        "#EXTINF:-1,A\nhttp://a/1$一\n#EXTINF:-1,A\nhttp://a/2\n#EXTINF:-1,A\nhttp://a/1$二\n"
+        "http://b/1\nhttp://b/1\n")
+        << QStringList{"未分组/A: http://a/1$一 ; http://a/2", "未分组/http://b/1: http://b/1"};
+    QTest::newRow("the further groups of every entry") << QByteArray(
+        "#EXTINF:-1 group-title=\"A;B\",X\nhttp://x/1\n#EXTINF:-1 group-title=\"A;C;B\",X\nhttp://x/2\n")
+        << QStringList{"A/X: http://x/1 ; http://x/2", "B/X: http://x/1 ; http://x/2", "C/X: http://x/1 ; http://x/2"};
+}
+
+void TestPlaylist::entriesOfOneChannelAreItsLines()
+{
+    QFETCH(QByteArray, playlist);
+    QFETCH(QStringList, expected);
+    QCOMPARE(tvtest::describePlaylist(parsePlaylist(playlist)), expected);
+}
+
 // The table answers for the very entry an item shows, whatever order items come in, and for
 // nothing once emptied or for an entry the playlist does not have.
 void TestPlaylist::channelTableFindsEachItemsChannel()
 {
     auto playlist = std::make_shared<channels::Playlist>(channels::parsePlaylist(
-        "#EXTM3U\n#EXTINF:-1 tvg-name=\"A1\",同名\nhttp://s/x\n#EXTINF:-1 tvg-name=\"B2\",同名\nhttp://s/x\n"
-        "#EXTINF:-1,三\nhttp://s/3\n"));
+        "#EXTM3U\n#EXTINF:-1 tvg-name=\"A1\" group-title=\"甲\",同名\nhttp://s/x\n"
+        "#EXTINF:-1 tvg-name=\"B2\" group-title=\"乙\",同名\nhttp://s/x\n#EXTINF:-1,三\nhttp://s/3\n"));
     channels::PlaylistChannels table;
     table.reset(playlist);
     table.add(100, 1);

@@ -1,13 +1,14 @@
 #include "channels/playlist/M3uPlaylist.h"
 
 #include "channels/Logging.h"
-#include "platform/text/Gbk.h"
+#include "channels/playlist/PlaylistAddress.h"
+#include "channels/playlist/PlaylistBuilder.h"
+#include "channels/playlist/PlaylistText.h"
 #include "platform/Logging.h"
 
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -16,56 +17,27 @@ namespace channels {
 
 namespace {
 
-// Calls line(view) for every line of text; CRLF, LF and a lone CR each end one. The views
-// point into text: a big playlist is walked without copying it line by line.
-bool isCr(char c) { return c == '\r'; }
-bool isCr(QChar c) { return c == u'\r'; }
-bool isLf(char c) { return c == '\n'; }
-bool isLf(QChar c) { return c == u'\n'; }
-
-template <typename View, typename Line>
-void forEachLine(View text, Line&& line)
+// Attribute names are ASCII: compared letter by letter, in either case. A list of 100,000s asks
+// this of every attribute of every entry several times over, where a full Unicode caseless
+// compare cost more than all the rest of reading the entry.
+bool sameName(QStringView written, QStringView name)
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = text[i];
-        if (!isLf(c) && !isCr(c))
-            continue;
-        line(text.sliced(start, i - start));
-        if (isCr(c) && i + 1 < text.size() && isLf(text[i + 1]))
-            ++i;
-        start = i + 1;
+    if (written.size() != name.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t a = written[i].unicode(), b = name[i].unicode();
+        if (a != b && !(a >= u'A' && a <= u'Z' && a + (u'a' - u'A') == b))
+            return false;
     }
-    if (start < text.size())
-        line(text.sliced(start));
-}
-
-// Text: UTF-8 (a BOM is dropped), or GBK when the bytes are not valid UTF-8. UTF-8, the form of
-// nearly every playlist and of all big ones, is decoded a line at a time, so that the whole
-// text is never held twice over (once as bytes, once as UTF-16).
-template <typename Line>
-void forEachTextLine(const QByteArray& bytes, Line&& line)
-{
-    QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
-    if (body.isValidUtf8()) {
-        forEachLine(body, [&](QByteArrayView raw) {
-            const QString text = QString::fromUtf8(raw);
-            line(QStringView(text));
-        });
-        return;
-    }
-    const QString text = platform::decodeGbk(body.toByteArray());
-    forEachLine(QStringView(text), line);
+    return true;
 }
 
 struct Attributes {
     QList<std::pair<QString, QString>> pairs;
-    QString value(const QString& key) const
+    QString value(QStringView key) const   // key in lower case
     {
         for (const auto& [k, v] : pairs)
-            if (k.compare(key, Qt::CaseInsensitive) == 0)
+            if (sameName(k, key))
                 return v;
         return {};
     }
@@ -116,45 +88,10 @@ Attributes readAttributes(QStringView text, QString* rest)
     }
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// "scheme:" in front: absolute, and taken as it stands without the cost of parsing an address
-// (a big playlist holds hundreds of thousands of them).
-bool hasScheme(const QString& address)
-{
-    if (address.isEmpty() || !isAsciiLetter(address[0]))
-        return false;
-    for (qsizetype i = 1; i < address.size(); ++i) {
-        const QChar c = address[i];
-        if (c == u':')
-            return true;
-        if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.')
-            return false;
-    }
-    return false;
-}
-
-QString resolved(const QString& address, const QUrl& base)
-{
-    if (address.isEmpty() || hasScheme(address))
-        return address;
-    const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid() || !url.isRelative() || base.isEmpty())
-        return address;
-    // An address that cannot be made absolute (a scheme-relative one with a port that is no
-    // number, say) is kept as written: playing it then names it in the refusal, where an empty
-    // one would name nothing.
-    const QUrl absolute = base.resolved(url);
-    return absolute.isValid() ? absolute.toString() : address;
-}
-
 QStringList guideAddressesOf(const Attributes& header)
 {
     QStringList out;
-    for (const QString& key : {QStringLiteral("url-tvg"), QStringLiteral("x-tvg-url")}) {
+    for (const char16_t* key : {u"url-tvg", u"x-tvg-url", u"tvg-url"}) {
         // Several guides may be named at once, separated by commas.
         for (const QString& address : header.value(key).split(u',', Qt::SkipEmptyParts))
             if (!address.trimmed().isEmpty() && !out.contains(address.trimmed()))
@@ -187,20 +124,41 @@ void setHeader(platform::StreamHeaders& headers, const QString& name, const QStr
     }
 }
 
-// "#EXTVLCOPT:http-user-agent=…": VLC's names for the headers.
+// The header a list means by an attribute or VLC option name (VLC's "http-…" names, and the plain
+// ones some lists write as #EXTINF attributes); empty for every other name.
+QString headerNamed(QStringView key)
+{
+    // Every attribute of every entry is asked: compared in place, never copied.
+    auto is = [key = key.trimmed()](QStringView name) { return sameName(key, name); };
+    if (is(u"http-user-agent") || is(u"user-agent"))
+        return QStringLiteral("User-Agent");
+    if (is(u"http-referrer") || is(u"http-referer") || is(u"referrer") || is(u"referer"))
+        return QStringLiteral("Referer");
+    if (is(u"http-origin"))
+        return QStringLiteral("Origin");
+    return {};
+}
+
+// Header attributes of an #EXTINF (the channel's) or of the #EXTM3U line (every channel's).
+void readHeaderAttributes(const Attributes& attributes, platform::StreamHeaders& headers)
+{
+    for (const auto& [key, value] : attributes.pairs)
+        if (const QString name = headerNamed(key); !name.isEmpty())
+            setHeader(headers, name, value);
+}
+
+// "#EXTVLCOPT:http-user-agent=…", the value perhaps in double quotes.
 void readVlcOption(QStringView option, platform::StreamHeaders& headers)
 {
     const qsizetype equals = option.indexOf(u'=');
     if (equals < 0)
         return;
-    const QString name = option.left(equals).trimmed().toString().toLower();
-    const QString value = option.mid(equals + 1).toString();
-    if (name == u"http-user-agent")
-        setHeader(headers, QStringLiteral("User-Agent"), value);
-    else if (name == u"http-referrer" || name == u"http-referer")
-        setHeader(headers, QStringLiteral("Referer"), value);
-    else if (name == u"http-origin")
-        setHeader(headers, QStringLiteral("Origin"), value);
+    const QString name = headerNamed(option.left(equals));
+    QStringView value = option.mid(equals + 1).trimmed();
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.sliced(1, value.size() - 2);
+    if (!name.isEmpty())
+        setHeader(headers, name, value.toString());
 }
 
 // "#EXTHTTP:{"User-Agent":"…","Cookie":"…"}"
@@ -231,16 +189,45 @@ int shiftMinutesOf(const QString& hours)
     return ok && std::abs(value) <= 24 ? int(std::lround(value * 60)) : 0;
 }
 
-// Lines that are neither empty nor a directive: at most one channel each.
-qsizetype addressLineCount(QByteArrayView bytes)
+// Lines that are neither empty nor a directive: at most one channel each. UTF-16 lists, few
+// and small, are not counted.
+size_t addressLineCount(QByteArrayView bytes)
 {
-    qsizetype count = 0;
-    forEachLine(bytes, [&count](QByteArrayView line) {
-        const auto first = std::find_if(line.begin(), line.end(), [](char c) { return c != ' ' && c != '\t'; });
-        if (first != line.end() && *first != '#' && *first != '<')
-            ++count;
-    });
+    if (startsWithUtf16Bom(bytes))
+        return 0;
+    size_t count = 0;
+    bool lineStart = true, counted = false;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\r') {
+            lineStart = true;
+            counted = false;
+        } else if (lineStart && c != ' ' && c != '\t') {
+            lineStart = false;
+            counted = c != '#' && c != '<';
+            count += counted;
+        }
+    }
     return count;
+}
+
+// The channel an #EXTINF line describes, its address still to come.
+PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& base, PlaylistBuilder& builder)
+{
+    PlaylistChannel entry;
+    entry.name = name;
+    entry.tvgId = a.value(u"tvg-id");
+    entry.tvgName = a.value(u"tvg-name");
+    if (entry.tvgName == entry.name)
+        entry.tvgName = entry.name;   // held once: lists of 100,000s write it twice
+    entry.tvgChno = a.value(u"tvg-chno").trimmed();
+    entry.logo = resolvedAddress(a.value(u"tvg-logo"), base);
+    QStringList groups = groupsOf(a.value(u"group-title"));
+    if (!groups.isEmpty())
+        entry.group = builder.sharedGroup(groups.takeFirst());
+    for (const QString& group : groups)
+        entry.otherGroups << builder.sharedGroup(group);
+    entry.guideShiftMinutes = shiftMinutesOf(a.value(u"tvg-shift"));
+    return entry;
 }
 
 } // namespace
@@ -248,87 +235,77 @@ qsizetype addressLineCount(QByteArrayView bytes)
 Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
 {
     Playlist playlist;
-    PlaylistChannel pending;
+    PlaylistBuilder builder(playlist, addressLineCount(bytes));
+    platform::StreamHeaders listHeaders;     // the #EXTM3U line's: every channel's, unless its own say else
+    PlaylistChannel pending;                 // from the #EXTINF, for the next address
     bool hasInfo = false;
+    platform::StreamHeaders infoHeaders;     // the #EXTINF's own header attributes
+    platform::StreamHeaders optionHeaders;   // #EXTVLCOPT, #EXTHTTP: for the next address only
     QString groupLine;                       // #EXTGRP, for the next channel only
-    platform::StreamHeaders headers;         // for the next channel only
-    // A group's name is held once, however many thousands of channels it has.
-    QSet<QString> groupNames;
-    auto shared = [&groupNames](const QString& name) { return name.isEmpty() ? name : *groupNames.insert(name); };
 
-    // One channel for each address line: the vector is made at its size, never grown by doubling
-    // (a big list would otherwise be held twice over for a moment, and up to half again after).
-    playlist.channels.reserve(size_t(addressLineCount(bytes)));
-    forEachTextLine(bytes, [&](QStringView raw) {
+    PlaylistLines lines(bytes);
+    QStringView raw;
+    while (lines.next(&raw)) {
         const QStringView line = raw.trimmed();
         if (line.isEmpty())
-            return;
+            continue;
         if (line.startsWith(u"#EXTM3U", Qt::CaseInsensitive)) {
             QString ignored;
-            playlist.guideAddresses << guideAddressesOf(readAttributes(line.mid(7), &ignored));
+            const Attributes header = readAttributes(line.mid(7), &ignored);
+            playlist.guideAddresses << guideAddressesOf(header);
             playlist.guideAddresses.removeDuplicates();
-            return;
+            readHeaderAttributes(header, listHeaders);
+            continue;
         }
         if (line.startsWith(u"#EXTINF:", Qt::CaseInsensitive)) {
             QString name;
-            const Attributes a = readAttributes(line.mid(8), &name);
-            pending = {};
-            pending.name = name;
-            pending.tvgId = a.value(QStringLiteral("tvg-id"));
-            pending.tvgName = a.value(QStringLiteral("tvg-name"));
-            if (pending.tvgName == pending.name)
-                pending.tvgName = pending.name;   // held once: lists of 100,000s write it twice
-            pending.tvgChno = a.value(QStringLiteral("tvg-chno")).trimmed();
-            pending.logo = resolved(a.value(QStringLiteral("tvg-logo")), base);
-            QStringList groups = groupsOf(a.value(QStringLiteral("group-title")));
-            if (!groups.isEmpty())
-                pending.group = shared(groups.takeFirst());
-            for (const QString& group : groups)
-                pending.otherGroups << shared(group);
-            pending.guideShiftMinutes = shiftMinutesOf(a.value(QStringLiteral("tvg-shift")));
+            const Attributes attributes = readAttributes(line.mid(8), &name);
+            pending = entryOf(attributes, name, base, builder);
+            infoHeaders = {};
+            readHeaderAttributes(attributes, infoHeaders);
             hasInfo = true;
-            return;
+            continue;
         }
         if (line.startsWith(u"#EXTGRP:", Qt::CaseInsensitive)) {
-            groupLine = shared(line.mid(8).trimmed().toString());
-            return;
+            groupLine = builder.sharedGroup(line.mid(8).trimmed().toString());
+            continue;
         }
         if (line.startsWith(u"#EXTVLCOPT:", Qt::CaseInsensitive)) {
-            readVlcOption(line.mid(11), headers);
-            return;
+            readVlcOption(line.mid(11), optionHeaders);
+            continue;
         }
         if (line.startsWith(u"#EXTHTTP:", Qt::CaseInsensitive)) {
-            readHttpHeaders(line.mid(9), headers);
-            return;
+            readHttpHeaders(line.mid(9), optionHeaders);
+            continue;
         }
-        if (line.startsWith(u'#'))
-            return;                          // every other directive or comment
-        if (line.startsWith(u'<'))
-            return;                          // markup: a web page served in place of a playlist
+        if (line.startsWith(u'#') || line.startsWith(u'<'))
+            continue;                        // every other directive or comment; markup of a web page
+        if (!looksLikeAddress(line)) {
+            builder.skip(line);              // a comment of the list's writer ("=====体育=====")
+            continue;
+        }
 
+        ChannelLine written = readChannelLine(line, base);
         PlaylistChannel channel = hasInfo ? std::move(pending) : PlaylistChannel{};
-        platform::AddressHeaders written = platform::splitAddressHeaders(line.toString());
-        for (const QString& refused : std::as_const(written.refused))
-            warnRefused(QStringLiteral("in the address"), refused);
-        channel.headers = headers;
-        const platform::StreamHeaders& suffix = written.headers;
-        for (auto [field, value] : {std::pair{&channel.headers.userAgent, &suffix.userAgent},
-                                    std::pair{&channel.headers.referrer, &suffix.referrer},
-                                    std::pair{&channel.headers.origin, &suffix.origin},
-                                    std::pair{&channel.headers.cookie, &suffix.cookie}})
-            if (!value->isEmpty())
-                *field = *value;
-        channel.address = resolved(written.address, base);
+        // Nearest wins: the list's, the entry's attributes, its options, the address's own.
+        channel.headers = listHeaders;
+        channel.headers.overrideWith(infoHeaders);
+        channel.headers.overrideWith(optionHeaders);
+        channel.headers.overrideWith(written.headers);
+        channel.address = std::move(written.address);
+        channel.label = std::move(written.label);
         if (channel.name.isEmpty())
             channel.name = channel.address;
         if (channel.group.isEmpty())
             channel.group = groupLine;
-        playlist.channels.push_back(std::move(channel));
+        builder.add(std::move(channel));
         pending = {};
         hasInfo = false;
+        infoHeaders = {};
+        optionHeaders = {};
         groupLine.clear();
-        headers = {};
-    });
+    }
+    builder.finish();
     return playlist;
 }
 

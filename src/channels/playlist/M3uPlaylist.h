@@ -45,17 +45,21 @@ struct PlaylistChannel {
 };
 
 struct Playlist {
-    QStringList guideAddresses;   // url-tvg / x-tvg-url of the header, in order
+    QStringList guideAddresses;   // url-tvg / x-tvg-url / tvg-url of the header lines, in order
     std::vector<PlaylistChannel> channels;
 };
 
 // The group a channel without one is listed under.
 inline const QString ungroupedName = QStringLiteral("未分组");
 
-// Text: UTF-8 (a BOM is dropped), or GBK when the bytes are not valid UTF-8; CRLF, LF and lone
-// CR end lines. Relative addresses are resolved against base (the playlist's own address).
-// Request headers apply to the next address only; a header value with CR, LF or NUL, or a name
-// outside StreamHeaders', is left out and said under tv.channels.
+// Text: UTF-8 (a BOM is dropped), UTF-16 with a BOM, or GBK when the bytes are not valid UTF-8;
+// CRLF, LF and lone CR end lines. Relative addresses are resolved against base (the playlist's
+// own address). A line that is neither a directive nor an address is a comment. Request headers
+// come from the #EXTM3U line's attributes (for every channel), the #EXTINF's, #EXTVLCOPT and
+// #EXTHTTP lines (for the next address only) and the address's "|" suffix, the nearest winning;
+// a value with CR, LF or NUL, or a name outside StreamHeaders', is left out and said under
+// tv.channels. Entries of one name in one group are one channel with several lines (see
+// PlaylistBuilder.h).
 Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base = {});
 
 struct PlaylistGroup {

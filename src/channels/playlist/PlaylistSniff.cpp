@@ -1,7 +1,13 @@
 #include "channels/playlist/PlaylistSniff.h"
 
+#include "channels/playlist/PlaylistAddress.h"
+#include "channels/playlist/PlaylistText.h"
+#include "channels/playlist/TxtPlaylist.h"
+
+#include <QByteArray>
+
 #include <algorithm>
-#include <cctype>
+#include <optional>
 
 namespace channels {
 
@@ -20,61 +26,64 @@ bool mostlyNotText(QByteArrayView head)
     return controls * 20 > head.size();   // more than one byte in twenty
 }
 
-bool startsWithCaseless(QByteArrayView line, QByteArrayView prefix)
-{
-    if (line.size() < prefix.size())
-        return false;
-    for (qsizetype i = 0; i < prefix.size(); ++i)
-        if (std::tolower(uchar(line[i])) != std::tolower(uchar(prefix[i])))
-            return false;
-    return true;
-}
-
 // "scheme://rest" with no space in it: an address on a line of its own.
-bool isAddressLine(QByteArrayView line)
+bool isAddressLine(QStringView line)
 {
-    const qsizetype colon = line.indexOf("://");
-    if (colon <= 0 || line.size() == colon + 3)
-        return false;
-    if (!std::isalpha(uchar(line[0])))
-        return false;
-    for (qsizetype i = 1; i < colon; ++i) {
-        const uchar c = uchar(line[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
-            return false;
-    }
-    return std::none_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+    return startsWithSchemeSlashes(line) && looksLikeAddress(line)
+        && std::none_of(line.begin(), line.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
 }
 
-QByteArrayView trimmed(QByteArrayView line)
+struct Look {
+    bool text = true;
+    std::optional<PlaylistForm> form;   // none: not one line either form would hold
+};
+
+// The first part of bytes (UTF-16 as UTF-8), line by line. An M3U directive anywhere in it makes
+// it M3U: a list's writer may put any line before #EXTM3U, and a TXT list has none. Else a TXT
+// line makes it TXT, else an address on a line of its own M3U. The last line may be cut where
+// the part ends; an address cut short is an address still.
+Look look(QByteArrayView bytes)
 {
-    while (!line.isEmpty() && std::isspace(uchar(line.front())))
-        line = line.sliced(1);
-    while (!line.isEmpty() && std::isspace(uchar(line.back())))
-        line.chop(1);
-    return line;
+    QByteArray transcoded;
+    QByteArrayView head = bytes.first(std::min(bytes.size(), playlistSniffBytes));
+    if (startsWithUtf16Bom(head)) {
+        transcoded = utf16AsUtf8(head);
+        head = transcoded;
+    }
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    if (mostlyNotText(head))
+        return {false, std::nullopt};
+    bool txt = false, address = false;
+    PlaylistLines lines(head);
+    QStringView raw;
+    while (lines.next(&raw)) {
+        const QStringView line = raw.trimmed();
+        if (line.startsWith(u"#EXTM3U", Qt::CaseInsensitive) || line.startsWith(u"#EXTINF:", Qt::CaseInsensitive))
+            return {true, PlaylistForm::M3u};
+        txt = txt || txtGroupName(line) || isTxtChannelLine(line);
+        address = address || isAddressLine(line);
+    }
+    if (txt)
+        return {true, PlaylistForm::Txt};
+    if (address)
+        return {true, PlaylistForm::M3u};
+    return {};
 }
 
 } // namespace
 
 PlaylistSniff sniffPlaylist(QByteArrayView bytes)
 {
-    QByteArrayView head = bytes.first(std::min(bytes.size(), playlistSniffBytes));
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head = head.sliced(3);
-    if (mostlyNotText(head))
+    const Look seen = look(bytes);
+    if (!seen.text)
         return PlaylistSniff::NotText;
-    // The last line may be cut where the head ends; an address cut short is an address still.
-    // CRLF, LF and a lone CR each end a line.
-    while (!head.isEmpty()) {
-        const auto stop = std::find_if(head.begin(), head.end(), [](char c) { return c == '\n' || c == '\r'; });
-        const qsizetype end = stop == head.end() ? -1 : qsizetype(stop - head.begin());
-        const QByteArrayView line = trimmed(end < 0 ? head : head.first(end));
-        head = end < 0 ? QByteArrayView() : head.sliced(end + 1);
-        if (startsWithCaseless(line, "#EXTM3U") || startsWithCaseless(line, "#EXTINF:") || isAddressLine(line))
-            return PlaylistSniff::Playlist;
-    }
-    return PlaylistSniff::NoPlaylistLines;
+    return seen.form ? PlaylistSniff::Playlist : PlaylistSniff::NoPlaylistLines;
+}
+
+PlaylistForm playlistForm(QByteArrayView bytes)
+{
+    return look(bytes).form.value_or(PlaylistForm::M3u);
 }
 
 } // namespace channels

@@ -22,18 +22,27 @@ bool isSafeHeaderValue(QStringView value)
     return std::none_of(value.begin(), value.end(), [](QChar c) { return isControl(c.unicode()); });
 }
 
+namespace {
+
+QString* headerField(StreamHeaders& headers, QStringView name)
+{
+    const QString lower = name.trimmed().toString().toLower();
+    if (lower == u"user-agent")
+        return &headers.userAgent;
+    if (lower == u"referer" || lower == u"referrer")
+        return &headers.referrer;
+    if (lower == u"origin")
+        return &headers.origin;
+    if (lower == u"cookie")
+        return &headers.cookie;
+    return nullptr;
+}
+
+} // namespace
+
 HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QString& value)
 {
-    const QString trimmedName = name.trimmed().toString().toLower();
-    QString* field = nullptr;
-    if (trimmedName == u"user-agent")
-        field = &headers.userAgent;
-    else if (trimmedName == u"referer" || trimmedName == u"referrer")
-        field = &headers.referrer;
-    else if (trimmedName == u"origin")
-        field = &headers.origin;
-    else if (trimmedName == u"cookie")
-        field = &headers.cookie;
+    QString* field = headerField(headers, name);
     if (!isSafeHeaderValue(name))
         return HeaderOutcome::UnsafeName;
     if (!field)
@@ -42,6 +51,34 @@ HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QS
         return HeaderOutcome::UnsafeValue;
     *field = value.trimmed();
     return HeaderOutcome::Set;
+}
+
+bool isStreamHeaderName(QStringView name)
+{
+    StreamHeaders scratch;
+    return headerField(scratch, name) != nullptr;
+}
+
+void setHeaderPairs(QStringView pairs, StreamHeaders& headers, QStringList* refused)
+{
+    for (QStringView pair : pairs.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString name = (equals < 0 ? pair : pair.left(equals)).trimmed().toString();
+        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
+        switch (setStreamHeader(headers, name, value)) {
+        case HeaderOutcome::Set:
+            break;
+        case HeaderOutcome::UnknownName:
+            *refused << name + QStringLiteral(": not a header a stream may set");
+            break;
+        case HeaderOutcome::UnsafeName:
+            *refused << QStringLiteral("a name that holds a control character");
+            break;
+        case HeaderOutcome::UnsafeValue:
+            *refused << name + QStringLiteral(": the value holds a control character");
+            break;
+        }
+    }
 }
 
 AddressHeaders splitAddressHeaders(const QString& written)
@@ -53,24 +90,7 @@ AddressHeaders splitAddressHeaders(const QString& written)
         return out;
     }
     out.address = written.left(bar).trimmed();
-    for (const QString& pair : written.mid(bar + 1).split(u'&', Qt::SkipEmptyParts)) {
-        const qsizetype equals = pair.indexOf(u'=');
-        const QString name = (equals < 0 ? pair : pair.left(equals)).trimmed();
-        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(equals + 1).toUtf8());
-        switch (setStreamHeader(out.headers, name, value)) {
-        case HeaderOutcome::Set:
-            break;
-        case HeaderOutcome::UnknownName:
-            out.refused << name + QStringLiteral(": not a header a stream may set");
-            break;
-        case HeaderOutcome::UnsafeName:
-            out.refused << QStringLiteral("a name that holds a control character");
-            break;
-        case HeaderOutcome::UnsafeValue:
-            out.refused << name + QStringLiteral(": the value holds a control character");
-            break;
-        }
-    }
+    setHeaderPairs(QStringView(written).mid(bar + 1), out.headers, &out.refused);
     return out;
 }
 

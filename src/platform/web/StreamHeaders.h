@@ -21,6 +21,14 @@ struct StreamHeaders {
     QString userAgent, referrer, origin, cookie;   // empty: not set
 
     bool isEmpty() const { return userAgent.isEmpty() && referrer.isEmpty() && origin.isEmpty() && cookie.isEmpty(); }
+    // The headers other sets take the place of these; the rest stay.
+    void overrideWith(const StreamHeaders& other)
+    {
+        for (auto [field, value] : {std::pair{&userAgent, &other.userAgent}, std::pair{&referrer, &other.referrer},
+                                    std::pair{&origin, &other.origin}, std::pair{&cookie, &other.cookie}})
+            if (!value->isEmpty())
+                *field = *value;
+    }
     friend bool operator==(const StreamHeaders&, const StreamHeaders&) = default;
 };
 
@@ -37,6 +45,12 @@ enum class HeaderOutcome { Set, UnsafeName, UnknownName, UnsafeValue };
 // Sets the header called name (any letter case; "Referrer" is taken for "Referer") to the value
 // with its surrounding spaces dropped. Other names and unsafe values leave headers as they were.
 HeaderOutcome setStreamHeader(StreamHeaders& headers, QStringView name, const QString& value);
+
+// Whether name (any letter case) is one of the headers a stream may set.
+bool isStreamHeaderName(QStringView name);
+
+// "name=value&name=value", values percent-decoded, into headers; "name: why" for each pair left out.
+void setHeaderPairs(QStringView pairs, StreamHeaders& headers, QStringList* refused);
 
 struct AddressHeaders {
     QString address;           // what is requested, shown and exported
