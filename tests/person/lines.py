@@ -78,7 +78,7 @@ try:
     silent = SilentServer()
     missing = base + "iptv/live/nosuch.m3u8"
     hanging = "http://127.0.0.1:%d/live/hang.m3u8" % silent.port
-    good = base + "iptv/ts/hunan"
+    good = base + "iptv/live/hunan.m3u8"
     other = base + "iptv/live/zhejiang.m3u8"
     playlist = os.path.join(tempfile.mkdtemp(prefix="lines-list-"), "lines.m3u")
     with open(playlist, "w", encoding="utf-8") as f:
@@ -111,7 +111,7 @@ try:
     check(bool(wait_for(lambda: silent.accepted > 0, 20)), "the second line is tried after the first's 404")
     time.sleep(1.0)
     save("1-trying")
-    check(bool(wait_for(lambda: "/iptv/ts/hunan" in requests.since(mark), 40)),
+    check(bool(wait_for(lambda: "/iptv/live/hunan.m3u8" in requests.since(mark), 40)),
           "the third line is tried once the second shows nothing")
     waited = time.monotonic() - started
     check(waited > 6, "the silent line had its start time (%.1f s)" % waited)
