@@ -1,6 +1,7 @@
 // The window's sources as a person meets them: only a source that gave a list is remembered, a
-// switch leaves nothing of the last source in the player, a group row is no favourite, names
-// from outside are shown as written, and stores that cannot be read are said in the status bar.
+// switch leaves nothing of the last source in the player, a group row is no favourite, a
+// favourite that cannot be written is said, names from outside are shown as written, and stores
+// that cannot be read are said in the status bar.
 #include "AppTestSupport.h"
 
 #include "support/LoopbackServer.h"
@@ -10,6 +11,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/WelcomePanel.h"
 #include "channels/ServiceTexts.h"
+#include "channels/playback/StatusLine.h"
 #include "channels/store/Favourites.h"
 #include "channels/store/Settings.h"
 #include "channels/store/StorePaths.h"
@@ -164,9 +166,35 @@ private slots:
         list.selectItem(list.findGroupByName(QStringLiteral("新闻")));
         QTest::keyClick(&f.window, Qt::Key_D, Qt::ControlModifier);
         f.sources->toggleFavourite(list.findGroupByName(QStringLiteral("新闻")));
-        QVERIFY(channels::store::Favourites(channels::store::favouritesFile()).of(playlistSource(good_).key()).isEmpty());
+        const auto kept = [&] {
+            QStringList names;
+            for (const channels::store::ChannelRef& c :
+                 channels::store::Favourites(channels::store::favouritesFile()).of(playlistSource(good_).key()))
+                names << c.name;
+            return names;
+        };
+        QVERIFY(kept().isEmpty());
         f.sources->toggleFavourite(list.findItemByName(QStringLiteral("乙台")));
-        QCOMPARE(channels::store::Favourites(channels::store::favouritesFile()).of(playlistSource(good_).key()).size(), 1);
+        // Written behind: the channel once it is out, and nothing of the group before it.
+        QTRY_COMPARE(kept(), QStringList{QStringLiteral("乙台")});
+    }
+
+    // A favourite whose write fails is said on the status line, and stays said once the list
+    // laid out again for it stands.
+    void aFavouriteThatCannotBeWrittenIsSaid()
+    {
+        Fixture f(dir_.filePath(QStringLiteral("unwritable.ini")), playlistSource(good_));
+        QVERIFY(f.waitForLoad());
+        const QString path = channels::store::favouritesFile();
+        QFile::remove(path);   // an earlier test's
+        QVERIFY(QDir().mkpath(path));   // read already, and now a folder: unreadable even by root
+        QSignalSpy laidOut(&f.window.service(), &channels::ChannelService::listLoadFinished);
+        f.sources->toggleFavourite(f.state.channelList.findItemByName(QStringLiteral("乙台")));
+        const QString words = QStringLiteral("无法保存收藏：无法读取 ") + path;
+        QTRY_COMPARE(f.window.service().statusLine().text(), words);
+        QTRY_VERIFY(!laidOut.isEmpty());
+        QCOMPARE(f.window.service().statusLine().text(), words);
+        QVERIFY(QDir().rmdir(path));
     }
 
     // A name that looks like markup is shown as written: no picture read from disk, no bold.

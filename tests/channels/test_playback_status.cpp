@@ -11,6 +11,7 @@
 #include "channels/playback/StatusLine.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -101,14 +102,22 @@ void TestPlaybackStatus::aChannelLeftBehindSaysNothingMore()
     rig.play(QStringLiteral("没有的频道"));
     rig.play(QStringLiteral("好频道"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.status->text() == texts::playingPrefix + "好频道", playTimeoutMs);
+    // Deliberately: the channel left behind would have failed (404) well within this time; the
+    // line must not say so.
     QTest::qWait(3000);
     QCOMPARE(rig.status->text(), texts::playingPrefix + "好频道");
 
-    // A list load takes the line; the player's news of the channel does not take it back while
-    // the load runs.
+    // A list load takes the line; the player's news of the channel (nothing listens there: it
+    // tries again) does not take it back while the load runs.
     rig.service->statusLine().loadStarted(texts::loadingList);
+    QSignalSpy states(rig.player, &platform::BrowserView::streamStateChanged);
     rig.player->playStream(QStringLiteral("http://127.0.0.1:9/x.m3u8"), QStringLiteral("别的"));
-    QTest::qWait(3000);
+    const auto triesAgain = [&] {
+        return std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant>& report) {
+            return report.first().value<platform::StreamState>().phase == platform::StreamPhase::Retrying;
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(triesAgain(), playTimeoutMs);
     QCOMPARE(rig.status->text(), texts::loadingList);
 }
 

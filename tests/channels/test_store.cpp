@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +153,7 @@ private slots:
         Favourites favourites(path);
         QVERIFY(favourites.of(QStringLiteral("k")).isEmpty());
         QVERIFY(favourites.toggle(QStringLiteral("k"), channel(QStringLiteral("a"))).value());
+        favourites.flush();
 
         const QStringList aside = asideCopies(path);
         QCOMPARE(aside.size(), 1);
@@ -244,6 +246,7 @@ private slots:
             QVERIFY(favourites.toggle(one, channel(QLatin1String(id))).value());
         QVERIFY(favourites.toggle(two, channel(QStringLiteral("z"))).value());
         QCOMPARE(favourites.toggle(one, channel(QStringLiteral("a"))), std::optional<bool>(false));
+        favourites.flush();
 
         Favourites again(path);   // as the next start reads them
         QCOMPARE(identities(again.of(one)), (QStringList{channel("c").identity, channel("b").identity}));
@@ -323,20 +326,93 @@ private slots:
         QVERIFY(asideCopies(path).isEmpty());   // no reader ever saw half a file
     }
 
-    void aWriteThatFailsLeavesTheFileAsItWas()
+    // A favourite is there at once and on its way to the file at once (not at exit: a program
+    // killed after it keeps it), written beside another window's changes: each window's change
+    // says what the list becomes, so one made on a list the window has not seen lately still
+    // means what the person saw.
+    void favouritesAreWrittenBehind()
     {
         const QString path = dir().filePath(QStringLiteral("favourites.json"));
-        Favourites favourites(path);
-        QVERIFY(favourites.toggle(QStringLiteral("k"), channel(QStringLiteral("a"))).value());
-        const QByteArray before = readBytes(path);
+        const QString k = QStringLiteral("k");
+        Favourites one(path);
+        QVERIFY(one.toggle(k, channel(QStringLiteral("a"))).value());
+        QVERIFY(one.contains(k, channel("a").identity));   // at once, whether or not written yet
+        QTRY_VERIFY_WITH_TIMEOUT(Favourites(path).contains(k, channel("a").identity), 2000);   // no flush
 
-        // A folder that cannot be made, even by root: a file stands where it should be.
-        writeBytes(dir().filePath(QStringLiteral("blocked")), "a file, not a folder");
-        QString error;
-        Favourites blocked(dir().filePath(QStringLiteral("blocked/favourites.json")));
-        QCOMPARE(blocked.toggle(QStringLiteral("k"), channel(QStringLiteral("a")), &error), std::nullopt);
-        QVERIFY2(error.startsWith(QStringLiteral("无法")), qPrintable(error));   // in words for the person
-        QCOMPARE(readBytes(path), before);
+        Favourites other(path);
+        QVERIFY(other.toggle(k, channel(QStringLiteral("b"))).value());
+        QCOMPARE(other.toggle(k, channel(QStringLiteral("a"))), std::optional<bool>(false));
+        other.flush();
+        // `one` has not seen b: marking it again adds it (once), as the person asked.
+        QVERIFY(one.toggle(k, channel(QStringLiteral("b"))).value());
+        QVERIFY(one.toggle(k, channel(QStringLiteral("c"))).value());
+        one.flush();
+        const QStringList expected{channel("b").identity, channel("c").identity};
+        QCOMPARE(identities(Favourites(path).of(k)), expected);
+        QCOMPARE(identities(one.of(k)), expected);   // what it wrote is what it shows
+    }
+
+    // A write that fails is said in words through the handler, once; the file stays as it was,
+    // the change stays in memory and goes out with the next one that can be written.
+    void aWriteThatFailsIsSaidAndLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("before");   // what the file holds before
+        QTest::newRow("no folder") << "no folder" << "无法建立文件夹" << QStringList{};
+        QTest::newRow("another window holds the lock") << "locked" << "正由另一个窗口写入" << QStringList{"x"};
+        QTest::newRow("unreadable since it was read") << "unreadable" << "无法读取" << QStringList{};
+    }
+    void aWriteThatFailsIsSaidAndLeavesTheFileAsItWas()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, words);
+        QFETCH(QStringList, before);
+        const QString k = QStringLiteral("k");
+        const QString folder = dir().filePath(QStringLiteral("data"));
+        const QString path = folder + QStringLiteral("/favourites.json");
+        for (const QString& id : before)
+            QVERIFY(Favourites(path).toggle(k, channel(id)).value());
+        Favourites favourites(path);
+        QStringList said;
+        std::mutex saidMutex;
+        favourites.setWriteProblemHandler([&](const QString& error) {
+            std::lock_guard lock(saidMutex);
+            said << error;
+        });
+        QCOMPARE(favourites.of(k).size(), before.size());   // read before the obstacle comes
+
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (obstacle == u"no folder")
+            writeBytes(folder, "a file, not a folder");   // even root cannot make the folder
+        else if (obstacle == u"locked")
+            QVERIFY(lock.tryLock(0));
+        else
+            QVERIFY(QDir().mkpath(path));   // a folder where the file is: unreadable even by root
+        const QByteArray bytes = readBytes(path);
+        const bool folderThere = QFileInfo(path).isDir();
+
+        QVERIFY(favourites.toggle(k, channel(QStringLiteral("a"))).value());
+        favourites.flush();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(words), qPrintable(said.first()));
+        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(QFileInfo(path).isDir(), folderThere);
+        QVERIFY(favourites.contains(k, channel("a").identity));
+
+        if (obstacle == u"no folder")
+            QVERIFY(QFile::remove(folder));
+        else if (obstacle == u"locked")
+            lock.unlock();
+        else
+            QVERIFY(QDir().rmdir(path));
+        QVERIFY(favourites.toggle(k, channel(QStringLiteral("b"))).value());
+        favourites.flush();
+        QCOMPARE(said.size(), 1);
+        QStringList expected;
+        for (const QString& id : before + QStringList{"a", "b"})
+            expected << channel(id).identity;
+        QCOMPARE(identities(Favourites(path).of(k)), expected);
     }
 
     void listCacheRoundTripAndRefusals()

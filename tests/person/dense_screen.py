@@ -11,12 +11,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import check, failures, settled, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="dense-screen-")
@@ -55,6 +54,12 @@ def device(x, y):
     return int(x * SCALE), int(y * SCALE)
 
 
+def list_ink():
+    """How much of the list is drawn (the window lies at the screen's corner): a group that opens
+    adds its channels' rows."""
+    return xsession.ink(ENV, device(LIST[0], LIST[1]) + device(LIST[2], LIST[3]))
+
+
 def bounding_box(shot, colour, area):
     """The smallest (left, top, right, bottom) holding every pixel of colour within area."""
     x0, y0, x1, y1 = area
@@ -84,7 +89,7 @@ try:
           "the window opens fitted to the %dx%d screen (%sx%s+%s+%s)" % (SCREEN + (g["WIDTH"], g["HEIGHT"], g["X"], g["Y"])))
 
     check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list loads")
-    time.sleep(0.5)
+    settled(list_ink)   # the load's last paint
     shot = screen()
     save("1-loaded")
     # The corners are cut one device pixel a step and show the white root; nothing inside them
@@ -98,9 +103,11 @@ try:
     check(starts[0] != starts[1], "the top-left corner steps one device pixel at a time (rows start at %s)" % starts)
 
     # Open the first group, click its first channel: the guide tip shows above it.
+    closed = list_ink()
     xdo("mousemove", *device(LIST[0] + 60, LIST[1] + 12))
     xdo("click", 1)
-    time.sleep(0.6)
+    check(wait_for(lambda: list_ink() > closed + 2000, 10) and settled(list_ink) is not None,
+          "a click on the first group's row opens it")
     xdo("mousemove", *device(LIST[0] + 80, LIST[1] + 24 + 15))
     xdo("click", 1)
     tip = wait_for(lambda: bounding_box(screen(), TIP_GROUND, (device(LIST[0], 0)[0] - 80, 0, w, h)), 10)

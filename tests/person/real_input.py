@@ -14,7 +14,7 @@ import time
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import count_colour, check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import count_colour, check, failures, settled, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="real-input-")
@@ -62,6 +62,28 @@ def row_centre(window, top):
     return at(window, LIST[0] + 60, LIST[1] + top + 12)
 
 
+def list_rect():
+    """The list on the screen."""
+    return window[0] + LIST[0], window[1] + LIST[1], LIST[2], LIST[3]
+
+
+def list_ink():
+    """How much of the list is drawn: a group that opens adds its channels' rows."""
+    return xsession.ink(ENV, list_rect())
+
+
+def open_first_group():
+    """Clicks the first group's row; true once its channels are drawn below it."""
+    closed = list_ink()
+    xdo("mousemove", *row_centre(window, 0))
+    xdo("click", 1)
+    return bool(wait_for(lambda: list_ink() > closed + 1000, 10)) and settled(list_ink) is not None
+
+
+def menu_open(before):
+    return len(xsession.program_windows(ENV)) > before
+
+
 # --- the display, the service and the program --------------------------------------------------
 ENV = xsession.start_display()
 
@@ -75,14 +97,12 @@ try:
 
     # 1. The list loads: the banner is asked for when the load has finished.
     check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list loads")
-    time.sleep(0.3)
+    settled(list_ink)   # the load's last paint
     save("1-loaded")
 
     # Expand the first group with a click on its row; its channels follow at 30 pixels each.
-    xdo("mousemove", *row_centre(window, 0))
-    xdo("click", 1)
+    check(open_first_group(), "a click on the first group's row opens it")
     first, second = 24 + 15, 24 + 30 + 15
-    time.sleep(0.5)
 
     # 2. A fresh double click plays the channel.
     mark = requests.mark()
@@ -90,13 +110,13 @@ try:
     xdo("click", "--repeat", 2, "--delay", 120, 1)
     played = wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/tv/play/")], 20)
     check(bool(played), "a fresh double click plays the channel (%s)" % (played[:1] or "nothing"))
-    time.sleep(1.0)
+    xsession.moves(ENV, (window[0] + PLAYER[0] + 40, window[1] + PLAYER[1] + 100, 200, 150), 20)   # for the screenshot
     save("2-playing")
-    # The first click of the double click asked for the guide; its answer has come by now and
-    # opened no tip ("双击播放" while the channel plays).
+    # The first click of the double click asked for the guide; its answer must open no tip
+    # ("双击播放" while the channel plays).
     check(bool(wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/ext/")], 5)),
           "the double click's first click asked for the guide")
-    time.sleep(0.5)
+    time.sleep(0.5)   # deliberately: time for its answer to come and open a tip, which it must not
     check(tip_pixels() < 30, "no tip is left after the double click (%d tip pixels)" % tip_pixels())
 
     # 2b. A click on the channel at the top of the list: its tip goes below the row, inside the
@@ -126,19 +146,24 @@ try:
     tipped = guide[0].split("c=")[-1] if guide else "?"
     check(bool(other) and other[0] != played[0] and tipped not in other[0],
           "a double click while the tip of %s is shown plays another channel (%s)" % (tipped, other[:1] or "nothing"))
-    time.sleep(1.0)
+    closed = wait_for(lambda: tip_pixels() < 30, 5)
+    # Its first click asked for that channel's guide: once asked, the answer has the time it had
+    # above to open a tip again, which it must not.
+    wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/ext/")], 5)
+    time.sleep(0.5)   # deliberately, as above
     save("3-playing-another")
-    check(tip_pixels() < 30, "the double click closed the tip (%d tip pixels left)" % tip_pixels())
+    check(bool(closed) and tip_pixels() < 30, "the double click closed the tip (%d tip pixels left)" % tip_pixels())
 
     # 4. Right click and Escape in the search box keep the typed keyword.
     xdo("mousemove", *at(window, *SEARCH_BOX))
     xdo("click", 1)
     xdo("type", "--delay", 30, "CCTV")
+    shown = len(xsession.program_windows(ENV))
     xdo("click", 3)
-    time.sleep(0.4)
+    check(bool(wait_for(lambda: menu_open(shown), 5)), "a right click in the search box opens its menu")
     save("4-context-menu")
     xdo("key", "Escape")
-    time.sleep(0.2)
+    check(bool(wait_for(lambda: not menu_open(shown), 5)), "Escape closes the menu")
     xdo("key", "ctrl+a", "ctrl+c")
     kept = wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=ENV,
                                            capture_output=True, text=True).stdout == "CCTV", 5)
@@ -149,22 +174,20 @@ try:
     xdo("mousemove", *at(window, *LIST_BUTTON))
     xdo("click", 1)
     check(bool(wait_for(lambda: "/tv/qqlb.html" in requests.since(mark), 10)), "the list button loads the list")
-    clean = wait_for(lambda: count_colour(screen(), LIST, SELECTED_FILL, 2) == 0, 10)
+    clean = wait_for(lambda: count_colour(screen(), list_rect(), SELECTED_FILL, 2) == 0, 10)
     save("5-reloaded")
     check(bool(clean), "after the list button no row is shown selected")
 
     # 6. A press on a row released outside the list does nothing.
-    xdo("mousemove", *row_centre(window, 0))
-    xdo("click", 1)                                   # the first group opens again
-    time.sleep(0.5)
-    before = count_colour(screen(), LIST, SELECTED_FILL, 2)
+    check(open_first_group(), "the first group opens again")
+    before = count_colour(screen(), list_rect(), SELECTED_FILL, 2)
     mark = requests.mark()
     xdo("mousemove", *at(window, LIST[0] + 80, LIST[1] + second))
     xdo("mousedown", 1)
     xdo("mousemove", *at(window, PLAYER[0] + 200, PLAYER[1] + 200))
     xdo("mouseup", 1)
-    time.sleep(0.8)
-    after = count_colour(screen(), LIST, SELECTED_FILL, 2)
+    time.sleep(0.8)   # deliberately: time for a click's selection and guide request, which must not come
+    after = count_colour(screen(), list_rect(), SELECTED_FILL, 2)
     guide = [t for t in requests.since(mark) if t.startswith("/ext/")]
     check(not guide and after == before, "a press released outside the list does nothing")
     save("6-released-outside")

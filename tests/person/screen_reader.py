@@ -8,7 +8,6 @@ Run inside its own session bus: dbus-run-session -- screen_reader.py BUILD_DIR
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
@@ -31,7 +30,6 @@ def find(node, predicate, depth=0):
 
 def key(name):
     subprocess.run(["xdotool", "key", name], check=True, env=ENV)
-    time.sleep(0.3)   # the bridge hands the change on asynchronously
 
 
 def selected_names(tree):
@@ -85,7 +83,9 @@ try:
                             text=True).stdout.split()
     subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=ENV, check=True)
     check(bool(wait_for(lambda: tree.getState().contains(pyatspi.STATE_FOCUSED), 10)), "the list has the focus")
+    # The bridge hands each change on asynchronously: each key's is waited for before the next.
     key("Down")
+    check(bool(wait_for(lambda: selected_names(tree) == [first.name], 5)), "Down selects the first group")
     key("Right")
     check(bool(wait_for(lambda: tree.getChildAtIndex(0).getState().contains(pyatspi.STATE_EXPANDED), 5)),
           "Right opens the group, and the reader hears it expanded")
@@ -93,7 +93,7 @@ try:
     channel = tree.getChildAtIndex(1)
     check(bool(wait_for(lambda: selected_names(tree) == [channel.name], 5)),
           "the selected row is the channel the keys moved to: %s" % channel.name)
-    check(channel.getState().contains(pyatspi.STATE_FOCUSED), "and it has the focus")
+    check(bool(wait_for(lambda: channel.getState().contains(pyatspi.STATE_FOCUSED), 5)), "and it has the focus")
     check(channel.description != "", "its description is its group: %s" % channel.description)
 
     # Enter plays it: the status line says so, and a reader finds the new text as the label's name.

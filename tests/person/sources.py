@@ -175,8 +175,9 @@ try:
     save("3-resumed")
     # The list button's menu, by the Menu key on the focused button, for a person to look at.
     xdo("mousemove", window[0] + 727, window[1] + 36)
+    shown = len(xsession.program_windows(ENV))
     xdo("click", 3)
-    time.sleep(0.6)   # for the screenshot only: the menu has drawn itself
+    check(bool(wait_for(lambda: len(xsession.program_windows(ENV)) > shown, 5)), "a right click opens the sources menu")
     save("4-sources-menu")
     xdo("key", "Escape")
 
@@ -209,7 +210,7 @@ try:
         return xsession.count_colour(shot, (x, y, LIST[2], LIST[3]), SELECTED_FILL, 2) > 500
     check(window is not None and bool(wait_for(last_channel_selected, 30)),
           "offline, the list read last time stands with the last channel selected")
-    time.sleep(1)   # whatever prompt a failed read would bring has come by now
+    time.sleep(1)   # deliberately: whatever prompt a failed read would bring has come by now
     check(not xsession.windows(ENV, "播放列表"), "no prompt is asked")
     save("5-offline")
 finally:

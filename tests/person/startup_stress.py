@@ -157,7 +157,7 @@ def run_once(state, number):
         if outcome in (None, "ended"):
             problem = "never ready" if outcome is None else "ended before it was ready"
         else:
-            time.sleep(ARGS.idle)
+            time.sleep(ARGS.idle)   # deliberately idle: a window that ends by itself meanwhile fails
             problem = None if program.poll() is None else "ended while idle"
         if program.poll() is None:
             program.send_signal(signal.SIGTERM)

@@ -16,7 +16,7 @@ import time
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import check, failures, settled, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="streams-")
@@ -41,18 +41,16 @@ def clipboard():
 
 def picture_moves(window):
     """Whether the player's area changes within two seconds (the test card's clock runs)."""
-    area = (window[0] + PLAYER[0] + 40, window[1] + PLAYER[1] + 100, 200, 150)
-    before = xsession.screen(ENV)
-    time.sleep(2.0)
-    after = xsession.screen(ENV)
-    w = before[0]
-    x0, y0, rw, rh = area
-    changed = 0
-    for y in range(y0, y0 + rh, 4):
-        row = (y * w + x0) * 3
-        if before[2][row: row + rw * 3] != after[2][row: row + rw * 3]:
-            changed += 1
-    return changed > 3
+    return xsession.moves(ENV, (window[0] + PLAYER[0] + 40, window[1] + PLAYER[1] + 100, 200, 150), 2.0)
+
+
+def list_ink(window):
+    """How much of the list is drawn: a group that opens adds its channels' rows."""
+    return xsession.ink(ENV, (window[0] + LIST[0], window[1] + LIST[1], LIST[2], LIST[3]))
+
+
+def menu_open(before):
+    return len(xsession.program_windows(ENV)) > before
 
 
 ENV = xsession.start_display()
@@ -73,11 +71,15 @@ try:
     def at(x, y):
         return window[0] + x, window[1] + y
 
-    time.sleep(2.0)
+    # The playlist is listed: its one group row, closed, as a load leaves it.
+    check(wait_for(lambda: list_ink(window) > 100, 30) and settled(lambda: list_ink(window)) is not None,
+          "the playlist is listed")
     save("0-started")
+    closed = list_ink(window)
     xdo("mousemove", *at(LIST[0] + 60, LIST[1] + 12))
-    xdo("click", 1)                                   # the group opens
-    time.sleep(0.8)
+    xdo("click", 1)
+    check(wait_for(lambda: list_ink(window) > closed + 500, 10) and settled(lambda: list_ink(window)) is not None,
+          "a click on the group's row opens it")
 
     # 1. The headers of the address suffix reach the server: it hands out segments.
     mark = requests.mark()
@@ -91,8 +93,9 @@ try:
     # 2. The video's menu is ours: its third item copies the address, without the suffix.
     subprocess.run(["xclip", "-selection", "clipboard"], input="", text=True, env=ENV)
     xdo("mousemove", *at(PLAYER[0] + 200, PLAYER[1] + 200))
+    shown = len(xsession.program_windows(ENV))
     xdo("click", 3)
-    time.sleep(0.8)
+    check(bool(wait_for(lambda: menu_open(shown), 5)), "a right click on the video opens its menu")
     save("2-menu")
     xdo("key", "Down", "Down", "Down", "Return")
     copied = wait_for(lambda: clipboard() == gated, 5)
@@ -102,10 +105,15 @@ try:
     # (The service logs a request once answered: the endless body never is while it plays.)
     xdo("mousemove", *at(LIST[0] + 80, LIST[1] + SECOND))
     xdo("click", "--repeat", 2, "--delay", 80, 1)
+    # Deliberately: a request of the channel before that was on its way at the switch is answered
+    # (and logged) in this time; only a later one would mean that it still plays.
     time.sleep(1.0)
     stale = requests.mark()
+    quiet_from = time.monotonic()
     check(wait_for(lambda: picture_moves(window), 20), "the TS channel's picture plays")
-    time.sleep(1.0)
+    # Deliberately: at least three seconds (longer than a segment of the channel before) in
+    # which it must ask for nothing.
+    time.sleep(max(1.0, 3.0 - (time.monotonic() - quiet_from)))
     check(not [t for t in requests.since(stale) if t.startswith("/iptv/gated/")],
           "the channel before asks for nothing more")
     save("3-ts-playing")
@@ -115,7 +123,7 @@ try:
     xdo("mousemove", *at(PLAYER[0] + 200, PLAYER[1] + 200))
     xdo("click", 8)
     xdo("key", "alt+Left")
-    time.sleep(1.5)
+    time.sleep(1.5)   # deliberately: time for Back to play the channel before, which it must not
     check(not [t for t in requests.since(mark) if t.startswith("/iptv/gated/")],
           "Back does not play the channel before")
 finally:

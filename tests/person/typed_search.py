@@ -57,8 +57,7 @@ try:
     # The list is loaded when its rows are painted and stay: its one group row, closed, as a load
     # leaves it (about 140 pixels of ink).
     check(wait_for(lambda: ink(origin) > 100, timeout=60), "the playlist is listed")
-    wait_for(lambda: False, timeout=1.5)   # the load's last paint
-    whole = ink(origin)
+    whole = xsession.settled(lambda: ink(origin)) or ink(origin)   # once the load's last paint is over
     xsession.save_screen(ENV, os.path.join(SHOTS, "whole.png"))
 
     # A click below the rows gives the window the keyboard (there is no window manager).

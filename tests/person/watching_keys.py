@@ -14,12 +14,13 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 sys.dont_write_bytecode = True   # the source tree stays free of compiled copies
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
-from xsession import check, failures, start, stop_all, wait_for  # noqa: E402
+from xsession import check, failures, settled, start, stop_all, wait_for  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1])
 SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="watching-keys-")
@@ -79,8 +80,8 @@ try:
     window = geometry()
     check(window is not None, "the window is shown")
     check(bool(wait_for(lambda: "/tv/qq.html" in requests.since(0), 30)), "the channel list is read")
-    wait_for(lambda: False, 1.5)   # the list's last paint
     x, y = window[0], window[1]
+    settled(lambda: xsession.ink(ENV, (x + LIST[0], y + LIST[1], LIST[2], LIST[3])))   # the list's last paint
 
     # A click below the rows gives the window the keyboard (there is no window manager).
     xdo("mousemove", x + LIST[0] + 80, y + LIST[1] + 480)
@@ -100,7 +101,9 @@ try:
     xdo("key", "F11")
     check(wait_for(lambda: geometry() == (0, 0) + SCREEN, 10), "F11 fills the screen: %s" % (geometry(),))
     xdo("key", "i")
-    wait_for(lambda: False, 1.0)
+    # For the screenshot only: the information paints itself over a picture that moves, so there
+    # is no still screen to wait for.
+    time.sleep(1.0)
     save("1-full-screen-with-information")
     xdo("key", "Escape")
     check(wait_for(lambda: geometry() == before, 10), "Escape gives the window back as it was: %s" % (geometry(),))
@@ -120,21 +123,21 @@ try:
     xdo("key", "3")
     check(bool(page_asked(requests, mark, pages[2])), "3 typed on the video plays the third channel")
     xdo("key", "9", "9")   # the service has 64 channels
-    wait_for(lambda: False, 2.0)
+    time.sleep(2.0)   # for the screenshot only: the typed number's 1.5 s run out and its message shows
     save("3-no-such-channel")
 
     # The sound: the wheel over the video (which has the keyboard) turns it down by steps, M mutes
     # and unmutes; the settings file has each, a moment after.
     xdo("mousemove", x + PLAYER[0] + 200, y + PLAYER[1] + 200)
     xdo("click", "--repeat", 2, "--delay", 150, 5)
-    wait_for(lambda: False, 0.3)
+    time.sleep(0.3)   # for the screenshot only: the level shows in the corner for 1.5 s
     save("4-sound-level")
     check(wait_for(lambda: kept_sound() == ("90", "false"), 10), "two turns of the wheel down: 90 (%s)" % (kept_sound(),))
     xdo("click", 4)
     check(wait_for(lambda: kept_sound() == ("95", "false"), 10), "a turn up: 95 (%s)" % (kept_sound(),))
     xdo("key", "m")
     check(wait_for(lambda: kept_sound() == ("95", "true"), 10), "M mutes (%s)" % (kept_sound(),))
-    wait_for(lambda: False, 0.3)
+    time.sleep(0.3)   # for the screenshot only, as above
     save("5-muted")
     xdo("key", "m")
     check(wait_for(lambda: kept_sound() == ("95", "false"), 10), "M again unmutes (%s)" % (kept_sound(),))

@@ -1,5 +1,6 @@
 """What the tests that run the real program share: the checks they report, waiting for a
-condition, and the processes they start, stopped again however the test ends."""
+condition (on the screen too: a paint that is over, a picture that moves, a menu that is open),
+and the processes they start, stopped again however the test ends."""
 import os
 import subprocess
 import threading
@@ -70,6 +71,52 @@ def count_colour(shot, rect, colour, tolerance=0):
             if abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance:
                 n += 1
     return n
+
+
+def ink(env, rect, background=(255, 255, 255), tolerance=8):
+    """Pixels of rect (x, y, w, h on the screen) that are not its background: a list with more
+    rows shown has more ink."""
+    return rect[2] * rect[3] - count_colour(screen(env), rect, background, tolerance)
+
+
+def settled(measure, timeout=10.0, still_for=0.5, step=0.1):
+    """measure's value once it has stayed the same for still_for seconds (what it looks at is
+    painted and stays), else None when it has not within timeout."""
+    end = time.monotonic() + timeout
+    value, since = measure(), time.monotonic()
+    while time.monotonic() < end:
+        time.sleep(step)
+        now, latest = time.monotonic(), measure()
+        if latest != value:
+            value, since = latest, now
+        elif now - since >= still_for:
+            return value
+    return None
+
+
+def moves(env, rect, within=2.0):
+    """Whether rect (x, y, w, h on the screen) changes within `within` seconds: a picture that
+    plays (a test card's clock runs)."""
+    x0, y0, rw, rh = rect
+    before = screen(env)
+
+    def changed():
+        after = screen(env)
+        w = before[0]
+        rows = 0
+        for y in range(y0, y0 + rh, 4):
+            row = (y * w + x0) * 3
+            if before[2][row: row + rw * 3] != after[2][row: row + rw * 3]:
+                rows += 1
+        return rows > 3
+    return bool(wait_for(changed, within, step=0.1))
+
+
+def program_windows(env, classname="chengyu-tv"):
+    """The ids of the program's windows that are mapped: its main window, and a menu while one
+    is open."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", classname], env=env,
+                          capture_output=True, text=True).stdout.split()
 
 
 def save_screen(env, path):

@@ -225,6 +225,15 @@ void ChannelSources::watchStores()
             window_.service().statusLine().notice(QStringLiteral("无法保存观看记录：") + error);
         }, Qt::QueuedConnection);
     });
+    favourites_.setWriteProblemHandler([this](const QString& error) {
+        QMetaObject::invokeMethod(this, [this, error] {
+            const QString words = QStringLiteral("无法保存收藏：") + error;
+            // A list still being laid out for the change would say it was made once it stands.
+            if (rebuilding_)
+                rebuilding_->status = words;
+            window_.service().statusLine().notice(words);
+        }, Qt::QueuedConnection);
+    });
     storeProblemTimer_.setSingleShot(true);
     storeProblemTimer_.setInterval(storeProblemShownMs);
     connect(&storeProblemTimer_, &QTimer::timeout, this, [this] {

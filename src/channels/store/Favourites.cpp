@@ -70,20 +70,23 @@ bool Favourites::contains(const QString& sourceKey, const QString& identity) con
 
 std::optional<bool> Favourites::toggle(const QString& sourceKey, const ChannelRef& channel, QString* error)
 {
-    bool nowFavourite = false;
-    const bool written = file_.update([&](QJsonObject& root) {
+    // Decided on what this window shows; the write says what the list becomes (not "flip it"),
+    // so that it means the same on the file as another window may have left it meanwhile.
+    const bool adding = !contains(sourceKey, channel.identity);
+    const bool taken = file_.updateLater([sourceKey, channel, adding](QJsonObject& root) {
         QList<ChannelRef> channels = channelsIn(root, sourceKey);
         const qsizetype at = indexOf(channels, channel.identity);
-        nowFavourite = at < 0;
-        if (nowFavourite)
+        if (adding && at < 0)
             channels << channel;
-        else
+        else if (!adding && at >= 0)
             channels.removeAt(at);
+        else
+            return;
         setChannels(root, sourceKey, channels);
     }, error);
-    if (!written)
+    if (!taken)
         return std::nullopt;
-    return nowFavourite;
+    return adding;
 }
 
 History::History(const QString& file) : file_(file) {}

@@ -1,9 +1,9 @@
 #pragma once
 // The channels a person keeps, per source: favourites in the order they were added, and the
 // recently watched, newest first. Each lives in a JSON file under the data folder that every
-// change reads and writes whole (see JsonFile), so two windows keep each other's changes. A
-// favourite is written at once (the person hears at once when it cannot be); what was watched is
-// written behind.
+// change reads and writes whole (see JsonFile), so two windows keep each other's changes. Both
+// change memory at once and are written behind, never on the caller's thread; a write that fails
+// goes to the write problem handler.
 
 #include "channels/store/ChannelRef.h"
 #include "channels/store/JsonFile.h"
@@ -22,8 +22,15 @@ public:
     QList<ChannelRef> of(const QString& sourceKey) const;
     bool contains(const QString& sourceKey, const QString& identity) const;
     // Adds the channel at the end, or removes it when it is there. The channel's state after the
-    // change; nullopt when it could not be written (the file is unchanged).
+    // change, at once in memory and written behind (see JsonFile::updateLater); nullopt, changing
+    // nothing, when the file is there but cannot be read. A write that fails later goes to the
+    // write problem handler.
     std::optional<bool> toggle(const QString& sourceKey, const ChannelRef& channel, QString* error = nullptr);
+    void setWriteProblemHandler(std::function<void(const QString&)> handler)
+    {
+        file_.setWriteProblemHandler(std::move(handler));
+    }
+    void flush() { file_.flush(); }
 
 private:
     JsonFile file_;

@@ -28,7 +28,6 @@ constexpr int lockWaitMs = 2000;
 using Change = std::function<void(QJsonObject&)>;
 
 struct JsonFile::Behind {
-    std::mutex write;   // one write at a time in this process (the lock file keeps out the others)
     std::mutex mutex;   // the fields below
     std::optional<QJsonObject> memory;   // the file as read, with every change made since
     std::vector<Change> pending;         // made in memory, not yet written
@@ -86,7 +85,6 @@ void JsonFile::writeBehind()
 {
     Behind& b = *behind_;
     for (;;) {
-        std::lock_guard writing(b.write);
         std::vector<Change> taken;
         {
             std::lock_guard lock(b.mutex);
@@ -160,20 +158,6 @@ void JsonFile::report(ReadProblem::Kind kind, const QString& setAsideAs) const
 {
     if (problems_)
         problems_({kind, path_, setAsideAs});
-}
-
-bool JsonFile::update(const std::function<void(QJsonObject&)>& change, QString* error)
-{
-    std::lock_guard writing(behind_->write);
-    QJsonObject written;
-    if (!writeFile(change, &written, error))
-        return false;
-    // What this window reads next is what it wrote, with the changes still to be written.
-    std::lock_guard lock(behind_->mutex);
-    behind_->memory = written;
-    for (const Change& c : behind_->pending)
-        c(*behind_->memory);
-    return true;
 }
 
 bool JsonFile::writeFile(const std::function<void(QJsonObject&)>& change, QJsonObject* written, QString* error)

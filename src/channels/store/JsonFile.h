@@ -1,12 +1,12 @@
 #pragma once
 // A JSON object kept in one file that two running windows may change at the same time. Every
-// change reads the file afresh, applies itself and writes the whole file back under a lock, so
-// neither window loses the other's change; a file that is not a JSON object is set aside (and
-// logged) instead of being overwritten, and reads as empty.
+// write reads the file afresh, applies the changes to it and writes the whole file back under a
+// lock, so neither window loses the other's change; a file that is not a JSON object is set aside
+// (and logged) instead of being overwritten, and reads as empty.
 //
-// Changes made often (what was watched, at every play) are made in memory at once and written
-// behind, on a worker of the file's own: the changes that come while one write runs go out
-// together in the next, and the destructor (or flush) waits for what is still to be written.
+// A change is made in memory at once and written behind, on a worker of the file's own, never
+// on the caller's thread: the changes that come while one write runs go out together in the
+// next, and the destructor (or flush) waits for what is still to be written.
 
 #include <QJsonObject>
 #include <QString>
@@ -41,11 +41,6 @@ public:
     // The object in the file with the changes still being written; empty when there is none or
     // it was damaged. The file is read once, then kept in memory.
     QJsonObject read() const;
-
-    // Reads, lets change edit the object, writes it back, all under the lock. False (with the
-    // reason, in words for the person) when the lock could not be had or the file not written:
-    // the file is then unchanged.
-    bool update(const std::function<void(QJsonObject&)>& change, QString* error = nullptr);
 
     // Applies change to the object in memory now and writes it behind. change runs again on the
     // worker, on the file as it then is, so it should say what the object becomes (put this

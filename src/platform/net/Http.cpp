@@ -27,9 +27,6 @@ constexpr int kPollMilliseconds = 50;
 struct EasyDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
-struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
-};
 
 struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
@@ -145,8 +142,8 @@ struct Outcome {
     QString setupError;                    // the transfer never started
 };
 
-// Runs one GET to its end, feeding the body to t.sink. The multi interface lets this thread wake
-// every few milliseconds to look at the cancel flag and the stall clock, whatever the peer does.
+// Runs one GET to its end, feeding the body to t.sink, looking at the cancel flag and the stall
+// clock every few milliseconds whatever the peer does.
 Outcome perform(const QByteArray& url, const HttpOptions& options, const std::atomic<bool>* cancel, Transfer& t)
 {
     Outcome out;
@@ -155,44 +152,27 @@ Outcome perform(const QByteArray& url, const HttpOptions& options, const std::at
         return out;
     }
     std::unique_ptr<CURL, EasyDeleter> easy(newWebTransfer(url, long(options.connectTimeout.count())));
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) {
+    if (easy)
+        configure(easy.get(), options, &t);
+    TransferLoop loop(easy.get());
+    if (!loop.ready()) {
         out.setupError = QStringLiteral("libcurl could not start a transfer");
         return out;
     }
     t.easy = easy.get();
-    configure(easy.get(), options, &t);
-    curl_multi_add_handle(multi.get(), easy.get());
 
+    // Both are looked at once curl has moved what it could: the stall clock needs its counts.
     StallClock stall(options.stallTimeout, options.lowSpeedBytes);
-    bool abandoned = false;
-    int running = 1;
-    while (true) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            abandoned = true;
-            break;
-        }
-        if (running == 0)
-            break;
+    const TransferLoop::Ended ended = loop.run({}, [&] {
         out.cancelled = cancel && cancel->load(std::memory_order_relaxed);
         out.stalled = !out.cancelled && stall.stalled(t);
-        if (out.cancelled || out.stalled) {
-            abandoned = true;
-            break;
-        }
-        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
-    }
-
-    if (!abandoned) {
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
-            if (msg->msg == CURLMSG_DONE)
-                out.code = msg->data.result;
-    }
+        return out.cancelled || out.stalled;
+    }, std::chrono::milliseconds(kPollMilliseconds));
+    if (ended == TransferLoop::Ended::Done)
+        out.code = loop.result();
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &out.status);
     if (t.finished)
         t.finished(easy.get());
-    curl_multi_remove_handle(multi.get(), easy.get());
     t.easy = nullptr;
     return out;
 }

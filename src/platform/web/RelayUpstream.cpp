@@ -15,7 +15,7 @@ namespace {
 constexpr long connectTimeoutMs = 10000;
 // A stream that sends nothing for this long has failed; the page starts it again.
 constexpr long stallSeconds = 20;
-constexpr int pollMs = 100;
+constexpr std::chrono::milliseconds wake{100};
 
 std::string lowered(std::string text)
 {
@@ -36,7 +36,7 @@ std::string trimmed(const std::string& text)
 
 struct RelayUpstream::State {
     CURL* easy = nullptr;
-    CURLM* multi = nullptr;
+    std::unique_ptr<TransferLoop> loop;
     curl_slist* headerList = nullptr;
     Stopped stopped;
     const Writer* writer = nullptr;
@@ -45,9 +45,7 @@ struct RelayUpstream::State {
     long status = 0;
     bool redirecting = false;
     bool headersIn = false;
-    bool done = false;
     bool refused = false;                 // the writer refused a piece
-    CURLcode result = CURLE_OK;
     std::string contentType, contentRange, error;
     long long contentLength = -1;
     bool acceptsRanges = false;
@@ -106,29 +104,24 @@ struct RelayUpstream::State {
         return size * count;
     }
 
-    // Runs curl until `enough` holds, the transfer ends or the relay is stopped.
+    // Runs curl until `enough` holds, the transfer ends or the relay is stopped (looked at before
+    // each step, so that nothing more goes to a page that has gone).
     bool run(const std::function<bool()>& enough)
     {
-        while (!done && !enough()) {
-            if (stopped()) {
-                error = "stopped";
-                return false;
-            }
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-                if (message->msg == CURLMSG_DONE) {
-                    done = true;
-                    result = message->data.result;
-                }
-            }
-            if (done || enough())
-                break;
-            curl_multi_poll(multi, nullptr, 0, pollMs, nullptr);
+        switch (loop->run(stopped, enough, wake)) {
+        case TransferLoop::Ended::Stopped:
+            error = "stopped";
+            return false;
+        case TransferLoop::Ended::Failed:
+            error = curl_multi_strerror(loop->failure());
+            return false;
+        case TransferLoop::Ended::Done:
+            if (loop->result() != CURLE_OK && error.empty())
+                error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(loop->result());
+            return true;
+        case TransferLoop::Ended::Enough:
+            break;
         }
-        if (done && result != CURLE_OK && error.empty())
-            error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
         return true;
     }
 };
@@ -152,15 +145,13 @@ RelayUpstream::RelayUpstream(const Request& request, Stopped stopped) : d_(std::
     if (!request.range.isEmpty())
         d_->headerList = curl_slist_append(d_->headerList, ("Range: " + request.range).constData());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, d_->headerList);
-    d_->multi = curl_multi_init();
-    curl_multi_add_handle(d_->multi, c);
+    d_->loop = std::make_unique<TransferLoop>(c);
 }
 
 RelayUpstream::~RelayUpstream()
 {
-    curl_multi_remove_handle(d_->multi, d_->easy);
+    d_->loop.reset();
     curl_easy_cleanup(d_->easy);
-    curl_multi_cleanup(d_->multi);
     curl_slist_free_all(d_->headerList);
 }
 
@@ -168,7 +159,7 @@ bool RelayUpstream::start()
 {
     if (!d_->run([this] { return d_->headersIn; }))
         return false;
-    if (d_->done && !d_->headersIn)
+    if (d_->loop->done() && !d_->headersIn)
         return false;      // no response at all
     if (d_->status == 0) {
         d_->error = "no HTTP status";
@@ -183,7 +174,7 @@ bool RelayUpstream::pump(const Writer& write)
     curl_easy_pause(d_->easy, CURLPAUSE_CONT);   // delivers what start() held back
     const bool ran = d_->run([] { return false; });
     d_->writer = nullptr;
-    return ran && !d_->refused && d_->result == CURLE_OK;
+    return ran && !d_->refused && d_->loop->result() == CURLE_OK;
 }
 
 long RelayUpstream::status() const { return d_->status; }
@@ -193,6 +184,9 @@ long long RelayUpstream::contentLength() const { return d_->contentLength; }
 bool RelayUpstream::acceptsRanges() const { return d_->acceptsRanges; }
 const std::string& RelayUpstream::error() const { return d_->error; }
 // The first address is http or https (the relay checks), so only a redirect can lead elsewhere.
-bool RelayUpstream::leftTheWeb() const { return d_->done && d_->result == CURLE_UNSUPPORTED_PROTOCOL; }
+bool RelayUpstream::leftTheWeb() const
+{
+    return d_->loop->done() && d_->loop->result() == CURLE_UNSUPPORTED_PROTOCOL;
+}
 
 } // namespace platform

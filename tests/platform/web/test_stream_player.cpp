@@ -279,10 +279,19 @@ void TestStreamPlayer::aPreparedPlayerTakesTheFirstStream()
     QSignalSpy loaded(&view, &BrowserView::pageLoaded);
     view.setAddress(QStringLiteral("http://127.0.0.1:%1/page.html").arg(pages_.port()));
     view.preparePlayer();
+    // The player page waits out of sight in a view of its own, until it has loaded.
+    QWebEngineView* prepared = nullptr;
+    for (QWebEngineView* engine : view.findChildren<QWebEngineView*>())
+        if (engine->isHidden())
+            prepared = engine;
+    QVERIFY(prepared);
+    QSignalSpy preparedLoaded(prepared, &QWebEngineView::loadFinished);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), LoadTimeoutMs);
     QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
-    // Ready once its scripts answer; the page shown is still the one set.
-    QTest::qWait(3000);
+    // Ready once its scripts have run; the page shown is still the one set.
+    QTRY_VERIFY_WITH_TIMEOUT(!preparedLoaded.isEmpty(), LoadTimeoutMs);
+    QVERIFY(preparedLoaded.first().first().toBool());
+    QCOMPARE(engineOf(view)->title(), QStringLiteral("page"));
     // The sound set before it is shown is the sound it plays with; later changes reach it in place.
     QSignalSpy sound(&view, &BrowserView::soundChanged);
     view.setVolume(0.3);
@@ -365,7 +374,7 @@ void TestStreamPlayer::aRedirectToAFileIsRefusedOnce()
     const int asked = pages_.requests(route) - before;
     QCOMPARE(playerState(view).value("message").toString(),
              QStringLiteral("无法播放：服务器把频道转到了不是 http 或 https 的地址"));
-    // Longer than the first wait before a retry.
+    // Deliberately longer than the first wait before a retry, which must not come.
     QTest::qWait(3000);
     QCOMPARE(playerState(view).value("phase").toString(), QStringLiteral("refused"));
     QCOMPARE(evaluate(view, "playerState.restarts").toInt(), 0);
