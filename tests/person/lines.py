@@ -129,13 +129,15 @@ try:
     xdo("key", "Right")
     check(bool(wait_for(lambda: [t for t in requests.since(mark) if t.startswith("/iptv/live/zhejiang")], 20)),
           "Right plays the channel's other line")
-    time.sleep(2.0)
+    time.sleep(0.5)   # for a look at the words over the video; nothing waits on them
     save("3-other-line")
-    # The video's menu lists the lines.
+    # The video's menu lists the lines, the one playing ticked: 线路 is its sixth item.
     xdo("click", 3)
     time.sleep(0.8)
-    save("4-video-menu")
-    xdo("key", "Escape")
+    xdo("key", "Down", "Down", "Down", "Down", "Down", "Down", "Right")
+    time.sleep(0.8)
+    save("4-line-menu")
+    xdo("key", "Escape", "Escape")
 finally:
     stop_all()
 
