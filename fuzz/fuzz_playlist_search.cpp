@@ -6,7 +6,7 @@
 // The input: the keyword's bytes up to the first NUL (UTF-8, else raw), then the playlist.
 #include "FuzzInput.h"
 #include "channels/ChannelFilter.h"
-#include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistRead.h"
 #include "channels/playlist/PlaylistSource.h"
 #include "channels/search/SearchIndex.h"
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype cut = bytes.indexOf('\0');
     const QString keyword = QString::fromUtf8(cut < 0 ? QByteArray() : bytes.left(cut));
-    const Playlist playlist = parsePlaylist(cut < 0 ? bytes : bytes.mid(cut + 1));
+    const Playlist playlist = readPlaylist(cut < 0 ? bytes : bytes.mid(cut + 1));
     const std::vector<ChannelListEntry> entries = playlistEntries(playlist, groupPlaylist(playlist));
 
     const std::vector<ChannelListEntry> found = searchEntries(entries, &playlist, keyword);
