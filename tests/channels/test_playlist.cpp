@@ -55,6 +55,8 @@ private slots:
     void whatIsAPlaylist();
     void entriesOfOneChannelAreItsLines_data();
     void entriesOfOneChannelAreItsLines();
+    void catchupAttributes_data();
+    void catchupAttributes();
 };
 
 // Told from the first bytes, before anything is parsed: a playlist in any of the forms people
@@ -315,6 +317,45 @@ void TestPlaylist::entriesOfOneChannelAreItsLines()
 
 // The table answers for the very entry an item shows, whatever order items come in, and for
 // nothing once emptied or for an entry the playlist does not have.
+void TestPlaylist::catchupAttributes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");   // a channel each: "type|source|days", or "-" for none
+    const QByteArray address = "\nhttp://s/a.m3u8\n";
+    QTest::newRow("none") << QByteArray("#EXTM3U\n#EXTINF:-1,甲" + address) << QStringList{"-"};
+    QTest::newRow("an entry's own")
+        << QByteArray("#EXTINF:-1 catchup=\"append\" catchup-source=\"?utc={utc}&lutc={lutc}\" catchup-days=\"7\",甲" + address)
+        << QStringList{"append|?utc={utc}&lutc={lutc}|7"};
+    QTest::newRow("other names for the type and the days")
+        << QByteArray("#EXTINF:-1 catchup-type=\"flussonic\" timeshift=\"2\",甲" + address +
+                      "#EXTINF:-1 catchup=\"shift\" tvg-rec=\"4\",乙" + address)
+        << QStringList{"flussonic||2", "shift||4"};
+    QTest::newRow("the header's for all, an entry's own over them")
+        << QByteArray("#EXTM3U catchup=\"shift\" catchup-days=\"3\"\n#EXTINF:-1,甲" + address +
+                      "#EXTINF:-1 catchup-days=\"5\",乙\nhttp://s/b.m3u8\nhttp://s/c.m3u8\n")
+        << QStringList{"shift||3", "shift||5", "shift||3"};
+    QTest::newRow("days that are no number, none, or too many")
+        << QByteArray("#EXTINF:-1 catchup=\"default\" catchup-days=\"x\",甲" + address +
+                      "#EXTINF:-1 catchup-days=\"0\",乙\nhttp://s/b.m3u8\n#EXTINF:-1 catchup-days=\"99999\",丙\nhttp://s/c.m3u8\n")
+        << QStringList{"default||0", "-", "||365"};
+    QTest::newRow("one channel's entries: the first that says")
+        << QByteArray("#EXTINF:-1,甲\nhttp://s/a.m3u8\n#EXTINF:-1 catchup=\"append\" catchup-source=\"?t={utc}\",甲\nhttp://s/b.m3u8\n")
+        << QStringList{"append|?t={utc}|0"};
+}
+
+void TestPlaylist::catchupAttributes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    const channels::Playlist playlist = channels::parsePlaylist(text);
+    QStringList got;
+    for (const channels::PlaylistChannel& channel : playlist.channels)
+        got << (channel.catchup ? QStringLiteral("%1|%2|%3").arg(channel.catchup->type, channel.catchup->source)
+                                      .arg(channel.catchup->days)
+                                : QStringLiteral("-"));
+    QCOMPARE(got, expected);
+}
+
 void TestPlaylist::channelTableFindsEachItemsChannel()
 {
     auto playlist = std::make_shared<channels::Playlist>(channels::parsePlaylist(

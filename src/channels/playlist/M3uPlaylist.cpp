@@ -211,7 +211,34 @@ size_t addressLineCount(QByteArrayView bytes)
 }
 
 // The channel an #EXTINF line describes, its address still to come.
-PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& base, PlaylistBuilder& builder)
+// The catch-up attributes of a header or an entry line, over the defaults given; the first
+// name of each that is there counts.
+CatchupAttributes catchupOf(const Attributes& a, CatchupAttributes defaults = {})
+{
+    const auto first = [&a](std::initializer_list<QStringView> names) {
+        for (QStringView name : names)
+            if (QString value = a.value(name).trimmed(); !value.isEmpty())
+                return value;
+        return QString();
+    };
+    if (const QString type = first({u"catchup", u"catchup-type"}); !type.isEmpty())
+        defaults.type = type;
+    if (const QString source = first({u"catchup-source"}); !source.isEmpty())
+        defaults.source = source;
+    bool ok = false;
+    const int days = first({u"catchup-days", u"timeshift", u"tvg-rec"}).toInt(&ok);
+    if (ok && days > 0)
+        defaults.days = std::min(days, 365);
+    return defaults;
+}
+
+bool saysCatchup(const CatchupAttributes& c)
+{
+    return !c.type.isEmpty() || !c.source.isEmpty() || c.days > 0;
+}
+
+PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& base, PlaylistBuilder& builder,
+                        const std::shared_ptr<const CatchupAttributes>& listCatchup)
 {
     PlaylistChannel entry;
     entry.name = name;
@@ -227,6 +254,12 @@ PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& ba
     for (const QString& group : groups)
         entry.otherGroups << builder.sharedGroup(group);
     entry.guideShiftMinutes = shiftMinutesOf(a.value(u"tvg-shift"));
+    // Most lists say it once for all, on the header line: those channels share the one record.
+    const CatchupAttributes own = catchupOf(a, listCatchup ? *listCatchup : CatchupAttributes{});
+    if (listCatchup && own.type == listCatchup->type && own.source == listCatchup->source && own.days == listCatchup->days)
+        entry.catchup = listCatchup;
+    else if (saysCatchup(own))
+        entry.catchup = std::make_shared<const CatchupAttributes>(own);
     return entry;
 }
 
@@ -237,6 +270,7 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
     Playlist playlist;
     PlaylistBuilder builder(playlist, addressLineCount(bytes));
     platform::StreamHeaders listHeaders;     // the #EXTM3U line's: every channel's, unless its own say else
+    std::shared_ptr<const CatchupAttributes> listCatchup;   // the #EXTM3U line's, likewise
     PlaylistChannel pending;                 // from the #EXTINF, for the next address
     bool hasInfo = false;
     platform::StreamHeaders infoHeaders;     // the #EXTINF's own header attributes
@@ -255,12 +289,14 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
             playlist.guideAddresses << guideAddressesOf(header);
             playlist.guideAddresses.removeDuplicates();
             readHeaderAttributes(header, listHeaders);
+            if (const CatchupAttributes c = catchupOf(header, listCatchup ? *listCatchup : CatchupAttributes{}); saysCatchup(c))
+                listCatchup = std::make_shared<const CatchupAttributes>(c);
             continue;
         }
         if (line.startsWith(u"#EXTINF:", Qt::CaseInsensitive)) {
             QString name;
             const Attributes attributes = readAttributes(line.mid(8), &name);
-            pending = entryOf(attributes, name, base, builder);
+            pending = entryOf(attributes, name, base, builder, listCatchup);
             infoHeaders = {};
             readHeaderAttributes(attributes, infoHeaders);
             hasInfo = true;
@@ -287,6 +323,8 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
 
         ChannelLine written = readChannelLine(line, base);
         PlaylistChannel channel = hasInfo ? std::move(pending) : PlaylistChannel{};
+        if (!hasInfo)
+            channel.catchup = listCatchup;
         // Nearest wins: the list's, the entry's attributes, its options, the address's own.
         channel.headers = listHeaders;
         channel.headers.overrideWith(infoHeaders);

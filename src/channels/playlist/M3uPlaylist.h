@@ -3,12 +3,14 @@
 // with the guide's address, then for each channel an "#EXTINF:<duration> <attributes>,<name>"
 // line and the stream's address. Pure functions, free of widgets and of the network.
 
+#include "channels/guides/Catchup.h"
 #include "platform/web/StreamHeaders.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <vector>
 
 namespace channels {
@@ -30,6 +32,9 @@ struct PlaylistChannel {
     QString group;      // group-title (its first group), else #EXTGRP, else empty
     QStringList otherGroups;   // the further groups of a group-title "A;B": the channel is in each
     int guideShiftMinutes = 0;   // tvg-shift (hours): the guide's times are this far off
+    // catchup / catchup-type, catchup-source, catchup-days (or timeshift, tvg-rec), the #EXTM3U
+    // line's as defaults; null for the many channels that say nothing of it.
+    std::shared_ptr<const CatchupAttributes> catchup;
     QString address;    // the stream, absolute, without a "|name=value" header suffix
     // From #EXTVLCOPT:http-user-agent= / http-referrer= / http-origin=, #EXTHTTP:{…} and the
     // address's "|User-Agent=…&Referer=…" suffix; only the names StreamHeaders allows.

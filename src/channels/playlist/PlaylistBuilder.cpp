@@ -86,6 +86,8 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
             *field = std::move(*value);
     if (channel.guideShiftMinutes == 0)
         channel.guideShiftMinutes = entry.guideShiftMinutes;
+    if (!channel.catchup)
+        channel.catchup = std::move(entry.catchup);
     for (QString& group : entry.otherGroups)
         if (group != channel.group && !channel.otherGroups.contains(group))
             channel.otherGroups << std::move(group);
