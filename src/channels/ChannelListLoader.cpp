@@ -73,11 +73,11 @@ void ChannelService::Impl::startLoader(bool rebuild)
 {
     loading = true;
     searchBoxChosenDuringLoad = false;
-    if (loader.joinable())
-        loader.join();   // the previous worker has handed its list over and is only returning
     // The load's first step runs once whoever started it has returned (start-up gives the list
     // host the focus first); it takes what the worker needs, so that the worker never waits.
-    gate.post([this, rebuild, options = http] {
+    QTimer::singleShot(0, q, [this, rebuild, options = http] {
+        if (down)
+            return;
         setLoadControlsEnabled(false);
         app.channelList.collapseAllGroups();
         const bool search = playlistKeyword || tag(controls.searchButton) == texts::yes;
@@ -89,15 +89,17 @@ void ChannelService::Impl::startLoader(bool rebuild)
             request.listed = listedSource == app.playlistSource;
             request.showCached = !request.listed;
         }
-        loader = std::thread(
-            [this, request = std::move(request), options] { loadChannelList(request, options); });
+        listReads.start([this, request = std::move(request), options](const platform::WorkerJob& job) {
+            loadChannelList(request, options, job);
+        });
     });
 }
 
-void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options)
+void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options,
+                                           const platform::WorkerJob& job)
 {
     if (!request.playlistSource.isEmpty() && !request.keyword && !request.again) {
-        loadPlaylist(request, options);
+        loadPlaylist(request, options, job);
         return;
     }
     auto fill = std::make_shared<ListFill>();
@@ -109,14 +111,15 @@ void ChannelService::Impl::loadChannelList(const ListRequest& request, const pla
         fill->entries = request.again;
     else
         fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
-            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options, *fill)
+            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options, *fill, job)
                                              : searchPlaylistEntries(request));
-    handOver(request, fill);
+    handOver(request, fill, job);
 }
 
 // The worker's part of a fill ends here: it hands the list over and returns, whatever the UI
-// thread is doing. A closed gate (a shutdown) drops the hand-over and every step after it.
-void ChannelService::Impl::handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill)
+// thread is doing. A shutdown cancels the job: the hand-over and every step after it are dropped.
+void ChannelService::Impl::handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill,
+                                    const platform::WorkerJob& job)
 {
     fill->plain = !request.search;
     // A source that gave no group gets none of the person's either: the retry prompt tells why.
@@ -124,13 +127,15 @@ void ChannelService::Impl::handOver(const ListRequest& request, const std::share
         fill->pinned = pinnedEntries(*fill->entries, request.pinned);
     if (!fill->entries)
         fill->entries = std::make_shared<const std::vector<ChannelListEntry>>();
+    if (job.cancelled())
+        return;
     fill->index = buildSearchIndex(fill->pinned, *fill->entries, fill->playlist.get());
-    gate.post([this, fill] { fillList(fill); });
+    job.post([this, fill, job] { fillList(fill, job); });
 }
 
 // One step of filling the list on the UI thread; each step queues the next behind whatever the
 // UI thread has to do meanwhile (paint, take input), as a round trip from the worker did.
-void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
+void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job)
 {
     using Step = ListFill::Step;
     switch (fill->step) {
@@ -199,7 +204,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
         interimFill.reset();
         // The load goes on reading the source; what it read replaces this list.
         if (fill->then)
-            gate.post([this, next = fill->then] { fillList(next); });
+            job.post([this, next = fill->then, job] { fillList(next, job); });
         return;
     case Step::Finish:
         lastLoadHadGroups = fill->sentinel != texts::noGroup;
@@ -224,14 +229,15 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             filterAgain();
         return;
     }
-    gate.post([this, fill] { fillList(fill); });
+    job.post([this, fill, job] { fillList(fill, job); });
 }
 
 std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
-                                                                 const platform::HttpOptions& options, ListFill& fill)
+                                                                 const platform::HttpOptions& options, ListFill& fill,
+                                                                 const platform::WorkerJob& job)
 {
     const QByteArray line = platform::requestLine(url, base, platform::AddressCharset::Gbk);
-    const platform::HttpResult download = platform::httpGetEx(line, options, &cancel);
+    const platform::HttpResult download = platform::httpGetEx(line, options, job.cancelFlag());
     // A list cut at the size cap is not the list: it counts as a failed download.
     const QByteArray body = download.truncated ? QByteArray() : download.body;
     std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
@@ -244,7 +250,7 @@ std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString
                    : download.failure != platform::FetchFailure::None ? download.failure
                    : !anyGroup ? platform::FetchFailure::Empty
                                : platform::FetchFailure::None;
-    if (cancel)
+    if (job.cancelled())
         qCDebug(lcChannels) << "channel list" << url << "not read: the service is shutting down";
     else if (!download.error.isEmpty())
         qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
@@ -302,12 +308,13 @@ ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
 // A load reads the playlist again from its source. The list kept from the last read shows at
 // once while it is read (when another list is on screen) and stays when it cannot be read, so
 // that a source that is slow or gone never leaves the person without their channels.
-void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platform::HttpOptions& options)
+void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platform::HttpOptions& options,
+                                        const platform::WorkerJob& job)
 {
     const QString key = store::normalisedPlaylistAddress(request.playlistSource);
     std::optional<store::CachedList> cached = request.cache ? request.cache->load(key) : std::nullopt;
     bool interimShown = false;
-    if (cached && request.showCached) {
+    if (cached && request.showCached && !job.cancelled()) {
         const ReadPlaylist kept = readPlaylistBytes(cached->bytes, request.playlistSource);
         if (!kept.playlist->channels.empty()) {
             auto interim = std::make_shared<ListFill>();
@@ -316,7 +323,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
             interim->cachedAt = cached->readAt;
             interim->playlist = kept.playlist;
             interim->entries = kept.entries;
-            handOver(request, interim);
+            handOver(request, interim, job);
             interimShown = true;
         }
     }
@@ -327,7 +334,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
 
     platform::HttpOptions playlistOptions = options;
     playlistOptions.maxBodyBytes = playlistMaxBytes;
-    platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, &cancel);
+    platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, job.cancelFlag());
     auto fill = std::make_shared<ListFill>();
     fill->fromPlaylist = true;
     fill->failure = source.failure;
@@ -344,10 +351,12 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
         fill->failure = platform::FetchFailure::Other;
         source.bytes.clear();
     }
-    std::shared_ptr<const Playlist> read = parsedPlaylist(source.bytes, request.playlistSource);
-    if (cancel) {
+    if (job.cancelled()) {
         qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
-    } else if (!source.error.isEmpty()) {
+        return;
+    }
+    std::shared_ptr<const Playlist> read = parsedPlaylist(source.bytes, request.playlistSource);
+    if (!source.error.isEmpty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
     } else if (fill->notPlaylist) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "refused:"
@@ -365,12 +374,12 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
     // Parsed and kept: the text goes before the list is laid out from what was parsed.
     source.bytes = QByteArray();
 
-    if (fill->failure != platform::FetchFailure::None && cached && !cancel) {
+    if (fill->failure != platform::FetchFailure::None && cached && !job.cancelled()) {
         // What was read last time stands in, as it is on screen or laid out now.
         fill->cachedAt = cached->readAt;
         if (interimShown || request.listed) {
             fill->keepList = true;
-            gate.post([this, fill] { fillList(fill); });
+            job.post([this, fill, job] { fillList(fill, job); });
             return;
         }
         read = parsedPlaylist(cached->bytes, request.playlistSource);
@@ -378,7 +387,7 @@ void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platfo
     fill->playlist = read;
     fill->entries = entriesOf(*read);
     fill->keepView = interimShown;
-    handOver(request, fill);
+    handOver(request, fill, job);
 }
 
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,

@@ -25,7 +25,6 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
           },
           owner))
 {
-    guideDownloads.setMaxThreadCount(maxGuideDownloads);
     // The label shows outside text (channel names, a server's reasons): never as markup.
     if (controls.status) {
         controls.status->setTextFormat(Qt::PlainText);
@@ -452,13 +451,9 @@ void ChannelService::shutdown()
     if (d_->down)
         return;
     d_->down = true;
-    d_->cancel = true;
-    d_->gate.close();
-    if (d_->loader.joinable())
-        d_->loader.join();
+    d_->listReads.shutdown();
     d_->guideReader.shutdown();
-    d_->guideDownloads.clear();
-    d_->guideDownloads.waitForDone();
+    d_->guideDownloads.shutdown();
     d_->logos->shutdown();
 }
 

@@ -24,11 +24,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QObject;
@@ -73,14 +70,16 @@ struct ChannelService::Impl {
     };
     struct ListFill;
     void startLoader(bool rebuild = false);
-    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
-    void fillList(const std::shared_ptr<ListFill>& fill);
+    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options,
+                         const platform::WorkerJob& job);
+    void fillList(const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job);
     QList<PinnedGroup> currentPinnedGroups() const;
     std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
-                                                 const platform::HttpOptions& options, ListFill& fill);
+                                                 const platform::HttpOptions& options, ListFill& fill,
+                                                 const platform::WorkerJob& job);
     std::vector<ChannelListEntry> searchPlaylistEntries(const ListRequest& request);
-    void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options);
-    void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill);
+    void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options, const platform::WorkerJob& job);
+    void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job);
     // Indexed::No: rows laid out outside a load, which the typed filter's index (built with the
     // load) does not know; it finds them after the next load.
     enum class Indexed { Yes, No };
@@ -105,7 +104,7 @@ struct ChannelService::Impl {
     void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {},
                     const PlaylistChannel* channel = nullptr);
     void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
-                    quint64 ticket, std::optional<QPoint> at);
+                    quint64 ticket, std::optional<QPoint> at, const platform::WorkerJob& job);
     void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
     // A channel starts playing: its tip ("双击播放") has done its job, and the answers still on
     // their way for earlier clicks show none.
@@ -119,8 +118,8 @@ struct ChannelService::Impl {
     platform::HttpOptions http;
     const QImage avatar;
 
-    platform::UiGate gate;
-    std::atomic<bool> cancel{false};
+    // The list's reads, one at a time; the UI steps that lay each out are posted by its job.
+    platform::Workers listReads{1};
     bool down = false;
 
     bool loading = false;
@@ -129,7 +128,6 @@ struct ChannelService::Impl {
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     bool lastLoadWasSearch = false;
-    std::thread loader;
     ChannelService::PinnedGroupsProvider pinnedGroups;
     // The list the last plain load read, without the person's groups: a rebuild lays it out again.
     std::shared_ptr<const std::vector<ChannelListEntry>> lastEntries;
@@ -163,7 +161,7 @@ struct ChannelService::Impl {
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;
-    QThreadPool guideDownloads;
+    platform::Workers guideDownloads{maxGuideDownloads};
     quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
     quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
     quint64 tipsClosedAt = 0;    // tickets up to here came before a channel played

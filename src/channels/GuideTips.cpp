@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QMetaObject>
+#include <QTimer>
 
 namespace channels {
 
@@ -34,14 +34,17 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
     }
     const QByteArray url = platform::requestLine(app.guideServiceBase + texts::guidePath + code, app.guideServiceBase,
                                                    platform::AddressCharset::Gbk);
-    guideDownloads.start([this, url, name, ticket, at, options = http] { fetchGuide(url, options, name, ticket, at); });
+    guideDownloads.start([this, url, name, ticket, at, options = http](const platform::WorkerJob& job) {
+        fetchGuide(url, options, name, ticket, at, job);
+    });
 }
 
 void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::HttpOptions& options,
-                                      const QString& name, quint64 ticket, std::optional<QPoint> at)
+                                      const QString& name, quint64 ticket, std::optional<QPoint> at,
+                                      const platform::WorkerJob& job)
 {
-    const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
-    if (cancel)
+    const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
+    if (job.cancelled())
         qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
     else if (!download.error.isEmpty())
         qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
@@ -49,20 +52,20 @@ void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::Htt
         qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
     const QString text = serviceText(download.truncated ? QByteArray() : download.body);
     const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
-    gate.run([&] { showTip(ticket, html, at); });
+    job.post([this, ticket, html, at] { showTip(ticket, html, at); });
 }
 
 void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
 {
     if (ticket < lastTipShown || ticket <= tipsClosedAt) {
-        QMetaObject::invokeMethod(q, [service = q] { emit service->guideTipDropped(); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, q, [service = q] { emit service->guideTipDropped(); });
         return;
     }
     lastTipShown = ticket;
     if (controls.tip)
         controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);
     // Announced after this step, so that a receiver may shut the service down.
-    QMetaObject::invokeMethod(q, [service = q, html] { emit service->guideTipShown(html); }, Qt::QueuedConnection);
+    QTimer::singleShot(0, q, [service = q, html] { emit service->guideTipShown(html); });
 }
 
 void ChannelService::Impl::closeTip(int32_t played)

@@ -6,6 +6,7 @@
 
 #include "grouplist/GroupListBox.h"
 #include "platform/net/Http.h"
+#include "platform/windows/UiThread.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,8 +16,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QCache>
-#include <QThreadPool>
-#include <atomic>
 #include <functional>
 
 namespace channels {
@@ -71,8 +70,7 @@ private:
     QCache<QString, QImage> pictures_{keptBytes};   // by address; a null image: not to be had
     QSet<QString> downloading_;
     QStringList wanted_;                    // logos of rows on screen, not asked for yet
-    QThreadPool downloads_;
-    std::atomic<bool> cancel_{false};
+    platform::Workers downloads_{maxDownloads};
     bool lookPending_ = false;
     bool down_ = false;
 };
