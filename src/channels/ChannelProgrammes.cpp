@@ -81,7 +81,7 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
     const QByteArray url = platform::requestLine(base + texts::guidePath + item.number, base,
                                                  platform::AddressCharset::Gbk);
     // The asker may be gone when the answer comes: it is looked for on the UI thread.
-    d_->guideDownloads.start([target = QPointer<QObject>(context), done, url, options = d_->http,
+    d_->guidePages.start([target = QPointer<QObject>(context), done, url, options = d_->http,
                               name = item.name](const platform::WorkerJob& job) {
         const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
         if (!download.error.isEmpty() && !job.cancelled())

@@ -23,7 +23,8 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
               const PlaylistChannel* channel = playlistChannels.find(item);
               return channel ? channel->logo : QString();
           },
-          owner))
+          owner)),
+      tips(controls.tip, guidePages, owner)
 {
     // The label shows outside text (channel names, a server's reasons): never as markup.
     if (controls.status) {
@@ -33,6 +34,10 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
     if (controls.player)
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
                          [this](const platform::StreamState& state) { playback.streamChanged(state); });
+    QObject::connect(&listReader, &ChannelListReader::listRead, owner,
+                     [this](const std::shared_ptr<ListRead>& read) { listRead(*read); });
+    QObject::connect(&tips, &GuideTips::tipShown, owner, &ChannelService::guideTipShown);
+    QObject::connect(&tips, &GuideTips::tipDropped, owner, &ChannelService::guideTipDropped);
     QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner,
                      [this](int, int, qint64 done, qint64 total) { status.guideProgress(texts::guideProgress(done, total)); });
     QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
@@ -309,7 +314,7 @@ void ChannelService::play(int32_t handle, std::optional<size_t> line)
     grouplist::ItemInfo channel;
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
-    d_->closeTip(handle);
+    d_->tips.channelPlayed(handle);
     if (!d_->app.playlistSource.isEmpty()) {
         const PlaylistChannel* entry = d_->playlistChannels.find(handle);
         LineMemory memory = d_->lineMemoryOf(handle);
@@ -374,7 +379,7 @@ void ChannelService::setLineStartTimeout(std::chrono::milliseconds timeout)
 
 void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
 {
-    if (d_->down || d_->endsDoubleClick(handle) || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
+    if (d_->down || d_->tips.endsDoubleClick(handle) || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
         return;
     // From the keyboard (no pointer position) the tip points at the channel's row.
     std::optional<QPoint> at;
@@ -451,9 +456,9 @@ void ChannelService::shutdown()
     if (d_->down)
         return;
     d_->down = true;
-    d_->listReads.shutdown();
+    d_->listReader.shutdown();
     d_->guideReader.shutdown();
-    d_->guideDownloads.shutdown();
+    d_->guidePages.shutdown();
     d_->logos->shutdown();
 }
 

@@ -9,7 +9,9 @@
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
 #include "channels/ChannelFilter.h"
+#include "channels/ChannelListReader.h"
 #include "channels/ChannelModelFeed.h"
+#include "channels/GuideTips.h"
 #include "channels/model/ChannelModel.h"
 #include "channels/PinnedGroups.h"
 #include "channels/playback/PlaybackController.h"
@@ -20,7 +22,6 @@
 #include "platform/net/Http.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -52,34 +53,13 @@ struct ChannelService::Impl {
     static QString tag(const QObject* control);
     bool bannerShown() const;
 
-    // Channel list loading (ChannelListLoader.cpp).
-    struct ListRequest {
-        QString url, base;                         // the service's list
-        QString playlistSource;                    // else the playlist,
-        std::optional<QString> keyword;            // filtered by this keyword
-        std::shared_ptr<const Playlist> playlist;  // as the last load read it
-        QList<PinnedGroup> pinned;                 // the person's groups (not for a search)
-        bool search = false;                       // a search: its result is not the list
-        // A rebuild: the list to lay out again; nothing is read.
-        std::shared_ptr<const std::vector<ChannelListEntry>> again;
-        // The playlist's last list kept on disk: shown at once while the source is read when
-        // the list on screen is not this source's (showCached), and kept when it cannot be read.
-        std::shared_ptr<const store::ListCache> cache;
-        bool showCached = false;
-        bool listed = false;   // the list on screen is this source's, as last read
-    };
+    // Laying out the lists the reader hands over (ChannelListLayout.cpp).
     struct ListFill;
     void startLoader(bool rebuild = false);
-    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options,
-                         const platform::WorkerJob& job);
-    void fillList(const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job);
+    void listRead(ListRead& read);
+    void fillSoon(const std::shared_ptr<ListFill>& fill);
+    void fillList(const std::shared_ptr<ListFill>& fill);
     QList<PinnedGroup> currentPinnedGroups() const;
-    std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
-                                                 const platform::HttpOptions& options, ListFill& fill,
-                                                 const platform::WorkerJob& job);
-    std::vector<ChannelListEntry> searchPlaylistEntries(const ListRequest& request);
-    void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options, const platform::WorkerJob& job);
-    void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job);
     // Indexed::No: rows laid out outside a load, which the typed filter's index (built with the
     // load) does not know; it finds them after the next load.
     enum class Indexed { Yes, No };
@@ -93,24 +73,14 @@ struct ChannelService::Impl {
     void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool keepSearchBox = false);
     void returnFocusToList(bool keepSearchBox = false) const;
 
-    // The playlist's XMLTV guide, read after each playlist load (GuideTips.cpp).
+    // The guides (ChannelGuides.cpp): the playlist's, read after each playlist load, and the
+    // tip of a click, which points at `at` (screen coordinates), else at the pointer. A playlist
+    // channel's tip is found by the channel itself when the click names one.
     void startPlaylistGuide();
     void stopPlaylistGuide();
     QString playlistTipBody(const GuideChannel& channel) const;
-
-    // Programme guide (GuideTips.cpp).
-    // The tip points at `at` (screen coordinates), else at the pointer. A playlist channel's
-    // tip is found by the channel itself when the click names one.
     void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {},
                     const PlaylistChannel* channel = nullptr);
-    void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
-                    quint64 ticket, std::optional<QPoint> at, const platform::WorkerJob& job);
-    void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
-    // A channel starts playing: its tip ("双击播放") has done its job, and the answers still on
-    // their way for earlier clicks show none.
-    void closeTip(int32_t played);
-    // The release that ends a double click on the channel just played is no click of its own.
-    bool endsDoubleClick(int32_t handle) const;
 
     ChannelService* q;
     AppState& app;
@@ -118,8 +88,7 @@ struct ChannelService::Impl {
     platform::HttpOptions http;
     const QImage avatar;
 
-    // The list's reads, one at a time; the UI steps that lay each out are posted by its job.
-    platform::Workers listReads{1};
+    ChannelListReader listReader;
     bool down = false;
 
     bool loading = false;
@@ -150,23 +119,17 @@ struct ChannelService::Impl {
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.
-    // Lists of 400,000 channels run to about 70 MB; a source larger than this is refused before
-    // it is read, so that a stray file or an endless answer cannot fill the memory.
-    static constexpr qint64 playlistMaxBytes = 128 * 1024 * 1024;
     std::shared_ptr<const Playlist> playlist;
     PlaylistChannels playlistChannels;       // the channel of each item of the list
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
     PlaylistGuideReader guideReader;
 
-    // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
+    // The service's guide pages, a few at once however fast the clicks come (tips and the
+    // programmes of the information over the video); further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;
-    platform::Workers guideDownloads{maxGuideDownloads};
-    quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
-    quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
-    quint64 tipsClosedAt = 0;    // tickets up to here came before a channel played
-    int32_t lastPlayed = 0;
-    QElapsedTimer sinceLastPlayed;
+    platform::Workers guidePages{maxGuideDownloads};
+    GuideTips tips;
 };
 
 } // namespace channels

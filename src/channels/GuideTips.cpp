@@ -1,12 +1,8 @@
-// The programme guide tip: each click queues a download of the channel's guide on a small pool;
-// the worker builds the tip and shows it on the UI thread.
+#include "channels/GuideTips.h"
 
-#include "channels/ChannelServiceImpl.h"
+#include "channels/Logging.h"
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
-#include "channels/Logging.h"
-#include "channels/PlaylistGuideTip.h"
-#include "channels/ServiceTexts.h"
 #include "channels/watching/DisplayText.h"
 #include "platform/windows/BalloonTip.h"
 
@@ -18,99 +14,59 @@
 
 namespace channels {
 
-void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at,
-                                      const PlaylistChannel* channel)
+GuideTips::GuideTips(QPointer<platform::BalloonTip> tip, platform::Workers& downloads, QObject* parent)
+    : QObject(parent), tip_(std::move(tip)), downloads_(downloads)
 {
-    const quint64 ticket = ++tipsRequested;
-    if (!app.playlistSource.isEmpty()) {
-        // The playlist's guide is here already (or on its way): nothing to download.
-        const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
-        showTip(ticket, guideTipHtml(displayText(name), playlistTipBody(wanted)), at);
-        return;
-    }
-    if (code.isEmpty()) {
-        showTip(ticket, guideTipHtml(displayText(name), noGuideBody), at);
-        return;
-    }
-    const QByteArray url = platform::requestLine(app.guideServiceBase + texts::guidePath + code, app.guideServiceBase,
-                                                   platform::AddressCharset::Gbk);
-    guideDownloads.start([this, url, name, ticket, at, options = http](const platform::WorkerJob& job) {
-        fetchGuide(url, options, name, ticket, at, job);
+}
+
+void GuideTips::show(const QString& html, std::optional<QPoint> at)
+{
+    showTicket(++requested_, html, at);
+}
+
+void GuideTips::fetch(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
+                      std::optional<QPoint> at)
+{
+    const quint64 ticket = ++requested_;
+    downloads_.start([this, url, options, name, ticket, at](const platform::WorkerJob& job) {
+        const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
+        if (job.cancelled())
+            qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
+        else if (!download.error.isEmpty())
+            qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
+        else if (download.truncated)
+            qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
+        const QString text = serviceText(download.truncated ? QByteArray() : download.body);
+        const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
+        job.post([this, ticket, html, at] { showTicket(ticket, html, at); });
     });
 }
 
-void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::HttpOptions& options,
-                                      const QString& name, quint64 ticket, std::optional<QPoint> at,
-                                      const platform::WorkerJob& job)
+void GuideTips::showTicket(quint64 ticket, const QString& html, std::optional<QPoint> at)
 {
-    const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
-    if (job.cancelled())
-        qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
-    else if (!download.error.isEmpty())
-        qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
-    else if (download.truncated)
-        qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
-    const QString text = serviceText(download.truncated ? QByteArray() : download.body);
-    const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
-    job.post([this, ticket, html, at] { showTip(ticket, html, at); });
-}
-
-void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
-{
-    if (ticket < lastTipShown || ticket <= tipsClosedAt) {
-        QTimer::singleShot(0, q, [service = q] { emit service->guideTipDropped(); });
+    if (ticket < shown_ || ticket <= closedAt_) {
+        QTimer::singleShot(0, this, [this] { emit tipDropped(); });
         return;
     }
-    lastTipShown = ticket;
-    if (controls.tip)
-        controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);
-    // Announced after this step, so that a receiver may shut the service down.
-    QTimer::singleShot(0, q, [service = q, html] { emit service->guideTipShown(html); });
+    shown_ = ticket;
+    if (tip_)
+        tip_->showTip(at.value_or(QCursor::pos()), html, -1);
+    QTimer::singleShot(0, this, [this, html] { emit tipShown(html); });
 }
 
-void ChannelService::Impl::closeTip(int32_t played)
+void GuideTips::channelPlayed(int32_t handle)
 {
-    tipsClosedAt = tipsRequested;
-    lastPlayed = played;
-    sinceLastPlayed.start();
-    if (controls.tip)
-        controls.tip->hide();
+    closedAt_ = requested_;
+    lastPlayed_ = handle;
+    sinceLastPlayed_.start();
+    if (tip_)
+        tip_->hide();
 }
 
-void ChannelService::Impl::startPlaylistGuide()
+bool GuideTips::endsDoubleClick(int32_t handle) const
 {
-    if (down || !guideAndPlayerWanted) {
-        stopPlaylistGuide();
-        return;
-    }
-    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
-}
-
-void ChannelService::Impl::stopPlaylistGuide()
-{
-    guideReader.stop();
-}
-
-QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
-{
-    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
-    // A kept guide answers while the guide is read again.
-    if (guideReader.isReading() && !guide)
-        return guideLoadingBody;
-    if (!guide || !playlist)
-        return noGuideBody;
-    // A shifted channel's guide tells the time of its own zone: what is on now stands at now
-    // less the shift in it, and is shown at its time plus the shift.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return playlistGuideTipBody(
-        shiftedProgrammes(guide->onAirAndNext(channel.tvgId, channel.name, now - channel.shiftSeconds),
-                          channel.shiftSeconds));
-}
-
-bool ChannelService::Impl::endsDoubleClick(int32_t handle) const
-{
-    return handle == lastPlayed && sinceLastPlayed.isValid()
-        && sinceLastPlayed.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return handle == lastPlayed_ && sinceLastPlayed_.isValid()
+        && sinceLastPlayed_.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 } // namespace channels

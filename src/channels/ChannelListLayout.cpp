@@ -1,25 +1,16 @@
-// The channel list loader: one worker at a time downloads and parses the list and hands it to the
-// UI thread without waiting; the UI thread fills the list in batches, painting and taking input
-// between them.
+// The channel list laid out: the list reader (ChannelListReader.h) hands over what it read and the
+// UI thread fills the list in batches, painting and taking input between them.
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/KeptView.h"
 #include "channels/Logging.h"
 #include "channels/playlist/PlaylistLogos.h"
-#include "channels/playlist/PlaylistRead.h"
-#include "channels/playlist/PlaylistSniff.h"
-#include "channels/playlist/PlaylistSource.h"
-#include "channels/service/ServiceText.h"
 #include "channels/ServiceTexts.h"
-#include "channels/store/ChannelSource.h"
 #include "platform/web/BrowserView.h"
 #include "platform/windows/ListBox.h"
 #include "platform/windows/MessageBox.h"
-#include "platform/net/SourceReader.h"
 
 #include <QAbstractButton>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -37,30 +28,11 @@ constexpr qint64 batchMilliseconds = 20;
 
 } // namespace
 
-// What a load hands from its worker to the UI thread, and how far the UI thread has got with it.
-struct ChannelService::Impl::ListFill {
+// A read as the UI thread lays it out, and how far it has got with it.
+struct ChannelService::Impl::ListFill : ListRead {
     enum class Step { Clear, Add, Expand, Ask, Shown, Finish };
-    // What is laid out: the person's groups, then the list read (shared, never copied).
-    std::vector<ChannelListEntry> pinned;
-    std::shared_ptr<const std::vector<ChannelListEntry>> entries;
-    bool plain = false;                         // a load, not a search: the list to lay out again
-    bool rebuild = false;                       // laid out again, nothing read
-    std::shared_ptr<const Playlist> playlist;   // what the load read (a search: the last load's)
-    std::shared_ptr<const search::SearchIndex> index;   // of pinned and entries, for typing
-    bool fromPlaylist = false;
-    // A playlist's list kept from an earlier read: shown while the source is read (interim),
-    // or standing in for a source that could not be read (stale, with the reason).
-    bool interim = false;
-    std::optional<QDateTime> cachedAt;
-    bool keepList = false;                      // the list on screen stays: only the words change
-    bool keepView = false;                      // laid out again with open groups and selection kept
-    KeptView view;
-    platform::FetchFailure failure = platform::FetchFailure::None;
-    long status = 0;
-    qint64 size = -1, cap = 0;   // a source over the size cap: its size (when known) and the cap
-    bool notPlaylist = false;    // read, but not a playlist at all
-    QString sourceName;          // the playlist's file name, as the person knows it
-    bool search = false;
+    explicit ListFill(ListRead&& read) : ListRead(std::move(read)) {}
+    KeptView view;                              // with keepView: the open groups and the selection
     std::shared_ptr<ListFill> then;             // an interim list's successor, come before it stood
     Step step = Step::Clear;
     size_t next = 0;
@@ -89,53 +61,27 @@ void ChannelService::Impl::startLoader(bool rebuild)
             request.listed = listedSource == app.playlistSource;
             request.showCached = !request.listed;
         }
-        listReads.start([this, request = std::move(request), options](const platform::WorkerJob& job) {
-            loadChannelList(request, options, job);
-        });
+        listReader.read(std::move(request), options);
     });
 }
 
-void ChannelService::Impl::loadChannelList(const ListRequest& request, const platform::HttpOptions& options,
-                                           const platform::WorkerJob& job)
+void ChannelService::Impl::listRead(ListRead& read)
 {
-    if (!request.playlistSource.isEmpty() && !request.keyword && !request.again) {
-        loadPlaylist(request, options, job);
-        return;
-    }
-    auto fill = std::make_shared<ListFill>();
-    fill->playlist = request.playlist;
-    fill->fromPlaylist = !request.playlistSource.isEmpty();
-    fill->rebuild = request.again != nullptr;
-    fill->search = request.search;
-    if (fill->rebuild)
-        fill->entries = request.again;
-    else
-        fill->entries = std::make_shared<const std::vector<ChannelListEntry>>(
-            request.playlistSource.isEmpty() ? serviceEntries(request.url, request.base, options, *fill, job)
-                                             : searchPlaylistEntries(request));
-    handOver(request, fill, job);
+    fillList(std::make_shared<ListFill>(std::move(read)));
 }
 
-// The worker's part of a fill ends here: it hands the list over and returns, whatever the UI
-// thread is doing. A shutdown cancels the job: the hand-over and every step after it are dropped.
-void ChannelService::Impl::handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill,
-                                    const platform::WorkerJob& job)
+// Each step queues the next behind whatever the UI thread has to do meanwhile (paint, take
+// input); a shutdown drops the steps still to come.
+void ChannelService::Impl::fillSoon(const std::shared_ptr<ListFill>& fill)
 {
-    fill->plain = !request.search;
-    // A source that gave no group gets none of the person's either: the retry prompt tells why.
-    if (fill->entries && !fill->entries->empty())
-        fill->pinned = pinnedEntries(*fill->entries, request.pinned);
-    if (!fill->entries)
-        fill->entries = std::make_shared<const std::vector<ChannelListEntry>>();
-    if (job.cancelled())
-        return;
-    fill->index = buildSearchIndex(fill->pinned, *fill->entries, fill->playlist.get());
-    job.post([this, fill, job] { fillList(fill, job); });
+    QTimer::singleShot(0, q, [this, fill] {
+        if (!down)
+            fillList(fill);
+    });
 }
 
-// One step of filling the list on the UI thread; each step queues the next behind whatever the
-// UI thread has to do meanwhile (paint, take input), as a round trip from the worker did.
-void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill, const platform::WorkerJob& job)
+// One step of filling the list on the UI thread.
+void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
 {
     using Step = ListFill::Step;
     switch (fill->step) {
@@ -204,7 +150,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill, const
         interimFill.reset();
         // The load goes on reading the source; what it read replaces this list.
         if (fill->then)
-            job.post([this, next = fill->then, job] { fillList(next, job); });
+            fillSoon(fill->then);
         return;
     case Step::Finish:
         lastLoadHadGroups = fill->sentinel != texts::noGroup;
@@ -229,165 +175,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill, const
             filterAgain();
         return;
     }
-    job.post([this, fill, job] { fillList(fill, job); });
-}
-
-std::vector<ChannelListEntry> ChannelService::Impl::serviceEntries(const QString& url, const QString& base,
-                                                                 const platform::HttpOptions& options, ListFill& fill,
-                                                                 const platform::WorkerJob& job)
-{
-    const QByteArray line = platform::requestLine(url, base, platform::AddressCharset::Gbk);
-    const platform::HttpResult download = platform::httpGetEx(line, options, job.cancelFlag());
-    // A list cut at the size cap is not the list: it counts as a failed download.
-    const QByteArray body = download.truncated ? QByteArray() : download.body;
-    std::vector<ChannelListEntry> entries = parseChannelList(serviceText(body));
-    fill.status = download.status;
-    // Channel lines without a group line above them are no list either.
-    const bool anyGroup = std::any_of(entries.begin(), entries.end(), [](const ChannelListEntry& entry) {
-        return entry.kind == ChannelListEntry::Kind::Group;
-    });
-    fill.failure = download.truncated ? platform::FetchFailure::TooLarge
-                   : download.failure != platform::FetchFailure::None ? download.failure
-                   : !anyGroup ? platform::FetchFailure::Empty
-                               : platform::FetchFailure::None;
-    if (job.cancelled())
-        qCDebug(lcChannels) << "channel list" << url << "not read: the service is shutting down";
-    else if (!download.error.isEmpty())
-        qCWarning(lcChannels) << "channel list" << url << "not downloaded:" << download.error;
-    else if (download.truncated)
-        qCWarning(lcChannels) << "channel list" << url << "is larger than" << options.maxBodyBytes << "bytes";
-    else if (entries.empty())
-        qCWarning(lcChannels) << "channel list" << url << "holds no group or channel line in"
-                              << body.size() << "bytes";
-    return entries;
-}
-
-// A search filters the playlist the last load read.
-std::vector<ChannelListEntry> ChannelService::Impl::searchPlaylistEntries(const ListRequest& request)
-{
-    if (!request.playlist)
-        return {};
-    return searchEntries(playlistEntries(*request.playlist, groupPlaylist(*request.playlist)),
-                         request.playlist.get(), *request.keyword);
-}
-
-namespace {
-
-struct ReadPlaylist {
-    std::shared_ptr<const Playlist> playlist;
-    std::shared_ptr<const std::vector<ChannelListEntry>> entries;
-};
-
-// A playlist as the person knows it: a file by its name, an address by its last part.
-QString playlistName(const QString& source)
-{
-    const QUrl address = platform::sourceAddress(source);
-    const QString name = address.isLocalFile() ? QFileInfo(address.toLocalFile()).fileName() : address.fileName();
-    return name.isEmpty() ? source : name;
-}
-
-std::shared_ptr<const Playlist> parsedPlaylist(const QByteArray& bytes, const QString& source)
-{
-    return std::make_shared<const Playlist>(readPlaylist(bytes, platform::sourceAddress(source)));
-}
-
-std::shared_ptr<const std::vector<ChannelListEntry>> entriesOf(const Playlist& playlist)
-{
-    return std::make_shared<const std::vector<ChannelListEntry>>(playlistEntries(playlist, groupPlaylist(playlist)));
-}
-
-ReadPlaylist readPlaylistBytes(const QByteArray& bytes, const QString& source)
-{
-    std::shared_ptr<const Playlist> parsed = parsedPlaylist(bytes, source);
-    auto entries = entriesOf(*parsed);
-    return {std::move(parsed), std::move(entries)};
-}
-
-} // namespace
-
-// A load reads the playlist again from its source. The list kept from the last read shows at
-// once while it is read (when another list is on screen) and stays when it cannot be read, so
-// that a source that is slow or gone never leaves the person without their channels.
-void ChannelService::Impl::loadPlaylist(const ListRequest& request, const platform::HttpOptions& options,
-                                        const platform::WorkerJob& job)
-{
-    const QString key = store::normalisedPlaylistAddress(request.playlistSource);
-    std::optional<store::CachedList> cached = request.cache ? request.cache->load(key) : std::nullopt;
-    bool interimShown = false;
-    if (cached && request.showCached && !job.cancelled()) {
-        const ReadPlaylist kept = readPlaylistBytes(cached->bytes, request.playlistSource);
-        if (!kept.playlist->channels.empty()) {
-            auto interim = std::make_shared<ListFill>();
-            interim->fromPlaylist = true;
-            interim->interim = true;
-            interim->cachedAt = cached->readAt;
-            interim->playlist = kept.playlist;
-            interim->entries = kept.entries;
-            handOver(request, interim, job);
-            interimShown = true;
-        }
-    }
-    // The kept bytes are read again below only for a list that is not on screen: else they go
-    // before the source's own are read, so that a big list is never held twice over.
-    if (cached && (interimShown || request.listed))
-        cached->bytes = QByteArray();
-
-    platform::HttpOptions playlistOptions = options;
-    playlistOptions.maxBodyBytes = playlistMaxBytes;
-    platform::SourceBytes source = platform::readSource(request.playlistSource, playlistOptions, job.cancelFlag());
-    auto fill = std::make_shared<ListFill>();
-    fill->fromPlaylist = true;
-    fill->failure = source.failure;
-    fill->sourceName = playlistName(request.playlistSource);
-    if (fill->failure == platform::FetchFailure::TooLarge) {
-        fill->size = source.size;
-        fill->cap = playlistMaxBytes;
-    }
-    // Bytes that are no playlist are refused before they are parsed: a picture or a page of prose
-    // would otherwise become thousands of channels of garbage, and be kept as this source's list.
-    const PlaylistSniff sniffed = source.bytes.isEmpty() ? PlaylistSniff::Playlist : sniffPlaylist(source.bytes);
-    if (sniffed != PlaylistSniff::Playlist) {
-        fill->notPlaylist = true;
-        fill->failure = platform::FetchFailure::Other;
-        source.bytes.clear();
-    }
-    if (job.cancelled()) {
-        qCDebug(lcChannels) << "playlist" << request.playlistSource << "not read: the service is shutting down";
-        return;
-    }
-    std::shared_ptr<const Playlist> read = parsedPlaylist(source.bytes, request.playlistSource);
-    if (!source.error.isEmpty()) {
-        qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
-    } else if (fill->notPlaylist) {
-        qCWarning(lcChannels) << "playlist" << request.playlistSource << "refused:"
-                              << (sniffed == PlaylistSniff::NotText ? "not text" : "no playlist line in its text");
-    } else if (read->channels.empty()) {
-        qCWarning(lcChannels) << "playlist" << request.playlistSource << "holds no channel in" << source.bytes.size()
-                              << "bytes";
-        fill->failure = platform::FetchFailure::Empty;
-    } else if (request.cache) {
-        QString error;
-        const store::CachedList fresh{source.bytes, QDateTime::currentDateTime(), {}, {}};
-        if (!request.cache->store(key, fresh, &error))
-            qCWarning(lcChannels) << "playlist" << request.playlistSource << "not kept for the next start:" << error;
-    }
-    // Parsed and kept: the text goes before the list is laid out from what was parsed.
-    source.bytes = QByteArray();
-
-    if (fill->failure != platform::FetchFailure::None && cached && !job.cancelled()) {
-        // What was read last time stands in, as it is on screen or laid out now.
-        fill->cachedAt = cached->readAt;
-        if (interimShown || request.listed) {
-            fill->keepList = true;
-            job.post([this, fill, job] { fillList(fill, job); });
-            return;
-        }
-        read = parsedPlaylist(cached->bytes, request.playlistSource);
-    }
-    fill->playlist = read;
-    fill->entries = entriesOf(*read);
-    fill->keepView = interimShown;
-    handOver(request, fill, job);
+    fillSoon(fill);
 }
 
 size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& entries, size_t from,
