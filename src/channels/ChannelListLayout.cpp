@@ -6,12 +6,8 @@
 #include "channels/Logging.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
-#include "platform/web/BrowserView.h"
 #include "platform/windows/ListBox.h"
-#include "platform/windows/MessageBox.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -50,9 +46,9 @@ void ChannelService::Impl::startLoader(bool rebuild)
     QTimer::singleShot(0, q, [this, rebuild, options = http] {
         if (down)
             return;
-        setLoadControlsEnabled(false);
+        window->setLoadControlsEnabled(false);
         app.channelList.collapseAllGroups();
-        const bool search = playlistKeyword || tag(controls.searchButton) == texts::yes;
+        const bool search = playlistKeyword || searchFlag;
         ListRequest request{app.listUrl, app.serviceBase, app.playlistSource, playlistKeyword, playlist,
                             search ? QList<PinnedGroup>() : currentPinnedGroups(), search,
                             rebuild ? lastEntries : nullptr};
@@ -95,13 +91,13 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             interimFill = fill;
         if (fill->keepList) {
             // The source could not be read: the list it gave last time stays as it is.
-            fill->sentinel = tag(controls.listHost);
+            fill->sentinel = groupSentinel;
             fill->step = Step::Finish;
             break;
         }
         if (fill->keepView)
             fill->view = captureView(app.channelList);
-        setTag(controls.listHost, fill->sentinel);
+        setGroupSentinel(fill->sentinel);
         if (logos)
             logos->forgetItems();
         app.channelList.clearItems();
@@ -125,7 +121,7 @@ void ChannelService::Impl::fillList(const std::shared_ptr<ListFill>& fill)
             fill->step = Step::Expand;
         break;
     case Step::Expand:
-        if (tag(controls.searchButton) == texts::yes)
+        if (searchFlag)
             app.channelList.expandAllGroups();
         else
             app.channelList.collapseAllGroups();
@@ -189,7 +185,7 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
         const ChannelListEntry& entry = entries[i++];
         if (entry.kind == ChannelListEntry::Kind::Group) {
             sentinel = entry.name;
-            setTag(controls.listHost, sentinel);
+            setGroupSentinel(sentinel);
             group = app.channelList.addGroup(entry.name);
             feed.groupAdded(group, entry.name);
             if (indexed == Indexed::Yes)
@@ -223,32 +219,21 @@ size_t ChannelService::Impl::applyEntries(const std::vector<ChannelListEntry>& e
     return i;
 }
 
-// A load ends with the keyboard in the list, where start-up put it: disabling the list host
-// for the load sent Qt's focus on to another control (the search box, where taking the focus
-// clears the keyword). The search box keeps it only when the person went there during the load,
-// or, with keepSearchBox, when their search found nothing (the empty list has nothing to offer,
-// and the box is where they try another word) or they emptied the box for the whole list.
+// A load ends with the keyboard in the list, where start-up put it. The search box keeps it only
+// when the person went there during the load, or, with keepSearchBox, when their search found
+// nothing (the empty list has nothing to offer, and the box is where they try another word) or
+// they emptied the box for the whole list.
 void ChannelService::Impl::returnFocusToList(bool keepSearchBox) const
 {
-    QWidget* host = controls.listHost;
-    if (!host)
-        return;
-    const QWidget* focus = host->window()->focusWidget();
-    if (keepSearchBox && focus && focus == controls.searchBox.data())
-        return;
-    const bool strayed = !focus || !focus->isEnabled() || focus == host->window() || focus == controls.listButton.data()
-        || focus == controls.searchButton.data()
-        || (focus == controls.searchBox.data() && !searchBoxChosenDuringLoad);
-    if (strayed)
-        host->setFocus(Qt::OtherFocusReason);
+    window->returnFocusToList(keepSearchBox, searchBoxChosenDuringLoad);
 }
 
 // A list laid out again (the person's groups changed, the playlist read anew behind a kept
 // list) is filtered again by the box's keyword.
 void ChannelService::Impl::filterAgain()
 {
-    if (controls.searchBox && controls.searchBox->text() != texts::searchHint) {
-        filter.apply(controls.searchBox->text(), app.channelList);
+    if (const std::optional<QString> text = window->searchText(); text && *text != texts::searchHint) {
+        filter.apply(*text, app.channelList);
         shownChanged();
     }
 }
@@ -260,7 +245,7 @@ void ChannelService::Impl::showInterimList(const ListFill& fill)
     lastEntries = fill.entries;
     listedSource = app.playlistSource;
     status.loadProgress(texts::updatingList(*fill.cachedAt));
-    setLoadControlsEnabled(true);
+    window->setLoadControlsEnabled(true);
     returnFocusToList();
     app.channelList.redraw();
     startPlaylistGuide();
@@ -275,7 +260,7 @@ bool ChannelService::Impl::askRetry(const ListFill& fill) const
     const texts::RetryQuestion words = texts::retryQuestion(fill.failure, fill.fromPlaylist, fill.search, fill.status);
     const platform::MessageRequest question{words.text, words.title, platform::MessageButtons::YesNo,
                                             platform::MessageIcon::Question, platform::MessageAnswer::No};
-    return platform::showMessage(dialogParent(), question) == platform::MessageAnswer::Yes;
+    return window->showMessage(question) == platform::MessageAnswer::Yes;
 }
 
 QList<PinnedGroup> ChannelService::Impl::currentPinnedGroups() const
@@ -312,11 +297,11 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optio
                                       bool keepSearchBox)
 {
     // The banner is the service's: a playlist's channels are no business of its server.
-    if (controls.banner && !bannerShown() && app.playlistSource.isEmpty())
-        controls.banner->setAddress(app.serviceBase + texts::bannerPath);
+    if (app.playlistSource.isEmpty())
+        window->showBannerOnce(app.serviceBase + texts::bannerPath);
     if (words)
         status.loadFinished(*words);
-    setLoadControlsEnabled(true);
+    window->setLoadControlsEnabled(true);
     returnFocusToList(keepSearchBox);
     app.channelList.redraw();
     if (rebuild)
@@ -325,8 +310,8 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optio
     if (!app.playlistSource.isEmpty() && !playlistKeyword && !rebuild)
         startPlaylistGuide();
     // A playlist's channels play in the player page: it loads now, so the first one starts at once.
-    if (!app.playlistSource.isEmpty() && controls.player && guideAndPlayerWanted)
-        controls.player->preparePlayer();
+    if (!app.playlistSource.isEmpty() && guideAndPlayerWanted)
+        window->preparePlayer();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,
     // a shutdown) finds the load over and its worker gone, not in the middle of this step.

@@ -2,7 +2,6 @@
 // The channel service's inner state, shared by the files that implement its parts.
 
 #include "channels/service/ChannelListParser.h"
-#include "platform/web/BrowserView.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/guides/PlaylistGuideReader.h"
@@ -29,15 +28,11 @@
 #include <optional>
 #include <vector>
 
-class QObject;
-
 namespace channels {
 
 struct ChannelService::Impl {
-    Impl(ChannelService* owner, AppState& state, ChannelControls controls);
+    Impl(ChannelService* owner, AppState& state, std::unique_ptr<ChannelWindow> window);
 
-    // UI thread helpers; each does nothing when its control is gone.
-    QWidget* dialogParent() const;
     // The status line of the channel played last, as the player reports on it.
     StatusLine status;             // what the status label shows, and what may replace it
     PlaybackController playback;   // the channel played last and what its stream does
@@ -48,10 +43,11 @@ struct ChannelService::Impl {
     // The person's memory of a channel's lines by address, as line numbers of this list, and back.
     LineMemory lineMemoryOf(int32_t handle) const;
     store::KnownLines knownLines(int32_t handle, const LineMemory& memory) const;
-    void setLoadControlsEnabled(bool enabled) const;
-    static void setTag(QObject* control, const QString& value);
-    static QString tag(const QObject* control);
-    bool bannerShown() const;
+    // The window's tags, kept here as typed state: written to the window, never read back.
+    void setSearchFlag(bool searching);
+    void setGroupSentinel(const QString& name);
+    // The search box's text without its hint; nothing without a box.
+    std::optional<QString> typedText() const;
 
     // Laying out the lists the reader hands over (ChannelListLayout.cpp).
     struct ListFill;
@@ -84,7 +80,9 @@ struct ChannelService::Impl {
 
     ChannelService* q;
     AppState& app;
-    ChannelControls controls;
+    std::unique_ptr<ChannelWindow> window;
+    bool searchFlag = false;   // the list shows a search's result (the search button's tag)
+    QString groupSentinel;     // the last group line laid out, "无" before any (the list host's tag)
     platform::HttpOptions http;
     const QImage avatar;
 

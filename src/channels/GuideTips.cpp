@@ -4,9 +4,7 @@
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
 #include "channels/watching/DisplayText.h"
-#include "platform/windows/BalloonTip.h"
 
-#include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -14,8 +12,8 @@
 
 namespace channels {
 
-GuideTips::GuideTips(QPointer<platform::BalloonTip> tip, platform::Workers& downloads, QObject* parent)
-    : QObject(parent), tip_(std::move(tip)), downloads_(downloads)
+GuideTips::GuideTips(ChannelWindow& window, platform::Workers& downloads, QObject* parent)
+    : QObject(parent), window_(window), downloads_(downloads)
 {
 }
 
@@ -49,8 +47,7 @@ void GuideTips::showTicket(quint64 ticket, const QString& html, std::optional<QP
         return;
     }
     shown_ = ticket;
-    if (tip_)
-        tip_->showTip(at.value_or(QCursor::pos()), html, -1);
+    window_.showTip(at, html);
     QTimer::singleShot(0, this, [this, html] { emit tipShown(html); });
 }
 
@@ -59,8 +56,7 @@ void GuideTips::channelPlayed(int32_t handle)
     closedAt_ = requested_;
     lastPlayed_ = handle;
     sinceLastPlayed_.start();
-    if (tip_)
-        tip_->hide();
+    window_.hideTip();
 }
 
 bool GuideTips::endsDoubleClick(int32_t handle) const

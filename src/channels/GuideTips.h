@@ -4,20 +4,16 @@
 // each click takes a ticket: an answer never covers the tip of a later click, nor shows once a
 // channel has started playing.
 
+#include "channels/ChannelWindow.h"
 #include "platform/net/Http.h"
 #include "platform/windows/UiThread.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
-
-namespace platform {
-class BalloonTip;
-}
 
 namespace channels {
 
@@ -25,7 +21,7 @@ class GuideTips : public QObject {
     Q_OBJECT
 public:
     // downloads: the pool the service's guide pages are read on, shared with others who read them.
-    GuideTips(QPointer<platform::BalloonTip> tip, platform::Workers& downloads, QObject* parent = nullptr);
+    GuideTips(ChannelWindow& window, platform::Workers& downloads, QObject* parent = nullptr);
 
     // The tip points at `at` (screen coordinates), else at the pointer.
     void show(const QString& html, std::optional<QPoint> at);
@@ -46,7 +42,7 @@ signals:
 private:
     void showTicket(quint64 ticket, const QString& html, std::optional<QPoint> at);
 
-    QPointer<platform::BalloonTip> tip_;
+    ChannelWindow& window_;
     platform::Workers& downloads_;
     quint64 requested_ = 0;   // one ticket per click, so that a slow answer to an
     quint64 shown_ = 0;       // earlier click never covers the tip of a later one
