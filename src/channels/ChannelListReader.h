@@ -74,6 +74,7 @@ public:
     static constexpr qint64 playlistMaxBytes = 128 * 1024 * 1024;
 
     explicit ChannelListReader(QObject* parent = nullptr) : QObject(parent) {}
+    ~ChannelListReader() override { shutdown(); }
 
     // After the read before it, if one runs.
     void read(ListRequest request, const platform::HttpOptions& options);

@@ -27,8 +27,9 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_p
                      [this](const std::shared_ptr<ListRead>& read) { listRead(*read); });
     QObject::connect(&tips, &GuideTips::tipShown, owner, &ChannelService::guideTipShown);
     QObject::connect(&tips, &GuideTips::tipDropped, owner, &ChannelService::guideTipDropped);
-    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner,
-                     [this](int, int, qint64 done, qint64 total) { status.guideProgress(texts::guideProgress(done, total)); });
+    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner, [this](int, int, qint64 done, qint64 total) {
+        status.guideProgress(texts::guideProgress(done, total));
+    });
     QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();

@@ -25,7 +25,8 @@ QByteArray guideOnAir()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv><channel id=\"news.cn\"/>"
-                          "<programme start=\"%1\" stop=\"%2\" channel=\"news.cn\"><title>午间新闻</title></programme></tv>\n")
+                          "<programme start=\"%1\" stop=\"%2\" channel=\"news.cn\">"
+                          "<title>午间新闻</title></programme></tv>\n")
         .arg(xmltvTime(now.addSecs(-600)), xmltvTime(now.addSecs(600)))
         .toUtf8();
 }
