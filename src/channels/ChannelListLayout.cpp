@@ -314,7 +314,7 @@ void ChannelService::Impl::finishLoad(bool retry, bool rebuild, const std::optio
         window->preparePlayer();
 
     // Announced once this step has returned, so that whoever answers it (a search, a new load,
-    // a shutdown) finds the load over and its worker gone, not in the middle of this step.
+    // a shutdown) finds the load over, not in the middle of this step.
     QTimer::singleShot(0, q, [this, retry] {
         loading = false;
         emit q->listLoadFinished();

@@ -184,6 +184,8 @@ void ChannelListReader::loadPlaylist(const ListRequest& request, const platform:
         return;
     }
     std::shared_ptr<const Playlist> read = parsedPlaylist(source.bytes, request.playlistSource);
+    if (job.cancelled())
+        return;   // the parse runs to its end (it takes no flag); nothing of it is kept
     if (!source.error.isEmpty()) {
         qCWarning(lcChannels) << "playlist" << request.playlistSource << "not read:" << source.error;
     } else if (list->notPlaylist) {
