@@ -78,7 +78,9 @@ public:
 
     // After the read before it, if one runs.
     void read(ListRequest request, const platform::HttpOptions& options);
-    // Cancels the read and waits for its worker; nothing it read is handed over.
+    // Cancels the read (without waiting), and nothing it read is handed over.
+    void cancel() { reads_.cancelAll(); }
+    // Cancels and waits for the worker; later reads start nothing.
     void shutdown() { reads_.shutdown(); }
 
 signals:

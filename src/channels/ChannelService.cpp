@@ -30,7 +30,10 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_p
     QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner, [this](int, int, qint64 done, qint64 total) {
         status.guideProgress(texts::guideProgress(done, total));
     });
-    QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
+    QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] {
+        if (!down)   // a shutdown leaves the status line as it stands
+            status.guideEnded();
+    });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();
         // Announced after this step, so that a receiver may shut the service down.
@@ -413,6 +416,11 @@ void ChannelService::shutdown()
     if (d_->down)
         return;
     d_->down = true;
+    // Every worker is told first, so that the waits below overlap.
+    d_->listReader.cancel();
+    d_->guideReader.stop();
+    d_->guidePages.cancelAll();
+    d_->logos->cancel();
     d_->listReader.shutdown();
     d_->guideReader.shutdown();
     d_->guidePages.shutdown();

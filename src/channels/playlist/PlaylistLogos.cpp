@@ -84,9 +84,15 @@ PlaylistLogos::~PlaylistLogos()
     shutdown();
 }
 
-void PlaylistLogos::shutdown()
+void PlaylistLogos::cancel()
 {
     down_ = true;
+    downloads_.cancelAll();
+}
+
+void PlaylistLogos::shutdown()
+{
+    cancel();
     downloads_.shutdown();
 }
 

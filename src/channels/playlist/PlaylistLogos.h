@@ -37,7 +37,8 @@ public:
 
     void itemWithLogoAdded();    // the list has an item whose logo may be wanted
     void forgetItems();          // before the list is emptied; the logos themselves stay
-    void shutdown();
+    void cancel();               // the downloads running, without waiting; none starts after
+    void shutdown();             // cancels and waits
 
     // The logo fetched from address, or a null image when it has not come (or cannot be had).
     QImage picture(const QString& address) const

@@ -81,8 +81,10 @@ public:
     // Runs job on one of the pool's threads, after those started before it when all are busy.
     // Once shut down it starts nothing. On the UI thread, as are the tasks' cancels.
     WorkerTask start(std::function<void(const WorkerJob&)> job);
-    // Cancels every job started, drops what they posted and waits for them to return; jobs that
-    // have not begun never run. On the UI thread.
+    // Cancels every job started and drops what they posted; jobs that have not begun never run.
+    // Does not wait: owners with several pools cancel them all first, so that their waits overlap.
+    void cancelAll();
+    // Cancels all and waits for the jobs to return; later starts start nothing. On the UI thread.
     void shutdown();
     bool isShutDown() const { return down_; }
 
