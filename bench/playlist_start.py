@@ -75,6 +75,9 @@ def print_table(title, entries, runs, small, big):
     print(f"| 10 entries | {spread(seconds['small'], '{:.2f}')} | {spread(memory['small'], '{:.0f}')} |")
     print(f"| {entries:,} entries | {spread(seconds['big'], '{:.2f}')} | {spread(memory['big'], '{:.0f}')} |")
     print(f"| ratio | {spread(time_ratios, '{:.2f}×')} (target ≤ 1.5×) | {spread(memory_ratios, '{:.2f}×')} |")
+    # What each channel costs beyond the program's own base, pair by pair as the ratios.
+    per_channel = [(b - s) * 1024.0 / (entries - 10) for s, b in zip(memory["small"], memory["big"])]
+    print(f"| peak RSS a channel beyond the base | | {spread(per_channel, '{:.2f}')} KB (target ≤ 1 KB) |")
 
 
 def main():

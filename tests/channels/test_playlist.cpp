@@ -232,9 +232,9 @@ void TestPlaylist::detailsRealListsUse()
     QFETCH(QStringList, expected);
     QStringList seen;
     for (const channels::PlaylistChannel& c : parsePlaylist(playlist).channels) {
-        const QStringList groups = QStringList{c.group} + c.otherGroups;
-        seen << QStringList{c.address, c.headers.userAgent, c.headers.referrer, c.headers.origin, c.headers.cookie,
-                            c.tvgChno, c.guideShiftMinutes ? QString::number(c.guideShiftMinutes) : QString(),
+        const QStringList groups = QStringList{c.group} + c.otherGroups();
+        seen << QStringList{c.address, c.headers().userAgent, c.headers().referrer, c.headers().origin, c.headers().cookie,
+                            c.tvgChno(), c.guideShiftMinutes() ? QString::number(c.guideShiftMinutes()) : QString(),
                             c.group.isEmpty() ? QString() : groups.join(u';')}
                     .join(u'|');
     }
@@ -303,6 +303,13 @@ void TestPlaylist::entriesOfOneChannelAreItsLines_data()
         "#EXTINF:-1,A\nhttp://a/1$一\n#EXTINF:-1,A\nhttp://a/2\n#EXTINF:-1,A\nhttp://a/1$二\n"
         "http://b/1\nhttp://b/1\n")
         << QStringList{"未分组/A: http://a/1$一 ; http://a/2", "未分组/http://b/1: http://b/1"};
+    QTest::newRow("channels alike, one given another line: only that one has it") << QByteArray(
+        "#EXTM3U http-user-agent=\"UA\"\n"
+        "#EXTINF:-1 group-title=\"G\",A\nhttp://a/1\n#EXTINF:-1 group-title=\"G\",B\nhttp://b/1\n"
+        "#EXTINF:-1 group-title=\"G\",A\nhttp://a/2$备用\n#EXTINF:-1 tvg-chno=\"5\" group-title=\"G\",C\nhttp://c/1\n"
+        "#EXTINF:-1 group-title=\"G\",D\nhttp://d/1\n#EXTINF:-1 tvg-chno=\"6\" group-title=\"G\",A\nhttp://a/3\n")
+        << QStringList{"G/A: http://a/1 UA=UA ; http://a/2$备用 UA=UA ; http://a/3 UA=UA [   6 0]",
+                       "G/B: http://b/1 UA=UA", "G/C: http://c/1 UA=UA [   5 0]", "G/D: http://d/1 UA=UA"};
     QTest::newRow("the further groups of every entry") << QByteArray(
         "#EXTINF:-1 group-title=\"A;B\",X\nhttp://x/1\n#EXTINF:-1 group-title=\"A;C;B\",X\nhttp://x/2\n")
         << QStringList{"A/X: http://x/1 ; http://x/2", "B/X: http://x/1 ; http://x/2", "C/X: http://x/1 ; http://x/2"};

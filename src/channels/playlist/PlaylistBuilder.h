@@ -26,7 +26,7 @@ public:
     // A group's name, held once however many channels are in it.
     QString sharedGroup(const QString& name);
 
-    // An entry with its first line in address, headers and label (moreLines empty): a new
+    // An entry with its first line in address, headers and label (no more lines): a new
     // channel, or a line of the earlier channel of its name in its first group, which takes the
     // entry's logo, tvg-id, tvg-name, tvg-chno, tvg-shift where it has none and its further
     // groups. An address the channel has already is not added again.
