@@ -352,8 +352,10 @@ private slots:
             const platform::XmlName name = source.name("头像宽度");
             QVERIFY(root.appendAttribute(name, 40));
             QVERIFY(root.appendAttribute(source.name("备注信息"), QStringLiteral("备注")));
+            QVERIFY(root.appendOwnAttribute(source.name("项目索引"), 3));
         }
-        QCOMPARE(target.toString(), QString("<QQ列表 头像宽度=\"40\" 备注信息=\"备注\"/>"));
+        root.setAttribute("项目索引", int32_t(12345));
+        QCOMPARE(target.toString(), QString("<QQ列表 头像宽度=\"40\" 备注信息=\"备注\" 项目索引=\"12345\"/>"));
     }
 
     void duplicateTagsFindTheFirstInDocumentOrder()
