@@ -73,6 +73,7 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
         // A channel alike the one before (the list's own headers on every entry) holds its
         // details once; the first one is only settled (details that say nothing go).
         entry.shareDetailsWith(playlist_.channels.empty() ? entry : playlist_.channels.back());
+        keepTexts(entry);
         current_ = playlist_.channels.size();
         *slot = uint32_t(current_ + 1);
         playlist_.channels.push_back(std::move(entry));
@@ -85,7 +86,7 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
     for (auto [field, value] : {std::pair{&channel.logo, &entry.logo}, std::pair{&channel.tvgId, &entry.tvgId},
                                 std::pair{&channel.tvgName, &entry.tvgName}})
         if (field->isEmpty())
-            *field = std::move(*value);
+            *field = texts_.text(*value);
     if (channel.tvgChno().isEmpty() && !entry.tvgChno().isEmpty())
         channel.editDetails().tvgChno = entry.tvgChno();
     if (channel.guideShiftMinutes() == 0 && entry.guideShiftMinutes() != 0)
@@ -96,6 +97,15 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
         if (group != channel.group && !channel.otherGroups().contains(group))
             channel.editDetails().otherGroups << group;
     addToChannel(channel, {std::move(entry.address), entry.headers(), entry.label()});
+}
+
+// The parser's texts were made one by one as it read; what stays is moved into blocks.
+void PlaylistBuilder::keepTexts(PlaylistChannel& channel)
+{
+    const bool tvgNameIsName = channel.tvgName == channel.name;   // held once, as the parser held it
+    for (QString* text : {&channel.name, &channel.tvgId, &channel.logo, &channel.address})
+        *text = texts_.text(*text);
+    channel.tvgName = tvgNameIsName ? channel.name : texts_.text(channel.tvgName);
 }
 
 void PlaylistBuilder::addLine(ChannelLine&& line)

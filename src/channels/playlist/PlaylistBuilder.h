@@ -5,6 +5,7 @@
 // row per channel either way. Pure, QtCore only.
 
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistTexts.h"
 
 #include <QSet>
 #include <QString>
@@ -41,10 +42,12 @@ public:
 
 private:
     void addToChannel(PlaylistChannel& channel, ChannelLine&& line);
+    void keepTexts(PlaylistChannel& channel);
     uint32_t* slotFor(const QString& group, const QString& name);
     void growIndex();
 
     Playlist& playlist_;
+    PlaylistTexts texts_;   // where the channels' texts are kept, as the parser's go
     QSet<QString> groupNames_;
     // Channels by group and name: open addressing over channel indexes plus one (0: free),
     // never more than half full. A hash lookup per entry, four bytes a slot.
