@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,15 @@ bool sameName(QStringView written, QStringView name)
     return true;
 }
 
+// Views into the line they were read from, valid while it is: of the many attributes an entry
+// writes, only the values asked for become texts.
 struct Attributes {
-    QList<std::pair<QString, QString>> pairs;
+    QVarLengthArray<std::pair<QStringView, QStringView>, 16> pairs;
     QString value(QStringView key) const   // key in lower case
     {
         for (const auto& [k, v] : pairs)
             if (sameName(k, key))
-                return v;
+                return v.toString();
         return {};
     }
 };
@@ -67,22 +70,22 @@ Attributes readAttributes(QStringView text, QString* rest)
         const qsizetype keyStart = i;
         while (i < n && text[i] != u'=' && text[i] != u',' && !text[i].isSpace())
             ++i;
-        const QString key = text.mid(keyStart, i - keyStart).toString();
+        const QStringView key = text.mid(keyStart, i - keyStart);
         if (i >= n || text[i] != u'=')
             continue;                       // a bare word (the duration): no value
         ++i;
-        QString value;
+        QStringView value;
         if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
             const QChar quote = text[i++];
             const qsizetype close = text.indexOf(quote, i);
             const qsizetype end = close < 0 ? n : close;
-            value = text.mid(i, end - i).toString();
+            value = text.mid(i, end - i);
             i = close < 0 ? n : close + 1;
         } else {
             const qsizetype valueStart = i;
             while (i < n && !text[i].isSpace() && text[i] != u',')
                 ++i;
-            value = text.mid(valueStart, i - valueStart).toString();
+            value = text.mid(valueStart, i - valueStart);
         }
         attributes.pairs.append({key, value});
     }
@@ -144,7 +147,7 @@ void readHeaderAttributes(const Attributes& attributes, platform::StreamHeaders&
 {
     for (const auto& [key, value] : attributes.pairs)
         if (const QString name = headerNamed(key); !name.isEmpty())
-            setHeader(headers, name, value);
+            setHeader(headers, name, value.toString());
 }
 
 // "#EXTVLCOPT:http-user-agent=…", the value perhaps in double quotes.
