@@ -373,6 +373,22 @@ private slots:
         QCOMPARE(doc.element("Dup"), late);
         QVERIFY(g2.removeChild(late));
         QVERIFY(doc.element("Dup").isNull());
+
+        // The element the tag was first known by leaves while the order is in doubt; one that
+        // is not the first leaves; the first moves behind another.
+        XmlElement a = addUnder(doc, g2, "Dup");
+        XmlElement b = addUnder(doc, g1, "Dup");
+        XmlElement c = addUnder(doc, g1, "Dup");
+        QVERIFY(g2.removeChild(a));
+        QCOMPARE(doc.element("Dup"), b);
+        QVERIFY(g1.removeChild(c));
+        QCOMPARE(doc.element("Dup"), b);
+        XmlElement d = addUnder(doc, g2, "Dup");
+        QCOMPARE(doc.element("Dup"), b);
+        QVERIFY(g2.appendChild(b));
+        QCOMPARE(doc.element("Dup"), d);
+        QVERIFY(g2.removeChild(d));
+        QCOMPARE(doc.element("Dup"), b);
     }
 
     void setRootReplacesTheTree()
