@@ -4,7 +4,8 @@
 Runs the real program (`chengyu-tv --playlist FILE --export-list OUT`, offscreen) on a generated
 playlist of 10 entries and one of 100,000 (200 groups, every entry with tvg-id, tvg-logo and
 group-title, as the playlists people bring), five times each, alternating, and prints the medians
-of wall time and peak resident memory and their ratio.
+of wall time and peak resident memory, their ratio, and the peak memory each channel of the big
+list costs beyond the small one's (the program's base).
 
 --form txt does the same with the lists written in the TXT form TV boxes use ("分组,#genre#",
 "名称,地址"): the same groups, channels and addresses, without what that form cannot carry (tvg-id,
