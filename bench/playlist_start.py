@@ -4,7 +4,8 @@
 Runs the real program (`chengyu-tv --playlist FILE --export-list OUT`, offscreen) on a generated
 playlist of 10 entries and one of 100,000 (200 groups, every entry with tvg-id, tvg-logo and
 group-title, as the playlists people bring), five times each, alternating, and prints the medians
-of wall time and peak resident memory and their ratio.
+of wall time and peak resident memory, their ratio, and the peak memory each channel of the big
+list costs beyond the small one's (the program's base).
 
 --form txt does the same with the lists written in the TXT form TV boxes use ("分组,#genre#",
 "名称,地址"): the same groups, channels and addresses, without what that form cannot carry (tvg-id,
@@ -75,6 +76,9 @@ def print_table(title, entries, runs, small, big):
     print(f"| 10 entries | {spread(seconds['small'], '{:.2f}')} | {spread(memory['small'], '{:.0f}')} |")
     print(f"| {entries:,} entries | {spread(seconds['big'], '{:.2f}')} | {spread(memory['big'], '{:.0f}')} |")
     print(f"| ratio | {spread(time_ratios, '{:.2f}×')} (target ≤ 1.5×) | {spread(memory_ratios, '{:.2f}×')} |")
+    # What each channel costs beyond the program's own base, pair by pair as the ratios.
+    per_channel = [(b - s) * 1024.0 / (entries - 10) for s, b in zip(memory["small"], memory["big"])]
+    print(f"| peak RSS a channel beyond the base | | {spread(per_channel, '{:.2f}')} KB (target ≤ 1 KB) |")
 
 
 def main():

@@ -12,7 +12,7 @@ namespace {
 QStringView numberOf(const ChannelListEntry& entry, const Playlist* playlist)
 {
     if (playlist && entry.channel >= 0 && size_t(entry.channel) < playlist->channels.size())
-        return playlist->channels[size_t(entry.channel)].tvgChno;
+        return playlist->channels[size_t(entry.channel)].tvgChno();
     return {};
 }
 

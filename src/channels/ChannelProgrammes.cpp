@@ -34,7 +34,7 @@ const ChannelModel& ChannelService::channelModel() const
 QString ChannelService::channelNumber(int32_t handle) const
 {
     const PlaylistChannel* channel = d_->playlistChannels.find(handle);
-    return channel ? channel->tvgChno : QString();
+    return channel ? channel->tvgChno() : QString();
 }
 
 QImage ChannelService::channelLogo(int32_t handle) const

@@ -12,7 +12,7 @@ const QString guideLoadingBody = QStringLiteral("\r\n节目预告加载中……
 GuideChannel guideChannelOf(const PlaylistChannel& channel)
 {
     return {channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName,
-            qint64(channel.guideShiftMinutes) * 60};
+            qint64(channel.guideShiftMinutes()) * 60};
 }
 
 OnAirAndNext shiftedProgrammes(OnAirAndNext programmes, qint64 seconds)

@@ -32,10 +32,10 @@ inline QStringList describePlaylist(const channels::Playlist& playlist)
             for (size_t i = 0; i < c.lineCount(); ++i)
                 lines << describeLine(c.line(i));
             QString text = group.name + u'/' + c.name + QStringLiteral(": ") + lines.join(QStringLiteral(" ; "));
-            if (!c.tvgId.isEmpty() || !c.logo.isEmpty() || !c.tvgChno.isEmpty() || c.guideShiftMinutes != 0
+            if (!c.tvgId.isEmpty() || !c.logo.isEmpty() || !c.tvgChno().isEmpty() || c.guideShiftMinutes() != 0
                 || (!c.tvgName.isEmpty() && c.tvgName != c.name))
                 text += QStringLiteral(" [%1 %2 %3 %4 %5]")
-                            .arg(c.tvgId, c.logo, c.tvgName, c.tvgChno, QString::number(c.guideShiftMinutes));
+                            .arg(c.tvgId, c.logo, c.tvgName, c.tvgChno(), QString::number(c.guideShiftMinutes()));
             out << text;
         }
     }

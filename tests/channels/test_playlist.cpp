@@ -7,6 +7,7 @@
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/playlist/PlaylistSniff.h"
+#include "channels/playlist/PlaylistTexts.h"
 #include "platform/text/Gbk.h"
 
 #include <QtTest>
@@ -57,6 +58,7 @@ private slots:
     void entriesOfOneChannelAreItsLines();
     void catchupAttributes_data();
     void catchupAttributes();
+    void keptTextsAreTextsOfTheirOwn();
 };
 
 // Told from the first bytes, before anything is parsed: a playlist in any of the forms people
@@ -232,9 +234,9 @@ void TestPlaylist::detailsRealListsUse()
     QFETCH(QStringList, expected);
     QStringList seen;
     for (const channels::PlaylistChannel& c : parsePlaylist(playlist).channels) {
-        const QStringList groups = QStringList{c.group} + c.otherGroups;
-        seen << QStringList{c.address, c.headers.userAgent, c.headers.referrer, c.headers.origin, c.headers.cookie,
-                            c.tvgChno, c.guideShiftMinutes ? QString::number(c.guideShiftMinutes) : QString(),
+        const QStringList groups = QStringList{c.group} + c.otherGroups();
+        seen << QStringList{c.address, c.headers().userAgent, c.headers().referrer, c.headers().origin, c.headers().cookie,
+                            c.tvgChno(), c.guideShiftMinutes() ? QString::number(c.guideShiftMinutes()) : QString(),
                             c.group.isEmpty() ? QString() : groups.join(u';')}
                     .join(u'|');
     }
@@ -303,6 +305,13 @@ void TestPlaylist::entriesOfOneChannelAreItsLines_data()
         "#EXTINF:-1,A\nhttp://a/1$一\n#EXTINF:-1,A\nhttp://a/2\n#EXTINF:-1,A\nhttp://a/1$二\n"
         "http://b/1\nhttp://b/1\n")
         << QStringList{"未分组/A: http://a/1$一 ; http://a/2", "未分组/http://b/1: http://b/1"};
+    QTest::newRow("channels alike, one given another line: only that one has it") << QByteArray(
+        "#EXTM3U http-user-agent=\"UA\"\n"
+        "#EXTINF:-1 group-title=\"G\",A\nhttp://a/1\n#EXTINF:-1 group-title=\"G\",B\nhttp://b/1\n"
+        "#EXTINF:-1 group-title=\"G\",A\nhttp://a/2$备用\n#EXTINF:-1 tvg-chno=\"5\" group-title=\"G\",C\nhttp://c/1\n"
+        "#EXTINF:-1 group-title=\"G\",D\nhttp://d/1\n#EXTINF:-1 tvg-chno=\"6\" group-title=\"G\",A\nhttp://a/3\n")
+        << QStringList{"G/A: http://a/1 UA=UA ; http://a/2$备用 UA=UA ; http://a/3 UA=UA [   6 0]",
+                       "G/B: http://b/1 UA=UA", "G/C: http://c/1 UA=UA [   5 0]", "G/D: http://d/1 UA=UA"};
     QTest::newRow("the further groups of every entry") << QByteArray(
         "#EXTINF:-1 group-title=\"A;B\",X\nhttp://x/1\n#EXTINF:-1 group-title=\"A;C;B\",X\nhttp://x/2\n")
         << QStringList{"A/X: http://x/1 ; http://x/2", "B/X: http://x/1 ; http://x/2", "C/X: http://x/1 ; http://x/2"};
@@ -378,6 +387,44 @@ void TestPlaylist::channelTableFindsEachItemsChannel()
     table.add(100, 1);
     QCOMPARE(table.find(100), nullptr);
     QCOMPARE(table.size(), size_t(0));
+}
+
+// A playlist keeps its texts many to a block; each is still a text of its own: it reads as
+// written and ends in a NUL (for what hands it to C), outlives the store, and changing one (in
+// place, once it is the last of its block) changes no other.
+void TestPlaylist::keptTextsAreTextsOfTheirOwn()
+{
+    auto written = [](int i) { return QStringLiteral("频道 %1 http://s/%1.m3u8").arg(i); };
+    const QString longText(5000, u'长');
+    QStringList kept;
+    {
+        channels::PlaylistTexts texts;
+        for (int i = 0; i < 2000; ++i)   // many blocks' worth
+            kept << texts.text(written(i));
+        kept << texts.text(longText) << texts.text(QStringView());
+    }
+    for (int i = 0; i < 2000; ++i) {
+        QCOMPARE(kept[i], written(i));
+        QCOMPARE(kept[i].utf16()[kept[i].size()], u'\0');
+    }
+    QCOMPARE(kept[2000], longText);
+    QVERIFY(kept[2001].isEmpty());
+
+    kept[10] += QStringLiteral("追加");
+    kept[11].replace(0, 2, QStringLiteral("替换"));
+    kept[12].truncate(2);
+    kept[12].append(QString(100, u'x'));
+    QCOMPARE(kept[9], written(9));
+    QCOMPARE(kept[10], written(10) + QStringLiteral("追加"));
+    QCOMPARE(kept[11], QStringLiteral("替换") + written(11).mid(2));
+    QCOMPARE(kept[12], QStringLiteral("频道") + QString(100, u'x'));
+    QCOMPARE(kept[13], written(13));
+
+    // The last text left of its block grows where the others were.
+    QString last = kept[1500];
+    kept.clear();
+    last.append(QString(3000, u'y'));
+    QCOMPARE(last, written(1500) + QString(3000, u'y'));
 }
 
 QTEST_GUILESS_MAIN(TestPlaylist)

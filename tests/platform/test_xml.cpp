@@ -352,8 +352,10 @@ private slots:
             const platform::XmlName name = source.name("头像宽度");
             QVERIFY(root.appendAttribute(name, 40));
             QVERIFY(root.appendAttribute(source.name("备注信息"), QStringLiteral("备注")));
+            QVERIFY(root.appendOwnAttribute(source.name("项目索引"), 3));
         }
-        QCOMPARE(target.toString(), QString("<QQ列表 头像宽度=\"40\" 备注信息=\"备注\"/>"));
+        root.setAttribute("项目索引", int32_t(12345));
+        QCOMPARE(target.toString(), QString("<QQ列表 头像宽度=\"40\" 备注信息=\"备注\" 项目索引=\"12345\"/>"));
     }
 
     void duplicateTagsFindTheFirstInDocumentOrder()
@@ -371,6 +373,22 @@ private slots:
         QCOMPARE(doc.element("Dup"), late);
         QVERIFY(g2.removeChild(late));
         QVERIFY(doc.element("Dup").isNull());
+
+        // The element the tag was first known by leaves while the order is in doubt; one that
+        // is not the first leaves; the first moves behind another.
+        XmlElement a = addUnder(doc, g2, "Dup");
+        XmlElement b = addUnder(doc, g1, "Dup");
+        XmlElement c = addUnder(doc, g1, "Dup");
+        QVERIFY(g2.removeChild(a));
+        QCOMPARE(doc.element("Dup"), b);
+        QVERIFY(g1.removeChild(c));
+        QCOMPARE(doc.element("Dup"), b);
+        XmlElement d = addUnder(doc, g2, "Dup");
+        QCOMPARE(doc.element("Dup"), b);
+        QVERIFY(g2.appendChild(b));
+        QCOMPARE(doc.element("Dup"), d);
+        QVERIFY(g2.removeChild(d));
+        QCOMPARE(doc.element("Dup"), b);
     }
 
     void setRootReplacesTheTree()

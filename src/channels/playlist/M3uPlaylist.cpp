@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,15 @@ bool sameName(QStringView written, QStringView name)
     return true;
 }
 
+// Views into the line they were read from, valid while it is: of the many attributes an entry
+// writes, only the values asked for become texts.
 struct Attributes {
-    QList<std::pair<QString, QString>> pairs;
+    QVarLengthArray<std::pair<QStringView, QStringView>, 16> pairs;
     QString value(QStringView key) const   // key in lower case
     {
         for (const auto& [k, v] : pairs)
             if (sameName(k, key))
-                return v;
+                return v.toString();
         return {};
     }
 };
@@ -67,22 +70,22 @@ Attributes readAttributes(QStringView text, QString* rest)
         const qsizetype keyStart = i;
         while (i < n && text[i] != u'=' && text[i] != u',' && !text[i].isSpace())
             ++i;
-        const QString key = text.mid(keyStart, i - keyStart).toString();
+        const QStringView key = text.mid(keyStart, i - keyStart);
         if (i >= n || text[i] != u'=')
             continue;                       // a bare word (the duration): no value
         ++i;
-        QString value;
+        QStringView value;
         if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
             const QChar quote = text[i++];
             const qsizetype close = text.indexOf(quote, i);
             const qsizetype end = close < 0 ? n : close;
-            value = text.mid(i, end - i).toString();
+            value = text.mid(i, end - i);
             i = close < 0 ? n : close + 1;
         } else {
             const qsizetype valueStart = i;
             while (i < n && !text[i].isSpace() && text[i] != u',')
                 ++i;
-            value = text.mid(valueStart, i - valueStart).toString();
+            value = text.mid(valueStart, i - valueStart);
         }
         attributes.pairs.append({key, value});
     }
@@ -144,7 +147,7 @@ void readHeaderAttributes(const Attributes& attributes, platform::StreamHeaders&
 {
     for (const auto& [key, value] : attributes.pairs)
         if (const QString name = headerNamed(key); !name.isEmpty())
-            setHeader(headers, name, value);
+            setHeader(headers, name, value.toString());
 }
 
 // "#EXTVLCOPT:http-user-agent=…", the value perhaps in double quotes.
@@ -246,14 +249,17 @@ PlaylistChannel entryOf(const Attributes& a, const QString& name, const QUrl& ba
     entry.tvgName = a.value(u"tvg-name");
     if (entry.tvgName == entry.name)
         entry.tvgName = entry.name;   // held once: lists of 100,000s write it twice
-    entry.tvgChno = a.value(u"tvg-chno").trimmed();
     entry.logo = resolvedAddress(a.value(u"tvg-logo"), base);
     QStringList groups = groupsOf(a.value(u"group-title"));
     if (!groups.isEmpty())
         entry.group = builder.sharedGroup(groups.takeFirst());
+    // Nearly every entry says none of the rest: its details are made only for one that does.
+    if (const QString chno = a.value(u"tvg-chno").trimmed(); !chno.isEmpty())
+        entry.editDetails().tvgChno = chno;
     for (const QString& group : groups)
-        entry.otherGroups << builder.sharedGroup(group);
-    entry.guideShiftMinutes = shiftMinutesOf(a.value(u"tvg-shift"));
+        entry.editDetails().otherGroups << builder.sharedGroup(group);
+    if (const int shift = shiftMinutesOf(a.value(u"tvg-shift")); shift != 0)
+        entry.editDetails().guideShiftMinutes = shift;
     // Most lists say it once for all, on the header line: those channels share the one record.
     const CatchupAttributes own = catchupOf(a, listCatchup ? *listCatchup : CatchupAttributes{});
     if (listCatchup && own.type == listCatchup->type && own.source == listCatchup->source && own.days == listCatchup->days)
@@ -326,12 +332,15 @@ Playlist parsePlaylist(const QByteArray& bytes, const QUrl& base)
         if (!hasInfo)
             channel.catchup = listCatchup;
         // Nearest wins: the list's, the entry's attributes, its options, the address's own.
-        channel.headers = listHeaders;
-        channel.headers.overrideWith(infoHeaders);
-        channel.headers.overrideWith(optionHeaders);
-        channel.headers.overrideWith(written.headers);
+        platform::StreamHeaders headers = listHeaders;
+        headers.overrideWith(infoHeaders);
+        headers.overrideWith(optionHeaders);
+        headers.overrideWith(written.headers);
+        if (!headers.isEmpty())
+            channel.editDetails().headers = std::move(headers);
+        if (!written.label.isEmpty())
+            channel.editDetails().label = std::move(written.label);
         channel.address = std::move(written.address);
-        channel.label = std::move(written.label);
         if (channel.name.isEmpty())
             channel.name = channel.address;
         if (channel.group.isEmpty())
@@ -362,7 +371,7 @@ std::vector<PlaylistGroup> groupPlaylist(const Playlist& playlist)
     for (size_t i = 0; i < playlist.channels.size(); ++i) {
         const PlaylistChannel& channel = playlist.channels[i];
         addTo(channel.group.isEmpty() ? ungroupedName : channel.group, i);
-        for (const QString& group : channel.otherGroups)
+        for (const QString& group : channel.otherGroups())
             addTo(group, i);
     }
     return groups;

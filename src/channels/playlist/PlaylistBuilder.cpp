@@ -70,6 +70,10 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
 {
     uint32_t* slot = slotFor(entry.group, entry.name);
     if (*slot == 0) {
+        // A channel alike the one before (the list's own headers on every entry) holds its
+        // details once; the first one is only settled (details that say nothing go).
+        entry.shareDetailsWith(playlist_.channels.empty() ? entry : playlist_.channels.back());
+        keepTexts(entry);
         current_ = playlist_.channels.size();
         *slot = uint32_t(current_ + 1);
         playlist_.channels.push_back(std::move(entry));
@@ -80,18 +84,28 @@ void PlaylistBuilder::add(PlaylistChannel&& entry)
     current_ = *slot - 1;
     PlaylistChannel& channel = playlist_.channels[current_];
     for (auto [field, value] : {std::pair{&channel.logo, &entry.logo}, std::pair{&channel.tvgId, &entry.tvgId},
-                                std::pair{&channel.tvgName, &entry.tvgName},
-                                std::pair{&channel.tvgChno, &entry.tvgChno}})
+                                std::pair{&channel.tvgName, &entry.tvgName}})
         if (field->isEmpty())
-            *field = std::move(*value);
-    if (channel.guideShiftMinutes == 0)
-        channel.guideShiftMinutes = entry.guideShiftMinutes;
+            *field = texts_.text(*value);
+    if (channel.tvgChno().isEmpty() && !entry.tvgChno().isEmpty())
+        channel.editDetails().tvgChno = entry.tvgChno();
+    if (channel.guideShiftMinutes() == 0 && entry.guideShiftMinutes() != 0)
+        channel.editDetails().guideShiftMinutes = entry.guideShiftMinutes();
     if (!channel.catchup)
         channel.catchup = std::move(entry.catchup);
-    for (QString& group : entry.otherGroups)
-        if (group != channel.group && !channel.otherGroups.contains(group))
-            channel.otherGroups << std::move(group);
-    addToChannel(channel, {std::move(entry.address), std::move(entry.headers), std::move(entry.label)});
+    for (const QString& group : entry.otherGroups())
+        if (group != channel.group && !channel.otherGroups().contains(group))
+            channel.editDetails().otherGroups << group;
+    addToChannel(channel, {std::move(entry.address), entry.headers(), entry.label()});
+}
+
+// The parser's texts were made one by one as it read; what stays is moved into blocks.
+void PlaylistBuilder::keepTexts(PlaylistChannel& channel)
+{
+    const bool tvgNameIsName = channel.tvgName == channel.name;   // held once, as the parser held it
+    for (QString* text : {&channel.name, &channel.tvgId, &channel.logo, &channel.address})
+        *text = texts_.text(*text);
+    channel.tvgName = tvgNameIsName ? channel.name : texts_.text(channel.tvgName);
 }
 
 void PlaylistBuilder::addLine(ChannelLine&& line)
@@ -106,7 +120,7 @@ void PlaylistBuilder::addToChannel(PlaylistChannel& channel, ChannelLine&& line)
 {
     if (line.address.isEmpty() || channel.address == line.address)
         return;
-    for (const ChannelLine& known : channel.moreLines)
+    for (const ChannelLine& known : channel.moreLines())
         if (known.address == line.address)
             return;
     if (channel.lineCount() >= maxLinesPerChannel) {
@@ -114,7 +128,7 @@ void PlaylistBuilder::addToChannel(PlaylistChannel& channel, ChannelLine&& line)
             firstCrowded_ = channel.name;
         return;
     }
-    channel.moreLines.push_back(std::move(line));
+    channel.editDetails().moreLines.push_back(std::move(line));
 }
 
 void PlaylistBuilder::skip(QStringView line)

@@ -5,6 +5,7 @@
 // row per channel either way. Pure, QtCore only.
 
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/playlist/PlaylistTexts.h"
 
 #include <QSet>
 #include <QString>
@@ -26,7 +27,7 @@ public:
     // A group's name, held once however many channels are in it.
     QString sharedGroup(const QString& name);
 
-    // An entry with its first line in address, headers and label (moreLines empty): a new
+    // An entry with its first line in address, headers and label (no more lines): a new
     // channel, or a line of the earlier channel of its name in its first group, which takes the
     // entry's logo, tvg-id, tvg-name, tvg-chno, tvg-shift where it has none and its further
     // groups. An address the channel has already is not added again.
@@ -41,10 +42,12 @@ public:
 
 private:
     void addToChannel(PlaylistChannel& channel, ChannelLine&& line);
+    void keepTexts(PlaylistChannel& channel);
     uint32_t* slotFor(const QString& group, const QString& name);
     void growIndex();
 
     Playlist& playlist_;
+    PlaylistTexts texts_;   // where the channels' texts are kept, as the parser's go
     QSet<QString> groupNames_;
     // Channels by group and name: open addressing over channel indexes plus one (0: free),
     // never more than half full. A hash lookup per entry, four bytes a slot.

@@ -124,8 +124,10 @@ Playlist parseTxtPlaylist(const QByteArray& bytes, const QUrl& base)
                 entry.name = split->name.isEmpty() ? channelLine.address : split->name.toString();
                 entry.group = group;
                 entry.address = std::move(channelLine.address);
-                entry.headers = std::move(channelLine.headers);
-                entry.label = std::move(channelLine.label);
+                if (!channelLine.headers.isEmpty())
+                    entry.editDetails().headers = std::move(channelLine.headers);
+                if (!channelLine.label.isEmpty())
+                    entry.editDetails().label = std::move(channelLine.label);
                 builder.add(std::move(entry));
                 added = true;
             });

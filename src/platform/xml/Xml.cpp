@@ -174,7 +174,10 @@ bool XmlElement::appendOwnAttribute(const XmlName& name, int32_t value)
 {
     if (isNull() || name.isNull())
         return false;
-    pugi::xml_attribute a = nodeOf(node_).append_attribute(nameText(name.entry_));
+    // Only the value is rewritten: the name is shared as on any other attribute (a copy of it
+    // on every item was 24 bytes an item for nothing).
+    const auto* entry = static_cast<const XmlDocumentData::NameEntry*>(name.entry_);
+    pugi::xml_attribute a = nodeOf(node_).append_copy(pugi::xml_attribute(entry->empty));
     a.set_value(static_cast<int>(value));
     return bool(a);
 }

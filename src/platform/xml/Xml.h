@@ -63,7 +63,7 @@ public:
     bool appendAttribute(const XmlName& name, int32_t value);
     // The same for an attribute that is rewritten again and again (a row number). pugixml
     // never rewrites a shared text in place but allocates a new one each time, so such an
-    // attribute gets its own copy of the name and of the value, whose buffer rewrites reuse.
+    // attribute gets its own copy of the value, whose buffer rewrites reuse; its name is shared.
     bool appendOwnAttribute(const XmlName& name, int32_t value);
     // Reading and rewriting by an interned name, for loops over every element: attributes
     // written through the name are mostly found by comparing pointers instead of strings.

@@ -15,14 +15,14 @@ uint32_t XmlTagIndex::hashOf(std::string_view tag)
 bool XmlTagIndex::holds(size_t slot, std::string_view tag, uint32_t hash) const
 {
     const Slot& s = slots_[slot];
-    return s.keyElement && s.hash == hash && std::string_view(pugi::xml_node(s.keyElement).name()) == tag;
+    return s.element && s.hash == hash && std::string_view(pugi::xml_node(s.element).name()) == tag;
 }
 
 size_t XmlTagIndex::slotFor(std::string_view tag, uint32_t hash) const
 {
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
-    while (slots_[i].keyElement && !holds(i, tag, hash))
+    while (slots_[i].element && !holds(i, tag, hash))
         i = (i + 1) & mask;
     return i;
 }
@@ -33,10 +33,10 @@ void XmlTagIndex::grow()
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (!s.keyElement)
+        if (!s.element)
             continue;
         size_t i = s.hash & mask;
-        while (slots_[i].keyElement)
+        while (slots_[i].element)
             i = (i + 1) & mask;
         slots_[i] = s;
     }
@@ -48,7 +48,7 @@ void XmlTagIndex::erase(size_t slot)
 {
     const size_t mask = slots_.size() - 1;
     size_t hole = slot;
-    for (size_t j = (hole + 1) & mask; slots_[j].keyElement; j = (j + 1) & mask) {
+    for (size_t j = (hole + 1) & mask; slots_[j].element; j = (j + 1) & mask) {
         const size_t home = slots_[j].hash & mask;
         // Entry j stays when its home lies cyclically in (hole, j].
         const bool stays = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
@@ -82,12 +82,11 @@ void XmlTagIndex::add(pugi::xml_node element)
     const uint32_t hash = hashOf(tag);
     const size_t i = slotFor(tag, hash);
     Slot& s = slots_[i];
-    if (s.keyElement) {
-        ++s.count;
-        s.first = nullptr;               // the newcomer may come before the known first
+    if (s.element) {
+        s.count = (countOf(s) + 1) | InDoubt;   // the newcomer may come before the known first
         return;
     }
-    s = Slot{element.internal_object(), element.internal_object(), hash, 1};
+    s = Slot{element.internal_object(), hash, 1};
     ++used_;
 }
 
@@ -97,8 +96,8 @@ void XmlTagIndex::moved(pugi::xml_node element)
         return;
     const std::string_view tag(element.name());
     const size_t i = slotFor(tag, hashOf(tag));
-    if (slots_[i].keyElement && slots_[i].count > 1)
-        slots_[i].first = nullptr;
+    if (slots_[i].element && countOf(slots_[i]) > 1)
+        slots_[i].count |= InDoubt;
 }
 
 void XmlTagIndex::remove(pugi::xml_node element, pugi::xml_node treeTop)
@@ -108,25 +107,25 @@ void XmlTagIndex::remove(pugi::xml_node element, pugi::xml_node treeTop)
     const std::string_view tag(element.name());
     const size_t i = slotFor(tag, hashOf(tag));
     Slot& s = slots_[i];
-    if (!s.keyElement)
+    if (!s.element)
         return;
-    if (--s.count == 0) {
+    if (countOf(s) == 1) {
         erase(i);
         return;
     }
-    const bool ownsKey = s.keyElement == element.internal_object();
-    const bool wasFirst = s.first == element.internal_object();
-    if (!ownsKey && !wasFirst)
+    --s.count;                           // InDoubt, in the top bit, stays as it was
+    // Another element leaving leaves the known first the first. When the entry's own element
+    // leaves (its name is the key) while others with its tag stay, the entry points at the
+    // first one that remains.
+    if (s.element != element.internal_object())
         return;
-    // The element leaves while others with its tag stay: point the entry (and, when the key
-    // lives in the leaving element's name, the key) at the first one that remains.
     const pugi::xml_node next = scan(tag, treeTop);
     if (!next) {                         // cannot happen while count is right; stay safe anyway
         erase(i);
         return;
     }
-    s.first = next.internal_object();
-    s.keyElement = next.internal_object();
+    s.element = next.internal_object();
+    s.count &= ~InDoubt;
 }
 
 pugi::xml_node XmlTagIndex::find(std::string_view tag, pugi::xml_node treeTop) const
@@ -135,11 +134,16 @@ pugi::xml_node XmlTagIndex::find(std::string_view tag, pugi::xml_node treeTop) c
         return {};
     const size_t i = slotFor(tag, hashOf(tag));
     Slot& s = slots_[i];
-    if (!s.keyElement)
+    if (!s.element)
         return {};
-    if (!s.first)
-        s.first = scan(tag, treeTop).internal_object();
-    return pugi::xml_node(s.first);
+    if (s.count & InDoubt) {
+        const pugi::xml_node first = scan(tag, treeTop);
+        if (!first)                      // cannot happen while count is right
+            return {};
+        s.element = first.internal_object();
+        s.count &= ~InDoubt;
+    }
+    return pugi::xml_node(s.element);
 }
 
 pugi::xml_node XmlTagIndex::scan(std::string_view tag, pugi::xml_node treeTop)

@@ -35,13 +35,17 @@ private:
     // makes as many entries: a flat table costs one cache miss per look-up where a node-based
     // map costs three (bucket, node, key) and an allocation per entry.
     struct Slot {
-        // An element in the tree that carries the tag; its name is the key, so the index stores
-        // no copy of the names. Null: the slot is free.
-        pugi::xml_node_struct* keyElement;
-        pugi::xml_node_struct* first;   // the first in document order; null while in doubt
+        // An element in the tree that carries the tag: the first in document order unless the
+        // count's InDoubt bit says its order is not known. Its name is the key, so the index
+        // stores no copy of the names. Null: the slot is free.
+        pugi::xml_node_struct* element;
         uint32_t hash;
-        uint32_t count;                 // elements with this tag in the tree
+        uint32_t count;                 // elements with this tag in the tree, and InDoubt
     };
+    // One pointer for both the key and the first element: 16 bytes a slot, where the
+    // table of a 100,000-item document has 262,144 of them.
+    static constexpr uint32_t InDoubt = 1u << 31;
+    static uint32_t countOf(const Slot& s) { return s.count & ~InDoubt; }
 
     static uint32_t hashOf(std::string_view tag);
     static pugi::xml_node scan(std::string_view tag, pugi::xml_node treeTop);
