@@ -1,7 +1,8 @@
 #pragma once
 // Every key the program answers, in one table: what it does, where it does it, and the words the
-// help sheet (F1, "快捷键") shows for it. The key handlers read their keys from here, so that a
-// binding is changed in one place and the sheet never says what the program does not do.
+// help sheet (F1, "快捷键") shows for it. The window's actions (ActionRegistry.h) are made from
+// it, so that a binding is changed in one place and the sheet never says what the program does
+// not do.
 
 #include <QKeyCombination>
 #include <QKeySequence>
@@ -58,13 +59,14 @@ QList<QKeyCombination> keysOf(KeyAction action);
 // Its first key, for a shortcut or a menu that shows one.
 QKeySequence keyOf(KeyAction action);
 
-// The help sheet's rows: the keys of one action in one place, joined ("Ctrl+↓ / PageDown"),
-// in the table's order; the mouse's gestures close it.
+// A row of the help sheet: the keys of one action in one place, joined ("Ctrl+↓ / PageDown").
 struct KeyHelpRow {
     QString place;   // the heading the row stands under
     QString keys;
     QString words;
 };
-std::vector<KeyHelpRow> keyHelpRows();
+// The heading of a place, and a key as the sheet writes it.
+QString placeWords(KeyPlace place);
+QString keyWords(QKeyCombination key);
 
 } // namespace app
