@@ -91,15 +91,6 @@ bool ActionRegistry::leftToSearchBox(QKeyCombination pressed) const
                        [](const KeyBinding* binding) { return binding->place == KeyPlace::NotInSearchBox; });
 }
 
-bool ActionRegistry::takenByShortcut(QKeyCombination pressed) const
-{
-    const std::vector<const KeyBinding*> bindings = bindingsOf(pressed);
-    return std::any_of(bindings.begin(), bindings.end(), [this](const KeyBinding* binding) {
-        return (binding->place == KeyPlace::Window || binding->place == KeyPlace::NotInSearchBox)
-            && action(binding->action)->isEnabled();
-    });
-}
-
 QAction* ActionRegistry::addItem(QMenu& menu, KeyAction what, const QString& text) const
 {
     QAction* item = menu.addAction(text);

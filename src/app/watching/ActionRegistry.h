@@ -61,8 +61,6 @@ public:
 
     // Whether the key acts "anywhere but the search box" (the box keeps it for itself).
     bool leftToSearchBox(QKeyCombination pressed) const;
-    // Whether one of the window's shortcuts would take the key now.
-    bool takenByShortcut(QKeyCombination pressed) const;
 
     // A menu's item for the action's thing, in the menu's own words, showing the key that does
     // it; the caller says what the item does (for a row, that row).

@@ -69,12 +69,6 @@ bool ChannelKeys::videoHasFocus() const
     return focus && overVideo(focus);
 }
 
-bool ChannelKeys::pageHasKeyboard() const
-{
-    QWidget* focus = window_.focusWidget();
-    return focus && (overVideo(focus) || window_.超文本浏览框1->isAncestorOf(focus));
-}
-
 bool ChannelKeys::placeHolds(KeyPlace place) const
 {
     switch (place) {
@@ -104,14 +98,11 @@ bool ChannelKeys::shortcutOverride(QObject* watched, QKeyEvent& key)
 {
     if (!inWindow(watched))
         return false;
-    if (videoBinding(key)) {
-        // The press comes to the filter, not to a widget or one of the window's shortcuts.
-        key.accept();
-        return true;
-    }
-    // Eaten but not accepted: the engine does not claim the key, and Qt's machinery goes on to
-    // the window's shortcut.
-    return pageHasKeyboard() && actions_.takenByShortcut(key.keyCombination());
+    if (!videoBinding(key))
+        return false;
+    // The press comes to the filter, not to a widget or one of the window's shortcuts.
+    key.accept();
+    return true;
 }
 
 void ChannelKeys::wheel(int delta)

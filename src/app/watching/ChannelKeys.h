@@ -6,12 +6,13 @@
 // keyboard, or full screen. The list's own keys and the search box keep theirs: nothing here acts
 // where they do.
 //
-// The filter is application-wide because the keyboard is often inside the page's engine (Qt
-// WebEngine takes it when the video is clicked), and the engine claims every editing key (the
-// arrows, Page Up/Down, Backspace …) in its shortcut override even where its page has nothing to
-// edit. A video key that acts here and now is claimed before the engine sees it and handed to its
-// action; while the engine has the keyboard, a key of the window's shortcuts is kept from its
-// claim, so that Qt's machinery gives it to its action as anywhere else in the window.
+// Qt's shortcut machinery carries the window's keys; the keys on the video go through this
+// filter, because no shortcut context says "the video has the keyboard, or full screen" and
+// because Escape is tried in an order (a number half typed, full screen, then the tip) where Qt
+// refuses a key that two enabled shortcuts share. The filter is application-wide so that it
+// sees a key before the focus widget does, the page's engine among them (it takes the keyboard
+// when the video is clicked, and claims the editing keys, arrows and digits among them, while a
+// field of its page has the focus). A key it takes goes to the same action as a shortcut would.
 
 #include <QObject>
 
@@ -41,7 +42,6 @@ private:
     void bindActions();
     bool inWindow(QObject* object) const;
     bool overVideo(QObject* object) const;
-    bool pageHasKeyboard() const;
     bool placeHolds(KeyPlace place) const;
     // The video key this press is here and now, in the map's order; none when the first binding
     // that acts here is one of Qt's shortcuts.
