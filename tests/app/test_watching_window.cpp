@@ -256,6 +256,10 @@ void TestWatchingWindow::theHelpSheetShowsTheMap()
                 const QTreeWidgetItem* item = tree->topLevelItem(top)->child(row);
                 seen << item->text(0) + u'=' + item->text(1);
             }
+        if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/keys-help.png"));
+        }
         QTest::keyClick(sheet, Qt::Key_Escape);
     });
     QTest::keyClick(&w, Qt::Key_F1);
@@ -530,6 +534,10 @@ void TestWatchingWindow::videoMenuItems()
     w.watching().fullScreen().leave();
 
     // The keys the menu shows are the ones that do it (I on the video).
+    if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        menu.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/video-menu.png"));
+    }
     const QKeySequence full = items.value(QStringLiteral("全屏"))->shortcut();
     QCOMPARE(full, QKeySequence(Qt::Key_F11));
     QCOMPARE(items.value(QStringLiteral("显示频道信息"))->shortcut(), QKeySequence(Qt::Key_I));

@@ -49,9 +49,13 @@ ActionRegistry::ActionRegistry(MainWindow& window) : QObject(&window)
 
 const ActionRegistry::Entry& ActionRegistry::entry(KeyAction what) const
 {
-    const auto found = entries_.find(what);
-    Q_ASSERT_X(found != entries_.end(), "ActionRegistry", "every action has a key in the map");
-    return found->second;
+    // An action the map gives no key yet is still one to connect to and to put in a menu.
+    Entry& found = entries_[what];
+    if (!found.action) {
+        found.action = new QAction(const_cast<ActionRegistry*>(this));
+        found.action->setEnabled(false);
+    }
+    return found;
 }
 
 QAction* ActionRegistry::action(KeyAction what) const

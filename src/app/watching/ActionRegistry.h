@@ -80,7 +80,7 @@ private:
     };
     const Entry& entry(KeyAction what) const;
 
-    std::map<KeyAction, Entry> entries_;
+    mutable std::map<KeyAction, Entry> entries_;
 };
 
 } // namespace app
