@@ -54,9 +54,8 @@ const std::vector<KeyBinding>& keyMap();
 
 // The bindings of a key as pressed (the keypad's modifier aside), in the order they are tried.
 std::vector<const KeyBinding*> bindingsOf(QKeyCombination pressed);
-// The keys of an action, for the window's shortcuts and the menus that show them.
+// The keys of an action, wherever they act, in the map's order, and the first of them.
 QList<QKeyCombination> keysOf(KeyAction action);
-// Its first key, for a shortcut or a menu that shows one.
 QKeySequence keyOf(KeyAction action);
 
 // A row of the help sheet: the keys of one action in one place, joined ("Ctrl+↓ / PageDown").
