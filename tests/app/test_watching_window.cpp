@@ -320,6 +320,15 @@ void TestWatchingWindow::keysWhileThePageHasTheKeyboard()
     QVERIFY(w.气球提示框1->isVisible());
     press(Qt::Key_Escape);
     QVERIFY(!w.气球提示框1->isVisible());
+    // In full screen the number still goes first, then full screen.
+    w.watching().fullScreen().enter();
+    press(Qt::Key_2);
+    press(Qt::Key_Escape);
+    QVERIFY(!w.watching().switcher().enteringNumber());
+    QVERIFY(w.watching().fullScreen().isOn());
+    press(Qt::Key_Escape);
+    QVERIFY(!w.watching().fullScreen().isOn());
+    page->setFocus(Qt::MouseFocusReason);
 
     // The window's own shortcuts: F5 reads the list again, Ctrl+F goes to the search box.
     QCOMPARE(QApplication::focusWidget(), page);
