@@ -15,11 +15,13 @@
 #include "channels/store/Favourites.h"
 #include "channels/store/Settings.h"
 #include "channels/store/StorePaths.h"
+#include "platform/windows/PictureButton.h"
 #include "platform/windows/PictureLabel.h"
 #include "platform/web/BrowserView.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,6 +179,68 @@ private slots:
         f.sources->toggleFavourite(list.findItemByName(QStringLiteral("乙台")));
         // Written behind: the channel once it is out, and nothing of the group before it.
         QTRY_COMPARE(kept(), QStringList{QStringLiteral("乙台")});
+    }
+
+    // A menu shows the key that does what its item does, and that key does it: Ctrl+O in the
+    // list button's menu (which Shift+F10 opens there), Ctrl+D in a row's.
+    void aMenusKeyIsTheKeyThatWorks()
+    {
+        Fixture f(dir_.filePath(QStringLiteral("menukeys.ini")), playlistSource(good_));
+        QVERIFY(f.waitForLoad());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QApplication::setActiveWindow(&f.window);
+        QMap<QString, QKeySequence> shown;
+        const auto readMenu = [&] {
+            QTimer::singleShot(0, &f.window, [&] {
+                QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* item : menu->actions())
+                    if (!item->shortcut().isEmpty())
+                        shown.insert(item->text(), item->shortcut());
+                menu->close();
+            });
+        };
+        readMenu();
+        f.window.标题栏按钮_返回->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.window.标题栏按钮_返回, Qt::Key_F10, Qt::ShiftModifier);
+        const QKeySequence open = shown.value(QStringLiteral("打开播放列表(&O)…"));
+        QCOMPARE(open, QKeySequence(Qt::CTRL | Qt::Key_O));
+
+        grouplist::GroupListBox& list = f.state.channelList;
+        const int32_t channel = list.findItemByName(QStringLiteral("甲台"));
+        readMenu();
+        f.sources->showChannelMenu(channel, QPoint(20, 20));
+        const auto isFavourite = [&] {
+            for (const channels::store::ChannelRef& kept :
+                 channels::store::Favourites(channels::store::favouritesFile()).of(playlistSource(good_).key()))
+                if (kept.name == QStringLiteral("甲台"))
+                    return true;
+            return false;
+        };
+        QVERIFY(!isFavourite());
+        const QKeySequence favourite = shown.value(QStringLiteral("加入收藏(&F)"));
+        QCOMPARE(favourite, QKeySequence(Qt::CTRL | Qt::Key_D));
+
+        list.expandGroup(list.findGroupByName(QStringLiteral("新闻")));
+        QVERIFY(list.selectItem(channel) >= 0);
+        QApplication::setActiveWindow(&f.window);   // a closed menu leaves none on this platform
+        QTest::keySequence(&f.window, favourite);
+        QTRY_VERIFY(isFavourite());
+        QString opened;
+        QTimer::singleShot(0, &f.window, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            opened = QApplication::activeModalWidget()->windowTitle();
+            QApplication::activeModalWidget()->close();
+        });
+        QApplication::setActiveWindow(&f.window);
+        QTest::keySequence(&f.window, open);
+        QCOMPARE(opened, QStringLiteral("打开播放列表"));
+
+        // The channel stays selected in the list laid out anew: the key takes it out again.
+        QTRY_VERIFY(!f.window.service().isLoading());
+        QApplication::setActiveWindow(&f.window);
+        QTest::keySequence(&f.window, favourite);
+        QTRY_VERIFY(!isFavourite());
     }
 
     // A favourite whose write fails is said on the status line, and stays said once the list

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/startup/Application.h"
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
 #include "app/watching/KeyMap.h"
@@ -17,6 +18,7 @@
 #include "app/watching/Watching.h"
 #include "channels/AvatarLogo.h"
 #include "channels/watching/DisplayText.h"
+#include "platform/windows/BalloonTip.h"
 #include "platform/windows/PictureBox.h"
 #include "platform/web/BrowserView.h"
 
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWebEngineView>
 
 using app::MainWindow;
 
@@ -96,7 +99,9 @@ private slots:
     void channelKeysLeaveTheSearchBoxAlone();
     void keysComeFromOneMap_data();
     void keysComeFromOneMap();
+    void everyBindingIsOneActionsKey();
     void theHelpSheetShowsTheMap();
+    void keysWhileThePageHasTheKeyboard();
     void informationOverTheVideoIsRead();
     void informationShowsTheNameWholeAboveTheNote();
     void aChannelInTwoGroupsIsOneChannel();
@@ -210,6 +215,29 @@ void TestWatchingWindow::keysComeFromOneMap()
     QCOMPARE(app::keyOf(app::KeyAction::ToggleFavourite), QKeySequence(Qt::CTRL | Qt::Key_D));
 }
 
+// Every binding is a key of its action, and no key is two actions' shortcuts: Qt's machinery
+// gives a key that two enabled shortcuts share to neither.
+void TestWatchingWindow::everyBindingIsOneActionsKey()
+{
+    Fixture f;
+    f.showIdle();
+    const app::ActionRegistry& actions = f.window.actions();
+    QMap<QKeySequence, QAction*> owners;
+    for (const app::KeyBinding& binding : app::keyMap()) {
+        QAction* action = actions.action(binding.action);
+        QCOMPARE(action->text(), binding.words);
+        if (!app::carriedByShortcut(binding.place)) {
+            const auto& video = actions.videoKeys(binding.action);
+            QVERIFY(std::find(video.begin(), video.end(), &binding) != video.end());
+            continue;
+        }
+        const QKeySequence key(binding.key);
+        QVERIFY(action->shortcuts().contains(key));
+        QVERIFY2(owners.value(key, action) == action, qPrintable(key.toString()));
+        owners.insert(key, action);
+    }
+}
+
 // F1 opens 快捷键, which says every binding of the map under its place.
 void TestWatchingWindow::theHelpSheetShowsTheMap()
 {
@@ -228,6 +256,10 @@ void TestWatchingWindow::theHelpSheetShowsTheMap()
                 const QTreeWidgetItem* item = tree->topLevelItem(top)->child(row);
                 seen << item->text(0) + u'=' + item->text(1);
             }
+        if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(folder));
+            sheet->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/keys-help.png"));
+        }
         QTest::keyClick(sheet, Qt::Key_Escape);
     });
     QTest::keyClick(&w, Qt::Key_F1);
@@ -237,6 +269,76 @@ void TestWatchingWindow::theHelpSheetShowsTheMap()
                  qPrintable(binding.words));
     QVERIFY2(seen.filter(QStringLiteral("=下一个频道")).join(u'\n').contains(QStringLiteral("Ctrl+↓")), qPrintable(seen.join(u'\n')));
     QVERIFY(seen.contains(QStringLiteral("0–9=输入频道号")));
+}
+
+// The page's engine takes the keyboard when the video is clicked, and claims the editing keys
+// (arrows, Page Up/Down, Backspace) for a page that has nothing to edit: the viewer's keys, the
+// window's shortcuts among them, still do what they do there.
+void TestWatchingWindow::keysWhileThePageHasTheKeyboard()
+{
+    Fixture f;
+    MainWindow& w = f.window;
+    const QList<int32_t> channels = f.showChannels();
+    QSignalSpy played(&w.service(), &channels::ChannelService::channelPlayed);
+    w.service().playChannel(channels[0], 0, 0);
+    QCOMPARE(played.count(), 1);
+    QWidget* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = [&]() -> QWidget* {
+        for (auto* view : w.超文本浏览框2->findChildren<QWebEngineView*>())
+            if (view->isVisible() && view->focusProxy())
+                return view->focusProxy();
+        return nullptr;
+    }()), 15000);
+    page->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    const auto playing = [&] { return played.last().at(0).toInt(); };
+
+    press(Qt::Key_PageDown);
+    QCOMPARE(playing(), channels[1]);
+    press(Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(playing(), channels[2]);
+    press(Qt::Key_Backspace);
+    QCOMPARE(playing(), channels[1]);
+    press(Qt::Key_PageUp);
+    QCOMPARE(playing(), channels[0]);
+    const int level = w.watching().sound().level();
+    press(Qt::Key_Down);
+    QCOMPARE(w.watching().sound().level(), level - 5);
+
+    // A number typed and taken at once; Escape gives up the next, and only then is the tip's.
+    press(Qt::Key_4);
+    press(Qt::Key_Return);
+    QCOMPARE(playing(), channels[3]);
+    press(Qt::Key_2);
+    QVERIFY(w.watching().switcher().enteringNumber());
+    w.气球提示框1->show();
+    press(Qt::Key_Escape);
+    QVERIFY(!w.watching().switcher().enteringNumber());
+    QVERIFY(w.气球提示框1->isVisible());
+    press(Qt::Key_Escape);
+    QVERIFY(!w.气球提示框1->isVisible());
+    // In full screen the number still goes first, then full screen.
+    w.watching().fullScreen().enter();
+    press(Qt::Key_2);
+    press(Qt::Key_Escape);
+    QVERIFY(!w.watching().switcher().enteringNumber());
+    QVERIFY(w.watching().fullScreen().isOn());
+    press(Qt::Key_Escape);
+    QVERIFY(!w.watching().fullScreen().isOn());
+    page->setFocus(Qt::MouseFocusReason);
+
+    // The window's own shortcuts: F5 reads the list again, Ctrl+F goes to the search box.
+    QCOMPARE(QApplication::focusWidget(), page);
+    press(Qt::Key_F5);
+    QVERIFY(w.service().isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.service().isLoading(), 15000);
+    page->setFocus(Qt::MouseFocusReason);
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.编辑框1->hasFocus());
+    QCOMPARE(played.count(), 6);
 }
 
 void TestWatchingWindow::informationOverTheVideoIsRead()
@@ -439,6 +541,19 @@ void TestWatchingWindow::videoMenuItems()
         if (action->text() == u"全屏")
             QVERIFY(action->isChecked());
     w.watching().fullScreen().leave();
+
+    // The keys the menu shows are the ones that do it (I on the video).
+    if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        menu.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/video-menu.png"));
+    }
+    const QKeySequence full = items.value(QStringLiteral("全屏"))->shortcut();
+    QCOMPARE(full, QKeySequence(Qt::Key_F11));
+    QCOMPARE(items.value(QStringLiteral("显示频道信息"))->shortcut(), QKeySequence(Qt::Key_I));
+    QTest::keySequence(&w, full);
+    QVERIFY(w.watching().fullScreen().isOn());
+    QTest::keySequence(&w, full);
+    QVERIFY(!w.watching().fullScreen().isOn());
 }
 
 void TestWatchingWindow::aFailureIsSaidOverTheVideoInFullScreen()

@@ -3,7 +3,8 @@
 plays the first channel and then the next (their pages asked of the demo service), F11 fills
 the screen (the window's geometry is the screen's) and Escape gives the window back as it was,
 a double click on the video does the same, typed digits on the video play the channel of that
-number, a number that names none says so, the wheel over the video turns the sound down and M
+number, a number that names none says so, Ctrl+Down, Backspace and Page Down work while the page
+has the keyboard, the wheel over the video turns the sound down and M
 mutes and unmutes (read back from the settings file the program keeps them in). The screenshots
 (full screen with the information over the video, 没有这个频道, the level) stay for a look.
 
@@ -56,6 +57,13 @@ def page_asked(requests, mark, page):
     return wait_for(lambda: page in requests.since(mark), 20)
 
 
+def keys_play(requests, keys, page, what):
+    """Presses keys and checks that the channel of page is asked for."""
+    mark = requests.mark()
+    xdo("key", *keys)
+    check(bool(page_asked(requests, mark, page)), what)
+
+
 SETTINGS = os.path.join(os.environ["XDG_CONFIG_HOME"], "chengyu-tv", "settings.ini")
 
 
@@ -86,15 +94,9 @@ try:
     # A click below the rows gives the window the keyboard (there is no window manager).
     xdo("mousemove", x + LIST[0] + 80, y + LIST[1] + 480)
     xdo("click", 1)
-    mark = requests.mark()
-    xdo("key", "ctrl+Down")
-    check(bool(page_asked(requests, mark, pages[0])), "Ctrl+Down with nothing playing plays the first channel")
-    mark = requests.mark()
-    xdo("key", "ctrl+Down")
-    check(bool(page_asked(requests, mark, pages[1])), "Ctrl+Down plays the next channel")
-    mark = requests.mark()
-    xdo("key", "ctrl+Up", "ctrl+Up")
-    check(bool(page_asked(requests, mark, pages[-1])), "Ctrl+Up twice wraps round to the last channel")
+    keys_play(requests, ["ctrl+Down"], pages[0], "Ctrl+Down with nothing playing plays the first channel")
+    keys_play(requests, ["ctrl+Down"], pages[1], "Ctrl+Down plays the next channel")
+    keys_play(requests, ["ctrl+Up", "ctrl+Up"], pages[-1], "Ctrl+Up twice wraps round to the last channel")
 
     # Full screen and back.
     before = geometry()
@@ -125,6 +127,12 @@ try:
     xdo("key", "9", "9")   # the service has 64 channels
     time.sleep(2.0)   # for the screenshot only: the typed number's 1.5 s run out and its message shows
     save("3-no-such-channel")
+
+    # The page's engine has the keyboard since the click: the window's keys still work there, and
+    # so do the video's own.
+    keys_play(requests, ["ctrl+Down"], pages[3], "Ctrl+Down on the video plays the next channel")
+    keys_play(requests, ["BackSpace"], pages[2], "Backspace on the video goes back to the one before")
+    keys_play(requests, ["Next"], pages[3], "Page Down on the video plays the next channel")
 
     # The sound: the wheel over the video (which has the keyboard) turns it down by steps, M mutes
     # and unmutes; the settings file has each, a moment after.

@@ -1,6 +1,6 @@
 #include "app/desktop/DesktopControls.h"
 
-#include "app/watching/ChannelKeys.h"
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/desktop/CoverArt.h"
 #include "app/window/MainWindow.h"
@@ -50,12 +50,12 @@ void joinDesktopSession(MainWindow& window)
     *made = mpris;
     auto* inhibitor = new ScreenSaverInhibitor(bus, &window);
     // The keyboard's media keys do what the panel's buttons do.
-    ChannelKeys& keys = window.watching().keys();
-    QObject::connect(&keys, &ChannelKeys::playPauseAsked, mpris, [made, play = actions.play, pause = actions.pause] {
+    ActionRegistry& keys = window.actions();
+    keys.handle(KeyAction::PlayPause, mpris, [made, play = actions.play, pause = actions.pause] {
         if (*made)
             (*made)->playbackStatus() == QLatin1String("Playing") ? pause() : play();
     });
-    QObject::connect(&keys, &ChannelKeys::stopAsked, mpris, actions.stop);
+    keys.handle(KeyAction::Stop, mpris, actions.stop);
     mpris->setVolume(sound.level() / 100.0);
     QObject::connect(&sound, &Sound::changed, mpris, [mpris, &sound] { mpris->setVolume(sound.level() / 100.0); });
     // The hold and the panel follow what the player page says of its stream.

@@ -6,7 +6,7 @@
 #include "app/window/MainWindow.h"
 #include "app/sources/SourceEditDialog.h"
 #include "app/sources/SourcesDialog.h"
-#include "app/watching/KeyMap.h"
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/LineMenu.h"
 #include "app/watching/Watching.h"
 #include "app/window/WelcomePanel.h"
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QFileInfo>
 
 namespace app {
@@ -261,15 +260,11 @@ void ChannelSources::bindControls()
     listButton->setContextMenuPolicy(Qt::DefaultContextMenu);
     listButton->installEventFilter(this);
     listButton->setToolTip(QStringLiteral("重新载入节目列表（右键：频道来源）"));
-    auto* menuKey = new QShortcut(keyOf(KeyAction::SourcesMenu), listButton);
-    menuKey->setContext(Qt::WidgetShortcut);
-    connect(menuKey, &QShortcut::activated, this,
-            [this, listButton] { showSourcesMenu(listButton->mapToGlobal(listButton->rect().bottomLeft())); });
-
-    auto* openPlaylist = new QShortcut(keyOf(KeyAction::OpenPlaylist), &window_);
-    connect(openPlaylist, &QShortcut::activated, this, &ChannelSources::openPlaylistDialog);
-    auto* favourite = new QShortcut(keyOf(KeyAction::ToggleFavourite), &window_);
-    connect(favourite, &QShortcut::activated, this, [this] {
+    ActionRegistry& actions = window_.actions();
+    actions.handle(KeyAction::SourcesMenu, this,
+                   [this, listButton] { showSourcesMenu(listButton->mapToGlobal(listButton->rect().bottomLeft())); });
+    actions.handle(KeyAction::OpenPlaylist, this, &ChannelSources::openPlaylistDialog);
+    actions.handle(KeyAction::ToggleFavourite, this, [this] {
         grouplist::ItemInfo selected;
         if (window_.state().channelList.getSelectedItemInfo(selected))
             toggleFavourite(selected.handle);   // nothing for a group row
@@ -300,7 +295,8 @@ void ChannelSources::showSourcesMenu(const QPoint& globalPos)
     QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("sourcesMenu"));
     menu.setAccessibleName(QStringLiteral("频道来源"));
-    menu.addAction(QStringLiteral("打开播放列表(&O)…"), keyOf(KeyAction::OpenPlaylist), this, &ChannelSources::openPlaylistDialog);
+    connect(window_.actions().addItem(menu, KeyAction::OpenPlaylist, QStringLiteral("打开播放列表(&O)…")),
+            &QAction::triggered, this, &ChannelSources::openPlaylistDialog);
     menu.addAction(QStringLiteral("频道来源(&S)…"), this, &ChannelSources::openSourcesDialog);
     const QList<ChannelSource> sources = settings_.sources();
     if (!sources.isEmpty())
@@ -525,8 +521,9 @@ void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
     channels::ChannelService& service = window_.service();
     QAction* play = menu.addAction(QStringLiteral("播放(&P)"), this, [&service, handle] { service.playChannel(handle, 0, 0); });
     menu.setDefaultAction(play);
-    menu.addAction(favourite ? QStringLiteral("取消收藏(&F)") : QStringLiteral("加入收藏(&F)"),
-                   keyOf(KeyAction::ToggleFavourite), this, [this, handle] { toggleFavourite(handle); });
+    connect(window_.actions().addItem(menu, KeyAction::ToggleFavourite,
+                                      favourite ? QStringLiteral("取消收藏(&F)") : QStringLiteral("加入收藏(&F)")),
+            &QAction::triggered, this, [this, handle] { toggleFavourite(handle); });
     if (current_.kind == ChannelSource::Kind::Playlist)
         menu.addAction(QStringLiteral("复制频道地址(&C)"), this,
                        [address = channel.address] { QGuiApplication::clipboard()->setText(address); });

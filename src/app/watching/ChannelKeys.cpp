@@ -1,13 +1,14 @@
 #include "app/watching/ChannelKeys.h"
 
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
 #include "app/watching/KeyMap.h"
 #include "app/window/MainWindow.h"
 #include "platform/web/BrowserView.h"
+#include "platform/windows/PictureButton.h"
 
 #include <QApplication>
-#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,21 +16,36 @@
 
 namespace app {
 
-namespace {
-
-constexpr int volumeStep = 5;
-
-} // namespace
-
-ChannelKeys::ChannelKeys(MainWindow& window, FullScreen& fullScreen, ChannelSwitcher& switcher)
-    : QObject(&window), window_(window), fullScreen_(fullScreen), switcher_(switcher)
+ChannelKeys::ChannelKeys(MainWindow& window, ActionRegistry& actions, FullScreen& fullScreen, ChannelSwitcher& switcher)
+    : QObject(&window), window_(window), actions_(actions), fullScreen_(fullScreen), switcher_(switcher)
 {
+    bindActions();
     qApp->installEventFilter(this);
 }
 
 ChannelKeys::~ChannelKeys()
 {
     qApp->removeEventFilter(this);
+}
+
+void ChannelKeys::bindActions()
+{
+    using A = KeyAction;
+    actions_.handle(A::ToggleFullScreen, &fullScreen_, [this] { fullScreen_.toggle(); });
+    actions_.handle(A::LeaveFullScreen, &fullScreen_, [this] { fullScreen_.leave(); });
+    actions_.handle(A::NextChannel, &switcher_, [this] { switcher_.step(1); });
+    actions_.handle(A::PreviousChannel, &switcher_, [this] { switcher_.step(-1); });
+    actions_.handle(A::ChannelBefore, &switcher_, [this] { switcher_.back(); });
+    actions_.handle(A::ShowInfo, &switcher_, [this] { switcher_.showInfo(); });
+    actions_.handleDigits(&switcher_, [this](int digit) { switcher_.typeDigit(digit); });
+    // Enter and Escape are the number's only while one is being typed; else they are others'.
+    actions_.handle(A::CommitNumber, &switcher_, [this] { switcher_.commitNumber(); });
+    actions_.handle(A::CancelNumber, &switcher_, [this] { switcher_.cancelNumber(); });
+    for (A number : {A::CommitNumber, A::CancelNumber}) {
+        QAction* action = actions_.action(number);
+        action->setEnabled(switcher_.enteringNumber());
+        connect(&switcher_, &ChannelSwitcher::enteringNumberChanged, action, &QAction::setEnabled);
+    }
 }
 
 bool ChannelKeys::inWindow(QObject* object) const
@@ -53,103 +69,61 @@ bool ChannelKeys::videoHasFocus() const
     return focus && overVideo(focus);
 }
 
-bool ChannelKeys::searchBoxHasFocus() const
-{
-    return window_.focusWidget() == window_.编辑框1;
-}
-
 bool ChannelKeys::placeHolds(KeyPlace place) const
 {
     switch (place) {
     case KeyPlace::Window:
         return true;
     case KeyPlace::NotInSearchBox:
-        return !searchBoxHasFocus();
+        return window_.focusWidget() != window_.编辑框1;
     case KeyPlace::Video:
         return videoHasFocus();
     case KeyPlace::FullScreen:
         return fullScreen_.isOn();
     case KeyPlace::ListButton:
-        return false;   // the list button's own shortcut
+        return window_.focusWidget() == window_.标题栏按钮_返回;
     }
     return false;
 }
 
-bool ChannelKeys::takeKey(const QKeyEvent& key, bool act)
+const KeyBinding* ChannelKeys::videoBinding(const QKeyEvent& key) const
 {
     for (const KeyBinding* binding : bindingsOf(key.keyCombination()))
-        if (placeHolds(binding->place) && doAction(binding->action, key, act))
-            return true;
-    return false;
+        if (actions_.action(binding->action)->isEnabled() && placeHolds(binding->place))
+            return carriedByShortcut(binding->place) ? nullptr : binding;
+    return nullptr;
 }
 
-bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
+bool ChannelKeys::shortcutOverride(QObject* watched, QKeyEvent& key)
 {
-    const auto does = [act](const std::function<void()>& what) {
-        if (act)
-            what();
-        return true;
-    };
-    switch (action) {
-    case KeyAction::ToggleFullScreen:
-        return does([this] { fullScreen_.toggle(); });
-    case KeyAction::LeaveFullScreen:
-        return does([this] { fullScreen_.leave(); });
-    case KeyAction::CancelNumber:
-        return switcher_.enteringNumber() && does([this] { switcher_.cancelNumber(); });
-    case KeyAction::NextChannel:
-        return does([this] { switcher_.step(1); });
-    case KeyAction::PreviousChannel:
-        return does([this] { switcher_.step(-1); });
-    case KeyAction::ChannelBefore:
-        return does([this] { switcher_.back(); });
-    case KeyAction::Digit: {
-        const int digit = key.key() - Qt::Key_0;
-        return does([this, digit] { switcher_.typeDigit(digit); });
-    }
-    case KeyAction::CommitNumber:
-        return switcher_.enteringNumber() && does([this] { switcher_.commitNumber(); });
-    case KeyAction::ShowInfo:
-        return does([this] { switcher_.showInfo(); });
-    case KeyAction::NextLine:
-        return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(1); });
-    case KeyAction::PreviousLine:
-        return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(-1); });
-    case KeyAction::VolumeUp:
-        return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(volumeStep); });
-    case KeyAction::VolumeDown:
-        return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(-volumeStep); });
-    case KeyAction::ToggleMute:
-        return taken(&ChannelKeys::muteToggled) && does([this] { emit muteToggled(); });
-    case KeyAction::PlayPause:
-        return taken(&ChannelKeys::playPauseAsked) && does([this] { emit playPauseAsked(); });
-    case KeyAction::Stop:
-        return taken(&ChannelKeys::stopAsked) && does([this] { emit stopAsked(); });
-    case KeyAction::ReloadList:
-    case KeyAction::FindChannel:
-    case KeyAction::OpenPlaylist:
-    case KeyAction::ToggleFavourite:
-    case KeyAction::SourcesMenu:
-    case KeyAction::CloseTip:
-    case KeyAction::KeysHelp:
-        break;   // the window's shortcuts (MainWindowKeyboard.cpp, ChannelSources.cpp)
-    }
-    return false;
+    if (!inWindow(watched))
+        return false;
+    if (!videoBinding(key))
+        return false;
+    // The press comes to the filter, not to a widget or one of the window's shortcuts.
+    key.accept();
+    return true;
+}
+
+void ChannelKeys::wheel(int delta)
+{
+    if (delta != 0)
+        actions_.action(delta > 0 ? KeyAction::VolumeUp : KeyAction::VolumeDown)->trigger();
 }
 
 bool ChannelKeys::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // The key is wanted here: the window's shortcuts (Escape hides the tip) leave it to us.
-        if (inWindow(watched) && takeKey(*static_cast<QKeyEvent*>(event), false)) {
-            event->accept();
+        if (shortcutOverride(watched, *static_cast<QKeyEvent*>(event)))
             return true;
-        }
         break;
     case QEvent::KeyPress:
-        if (inWindow(watched) && takeKey(*static_cast<QKeyEvent*>(event), true))
-            return true;
+        if (inWindow(watched)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (const KeyBinding* binding = videoBinding(*key); binding && actions_.trigger(*binding, key->keyCombination()))
+                return true;
+        }
         break;
     case QEvent::MouseButtonDblClick:
         if (overVideo(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -158,10 +132,8 @@ bool ChannelKeys::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Wheel:
-        if (overVideo(watched) && videoHasFocus() && taken(&ChannelKeys::volumeStepped)) {
-            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-            if (delta != 0)
-                emit volumeStepped(delta > 0 ? volumeStep : -volumeStep);
+        if (overVideo(watched) && videoHasFocus() && actions_.action(KeyAction::VolumeUp)->isEnabled()) {
+            wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
             return true;
         }
         break;

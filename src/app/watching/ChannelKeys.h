@@ -1,60 +1,56 @@
 #pragma once
-// The keys and the mouse of a viewer, as the key map (KeyMap.h) binds them: full screen, channel
-// up/down, typed numbers, back to the channel before, what is on, the sound; a double click on
-// the video for full screen and the wheel there for the sound. "On the video" is the video having
-// the keyboard, or full screen. The list's own keys and the search box keep theirs: nothing here
-// acts where they do.
+// What the viewer's keys and mouse do, and the keys on the video that Qt's shortcut machinery
+// cannot carry (ActionRegistry.h). Full screen, channel up/down, typed numbers, back to the
+// channel before and what is on are wired to their actions here; a double click on the video is
+// full screen and the wheel there the sound's actions. "On the video" is the video having the
+// keyboard, or full screen. The list's own keys and the search box keep theirs: nothing here acts
+// where they do.
+//
+// Qt's shortcut machinery carries the window's keys; the keys on the video go through this
+// filter, because no shortcut context says "the video has the keyboard, or full screen" and
+// because Escape is tried in an order (a number half typed, full screen, then the tip) where Qt
+// refuses a key that two enabled shortcuts share. The filter is application-wide so that it
+// sees a key before the focus widget does, the page's engine among them (it takes the keyboard
+// when the video is clicked, and claims the editing keys, arrows and digits among them, while a
+// field of its page has the focus). A key it takes goes to the same action as a shortcut would.
 
-#include "app/watching/KeyMap.h"
-
-#include <QMetaMethod>
 #include <QObject>
 
 class QKeyEvent;
 
 namespace app {
 
+class ActionRegistry;
 class ChannelSwitcher;
 class FullScreen;
 class MainWindow;
-class OnScreenInfo;
+struct KeyBinding;
+enum class KeyPlace;
 
 class ChannelKeys : public QObject {
     Q_OBJECT
 public:
-    ChannelKeys(MainWindow& window, FullScreen& fullScreen, ChannelSwitcher& switcher);
+    ChannelKeys(MainWindow& window, ActionRegistry& actions, FullScreen& fullScreen, ChannelSwitcher& switcher);
     ~ChannelKeys() override;
 
     bool videoHasFocus() const;
-
-signals:
-    // The sound and the play, for whoever takes them: a step of the level (±), mute on and off,
-    // play or stop, stop. While nothing is connected to one, its keys are left to others.
-    void volumeStepped(int delta);
-    void muteToggled();
-    void playPauseAsked();
-    void stopAsked();
-    // Another line of the channel playing: the one before (-1) or after (+1).
-    void lineStepped(int delta);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void bindActions();
     bool inWindow(QObject* object) const;
     bool overVideo(QObject* object) const;
-    bool searchBoxHasFocus() const;
-    // Whether the key is the viewer's here and now; with act, does what it does.
-    bool takeKey(const QKeyEvent& key, bool act);
     bool placeHolds(KeyPlace place) const;
-    bool doAction(KeyAction action, const QKeyEvent& key, bool act);
-    template <typename Signal>
-    bool taken(Signal signal) const
-    {
-        return isSignalConnected(QMetaMethod::fromSignal(signal));
-    }
+    // The video key this press is here and now, in the map's order; none when the first binding
+    // that acts here is one of Qt's shortcuts.
+    const KeyBinding* videoBinding(const QKeyEvent& key) const;
+    bool shortcutOverride(QObject* watched, QKeyEvent& key);
+    void wheel(int delta);
 
     MainWindow& window_;
+    ActionRegistry& actions_;
     FullScreen& fullScreen_;
     ChannelSwitcher& switcher_;
 };

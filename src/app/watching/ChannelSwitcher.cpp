@@ -82,6 +82,7 @@ void ChannelSwitcher::typeDigit(int digit)
     const QString digits = entry_.type(digit);
     info_.showCorner(digits + u'-', 0);
     entryTimer_.start(int(qMax<qint64>(0, entry_.remainingMs())));
+    emit enteringNumberChanged(true);
 }
 
 void ChannelSwitcher::commitNumber()
@@ -90,6 +91,7 @@ void ChannelSwitcher::commitNumber()
     const std::optional<int> number = entry_.commit();
     if (!number)
         return;
+    emit enteringNumberChanged(false);
     const int32_t handle = model().numbers().find(*number);
     if (handle <= 0) {
         info_.showCorner(QStringLiteral("没有这个频道"), OnScreenInfo::messageMs);
@@ -104,6 +106,7 @@ void ChannelSwitcher::cancelNumber()
     entryTimer_.stop();
     entry_.cancel();
     info_.clearCorner();
+    emit enteringNumberChanged(false);
 }
 
 void ChannelSwitcher::numberDue()

@@ -55,6 +55,8 @@ public:
 
 signals:
     void nowChanged();
+    // A number began to be typed (true), or was taken or given up (false).
+    void enteringNumberChanged(bool entering);
     // A channel starts (nowChanged comes too, and again when its programme is known).
     void started();
 

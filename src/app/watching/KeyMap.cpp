@@ -1,7 +1,5 @@
 #include "app/watching/KeyMap.h"
 
-#include <algorithm>
-
 namespace app {
 
 namespace {
@@ -65,34 +63,6 @@ std::vector<KeyBinding> makeMap()
     return map;
 }
 
-QString placeWords(KeyPlace place)
-{
-    switch (place) {
-    case KeyPlace::Window:
-    case KeyPlace::NotInSearchBox:
-        return QStringLiteral("窗口中");
-    case KeyPlace::Video:
-        return QStringLiteral("画面上（画面有键盘焦点，或全屏时）");
-    case KeyPlace::FullScreen:
-        return QStringLiteral("全屏时");
-    case KeyPlace::ListButton:
-        return QStringLiteral("节目列表按钮上");
-    }
-    return {};
-}
-
-QString keyWords(QKeyCombination key)
-{
-    switch (key.key()) {
-    case Qt::Key_Up:
-        return key.keyboardModifiers() == ctrl ? QStringLiteral("Ctrl+↑") : QStringLiteral("↑");
-    case Qt::Key_Down:
-        return key.keyboardModifiers() == ctrl ? QStringLiteral("Ctrl+↓") : QStringLiteral("↓");
-    default:
-        return QKeySequence(key).toString(QKeySequence::NativeText);
-    }
-}
-
 } // namespace
 
 const std::vector<KeyBinding>& keyMap()
@@ -126,23 +96,32 @@ QKeySequence keyOf(KeyAction action)
     return keys.isEmpty() ? QKeySequence() : QKeySequence(keys.first());
 }
 
-std::vector<KeyHelpRow> keyHelpRows()
+QString placeWords(KeyPlace place)
 {
-    std::vector<KeyHelpRow> rows;
-    for (const KeyBinding& binding : keyMap()) {
-        const QString place = placeWords(binding.place);
-        const QString key = binding.action == KeyAction::Digit ? QStringLiteral("0–9") : keyWords(binding.key);
-        const auto same = std::find_if(rows.begin(), rows.end(), [&](const KeyHelpRow& row) {
-            return row.place == place && row.words == binding.words;
-        });
-        if (same == rows.end())
-            rows.push_back({place, key, binding.words});
-        else if (!same->keys.split(QStringLiteral(" / ")).contains(key))
-            same->keys += QStringLiteral(" / ") + key;
+    switch (place) {
+    case KeyPlace::Window:
+    case KeyPlace::NotInSearchBox:
+        return QStringLiteral("窗口中");
+    case KeyPlace::Video:
+        return QStringLiteral("画面上（画面有键盘焦点，或全屏时）");
+    case KeyPlace::FullScreen:
+        return QStringLiteral("全屏时");
+    case KeyPlace::ListButton:
+        return QStringLiteral("节目列表按钮上");
     }
-    rows.push_back({placeWords(KeyPlace::Video), QStringLiteral("双击画面"), QStringLiteral("全屏 / 退出全屏")});
-    rows.push_back({placeWords(KeyPlace::Video), QStringLiteral("滚轮"), QStringLiteral("音量")});
-    return rows;
+    return {};
+}
+
+QString keyWords(QKeyCombination key)
+{
+    switch (key.key()) {
+    case Qt::Key_Up:
+        return key.keyboardModifiers() == ctrl ? QStringLiteral("Ctrl+↑") : QStringLiteral("↑");
+    case Qt::Key_Down:
+        return key.keyboardModifiers() == ctrl ? QStringLiteral("Ctrl+↓") : QStringLiteral("↓");
+    default:
+        return QKeySequence(key).toString(QKeySequence::NativeText);
+    }
 }
 
 } // namespace app

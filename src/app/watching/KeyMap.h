@@ -1,7 +1,8 @@
 #pragma once
 // Every key the program answers, in one table: what it does, where it does it, and the words the
-// help sheet (F1, "快捷键") shows for it. The key handlers read their keys from here, so that a
-// binding is changed in one place and the sheet never says what the program does not do.
+// help sheet (F1, "快捷键") shows for it. The window's actions (ActionRegistry.h) are made from
+// it, so that a binding is changed in one place and the sheet never says what the program does
+// not do.
 
 #include <QKeyCombination>
 #include <QKeySequence>
@@ -53,18 +54,18 @@ const std::vector<KeyBinding>& keyMap();
 
 // The bindings of a key as pressed (the keypad's modifier aside), in the order they are tried.
 std::vector<const KeyBinding*> bindingsOf(QKeyCombination pressed);
-// The keys of an action, for the window's shortcuts and the menus that show them.
+// The keys of an action, wherever they act, in the map's order, and the first of them.
 QList<QKeyCombination> keysOf(KeyAction action);
-// Its first key, for a shortcut or a menu that shows one.
 QKeySequence keyOf(KeyAction action);
 
-// The help sheet's rows: the keys of one action in one place, joined ("Ctrl+↓ / PageDown"),
-// in the table's order; the mouse's gestures close it.
+// A row of the help sheet: the keys of one action in one place, joined ("Ctrl+↓ / PageDown").
 struct KeyHelpRow {
     QString place;   // the heading the row stands under
     QString keys;
     QString words;
 };
-std::vector<KeyHelpRow> keyHelpRows();
+// The heading of a place, and a key as the sheet writes it.
+QString placeWords(KeyPlace place);
+QString keyWords(QKeyCombination key);
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "app/watching/KeysHelpDialog.h"
 
-#include "app/watching/KeyMap.h"
+#include "app/watching/ActionRegistry.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,7 +11,7 @@
 
 namespace app {
 
-void showKeysHelp(QWidget* parent)
+void showKeysHelp(QWidget* parent, const ActionRegistry& actions)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("快捷键"));
@@ -25,7 +25,7 @@ void showKeysHelp(QWidget* parent)
     sheet->setRootIsDecorated(false);
     sheet->setSelectionMode(QAbstractItemView::SingleSelection);
     QTreeWidgetItem* heading = nullptr;
-    for (const KeyHelpRow& row : keyHelpRows()) {
+    for (const KeyHelpRow& row : actions.helpRows()) {
         if (!heading || heading->text(0) != row.place) {
             // Rows come in the map's order; a place met again joins its heading.
             const QList<QTreeWidgetItem*> known = sheet->findItems(row.place, Qt::MatchExactly, 0);

@@ -1,5 +1,6 @@
 #include "app/watching/VideoMenu.h"
 
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
 #include "app/watching/LineMenu.h"
@@ -38,7 +39,8 @@ void addLevels(QMenu& menu, Sound& sound)
 void addWatchingItems(QMenu& menu, Watching& watching)
 {
     menu.addSeparator();
-    QAction* full = menu.addAction(QStringLiteral("全屏"), &watching, [&watching] { watching.fullScreen().toggle(); });
+    QAction* full = watching.actions().addItem(menu, KeyAction::ToggleFullScreen, QStringLiteral("全屏"));
+    QObject::connect(full, &QAction::triggered, &watching, [&watching] { watching.fullScreen().toggle(); });
     full->setCheckable(true);
     full->setChecked(watching.fullScreen().isOn());
     addLevels(menu, watching.sound());
@@ -49,7 +51,8 @@ void addWatchingItems(QMenu& menu, Watching& watching)
         watching.openProgrammeList(playing);
     });
     programmes->setEnabled(playing != 0);
-    QAction* info = menu.addAction(QStringLiteral("显示频道信息"), &watching, [&watching] { watching.switcher().showInfo(); });
+    QAction* info = watching.actions().addItem(menu, KeyAction::ShowInfo, QStringLiteral("显示频道信息"));
+    QObject::connect(info, &QAction::triggered, &watching, [&watching] { watching.switcher().showInfo(); });
     info->setEnabled(playing != 0);
 }
 

@@ -1,5 +1,6 @@
 #include "app/watching/Watching.h"
 
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/ChannelKeys.h"
 #include "app/watching/ChannelSwitcher.h"
 #include "app/watching/FullScreen.h"
@@ -17,16 +18,26 @@
 
 namespace app {
 
+namespace {
+
+// A key's step of the sound, and the wheel's (the menu's is larger).
+constexpr int keyVolumeStep = 5;
+
+} // namespace
+
 Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
 {
     fullScreen_ = new FullScreen(window);
     info_ = new OnScreenInfo(window.超文本浏览框2, &window);
     switcher_ = new ChannelSwitcher(window, *info_);
-    keys_ = new ChannelKeys(window, *fullScreen_, *switcher_);
+    ActionRegistry& actions = window.actions();
+    keys_ = new ChannelKeys(window, actions, *fullScreen_, *switcher_);
     sound_ = new Sound(*window.超文本浏览框2, *info_, this);
-    connect(keys_, &ChannelKeys::volumeStepped, sound_, &Sound::change);
-    connect(keys_, &ChannelKeys::muteToggled, sound_, &Sound::toggleMute);
-    connect(keys_, &ChannelKeys::lineStepped, this, [this](int delta) { service().stepLine(delta); });
+    actions.handle(KeyAction::VolumeUp, sound_, [this] { sound_->change(keyVolumeStep); });
+    actions.handle(KeyAction::VolumeDown, sound_, [this] { sound_->change(-keyVolumeStep); });
+    actions.handle(KeyAction::ToggleMute, sound_, [this] { sound_->toggleMute(); });
+    actions.handle(KeyAction::NextLine, this, [this] { service().stepLine(1); });
+    actions.handle(KeyAction::PreviousLine, this, [this] { service().stepLine(-1); });
     connect(&service().playback(), &channels::PlaybackController::changed, this, [this] { showLine(); });
 
     platform::BrowserView* player = window.超文本浏览框2;
@@ -50,6 +61,11 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
 channels::ChannelService& Watching::service() const
 {
     return window_.service();
+}
+
+ActionRegistry& Watching::actions() const
+{
+    return window_.actions();
 }
 
 // Over the video, for a channel with several lines: the line being tried, the line that plays

@@ -13,6 +13,7 @@ class ChannelService;
 
 namespace app {
 
+class ActionRegistry;
 class ChannelKeys;
 class ChannelSwitcher;
 class FullScreen;
@@ -31,6 +32,7 @@ public:
     ChannelKeys& keys() const { return *keys_; }
     Sound& sound() const { return *sound_; }
     channels::ChannelService& service() const;
+    ActionRegistry& actions() const;
 
     // 节目单 of a channel row, over the window.
     void openProgrammeList(int32_t handle);

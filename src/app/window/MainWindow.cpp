@@ -4,6 +4,7 @@
 #include "app/window/MainWindow.h"
 
 #include "app/startup/AppInfo.h"
+#include "app/watching/ActionRegistry.h"
 #include "app/window/Skin.h"
 #include "app/window/TitleBar.h"
 #include "app/watching/Watching.h"
@@ -282,6 +283,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             service_->searchBoxFocusIn(static_cast<QFocusEvent*>(event)->reason());
         else if (event->type() == QEvent::FocusOut)
             service_->searchBoxFocusOut(static_cast<QFocusEvent*>(event)->reason());
+        // The keys of the window that are not the search box's (Ctrl+↓, Backspace) stay with it.
+        else if (event->type() == QEvent::ShortcutOverride
+                 && actions_->leftToSearchBox(static_cast<QKeyEvent*>(event)->keyCombination())) {
+            event->accept();
+            return true;
+        }
         // Escape empties a keyword (the whole list comes back) before it hides the guide tip.
         else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
                  && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

@@ -29,6 +29,7 @@ class PictureLabel;
 
 namespace app {
 
+class ActionRegistry;
 class Watching;
 class WelcomePanel;
 
@@ -78,6 +79,8 @@ public:
     QLabel* sourceBanner() const { return sourceBanner_; }
     // Full screen, the information over the video, the channel keys (Watching.h).
     Watching& watching() const { return *watching_; }
+    // Every key binding, as the window's actions (ActionRegistry.h).
+    ActionRegistry& actions() const { return *actions_; }
 
     // The window's created handler; runs once, when the window is first shown: the channel list
     // in its host, with its hooks.
@@ -130,6 +133,7 @@ private:
     WelcomePanel* welcome_ = nullptr;
     QLabel* sourceBanner_ = nullptr;
     Watching* watching_ = nullptr;
+    ActionRegistry* actions_ = nullptr;
 };
 
 } // namespace app

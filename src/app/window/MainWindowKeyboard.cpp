@@ -1,7 +1,7 @@
 // The window without the mouse: the Tab order, the shortcuts, and the names a screen reader
 // gives the controls a person acts on.
 #include "app/window/MainWindow.h"
-#include "app/watching/KeyMap.h"
+#include "app/watching/ActionRegistry.h"
 #include "app/watching/KeysHelpDialog.h"
 #include "app/window/FocusFrame.h"
 #include "app/window/FocusReturn.h"
@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -33,16 +32,13 @@ void MainWindow::bindKeyboard()
         w->setFocusPolicy(Qt::TabFocus);
     orderTabs();
 
-    // The window's own keys, from the key map. F5 reloads the list as the list button does
-    // (nothing while a load runs: it is disabled).
-    connect(new QShortcut(keyOf(KeyAction::ReloadList), this), &QShortcut::activated, 标题栏按钮_返回,
-            &QAbstractButton::click);
-    connect(new QShortcut(keyOf(KeyAction::FindChannel), this), &QShortcut::activated, this,
-            [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
-    connect(new QShortcut(keyOf(KeyAction::CloseTip), this), &QShortcut::activated, 气球提示框1,
-            &QWidget::hide);
-    connect(new QShortcut(keyOf(KeyAction::KeysHelp), this), &QShortcut::activated, this,
-            [this] { showKeysHelp(this); });
+    // The window's own keys. F5 reloads the list as the list button does (nothing while a load
+    // runs: it is disabled).
+    actions_ = new ActionRegistry(*this);
+    actions_->handle(KeyAction::ReloadList, 标题栏按钮_返回, [this] { 标题栏按钮_返回->click(); });
+    actions_->handle(KeyAction::FindChannel, 编辑框1, [this] { 编辑框1->setFocus(Qt::ShortcutFocusReason); });
+    actions_->handle(KeyAction::CloseTip, 气球提示框1, [this] { 气球提示框1->hide(); });
+    actions_->handle(KeyAction::KeysHelp, this, [this] { showKeysHelp(this, *actions_); });
     new FocusReturn(this);
     showFocusWhereNothingElseDoes();
 
