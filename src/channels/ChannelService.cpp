@@ -457,6 +457,8 @@ void ChannelService::shutdown()
     if (d_->loader.joinable())
         d_->loader.join();
     d_->guideReader.shutdown();
+    if (d_->diypGuide)
+        d_->diypGuide->shutdown();
     d_->guideDownloads.clear();
     d_->guideDownloads.waitForDone();
     d_->logos->shutdown();

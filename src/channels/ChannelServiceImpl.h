@@ -5,6 +5,7 @@
 #include "platform/web/BrowserView.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
+#include "channels/guides/DiypGuide.h"
 #include "channels/guides/PlaylistGuideReader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
@@ -160,6 +161,13 @@ struct ChannelService::Impl {
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
     PlaylistGuideReader guideReader;
+    // The playlist's DIYP guide, when its guides name one: asked a channel and a day at a time,
+    // for the channels the XMLTV guide does not describe (GuideTips.cpp).
+    std::unique_ptr<DiypGuide> diypGuide;
+    void followDiypGuide();
+    bool usesDiyp(const GuideChannel& channel) const;
+    void requestDiypProgrammes(const GuideChannel& channel, bool days, QObject* context,
+                               std::function<void(const ChannelService::Programmes&)> done);
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;

@@ -7,7 +7,10 @@
 #include "channels/Logging.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
+#include "channels/guides/DiypAddress.h"
+#include "channels/store/StorePaths.h"
 #include "channels/watching/DisplayText.h"
+#include "platform/net/SourceReader.h"
 #include "platform/windows/BalloonTip.h"
 
 #include <QCursor>
@@ -25,6 +28,17 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
     if (!app.playlistSource.isEmpty()) {
         // The playlist's guide is here already (or on its way): nothing to download.
         const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
+        if (usesDiyp(wanted)) {
+            // Today's programmes, from memory at once or once the server has answered.
+            const qint64 now = QDateTime::currentSecsSinceEpoch() - wanted.shiftSeconds;
+            diypGuide->request(wanted.name, {diypGuide->dayAt(now)}, q,
+                               [this, ticket, name, wanted, now, at](const std::vector<Programme>& programmes) {
+                                   const QString body = playlistGuideTipBody(
+                                       shiftedProgrammes(onAirAndNextByStart(programmes, now), wanted.shiftSeconds));
+                                   showTip(ticket, guideTipHtml(displayText(name), body), at);
+                               });
+            return;
+        }
         showTip(ticket, guideTipHtml(displayText(name), playlistTipBody(wanted)), at);
         return;
     }
@@ -80,7 +94,35 @@ void ChannelService::Impl::startPlaylistGuide()
         stopPlaylistGuide();
         return;
     }
-    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+    followDiypGuide();
+    if (isDiypAddress(app.guideSource))
+        guideReader.stop();   // the person's guide is the DIYP one: there is no XMLTV guide to read
+    else
+        guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+}
+
+void ChannelService::Impl::followDiypGuide()
+{
+    QString address = playlist ? diypGuideOf(app.guideSource, playlist->guideAddresses) : QString();
+    if (!address.isEmpty())
+        address = resolvedDiypAddress(address, platform::sourceAddress(app.playlistSource));
+    if (diypGuide && diypGuide->address() == address)
+        return;
+    diypGuide.reset();
+    if (address.isEmpty())
+        return;
+    DiypGuideOptions options;
+    options.http = http;
+    options.http.maxBodyBytes = DiypGuideOptions::defaultHttp().maxBodyBytes;
+    if (guideCache)
+        options.cacheRoot = store::guideCacheFolder() + QStringLiteral("/diyp");
+    diypGuide = std::make_unique<DiypGuide>(address, std::move(options));
+}
+
+bool ChannelService::Impl::usesDiyp(const GuideChannel& channel) const
+{
+    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
+    return diypGuide && !(guide && guide->hasChannel(channel.tvgId, channel.name));
 }
 
 void ChannelService::Impl::stopPlaylistGuide()

@@ -49,6 +49,10 @@ class TestDiypAnswer : public QObject {
 private slots:
     void templates_data();
     void templates();
+    void sourceGuides_data();
+    void sourceGuides();
+    void resolved_data();
+    void resolved();
     void requestAddresses_data();
     void requestAddresses();
     void clockTimes_data();
@@ -78,6 +82,50 @@ void TestDiypAnswer::templates()
     QFETCH(QString, address);
     QFETCH(bool, diyp);
     QCOMPARE(isDiypAddress(address), diyp);
+}
+
+void TestDiypAnswer::sourceGuides_data()
+{
+    QTest::addColumn<QString>("person");
+    QTest::addColumn<QStringList>("playlist");
+    QTest::addColumn<QString>("diyp");
+    QTest::addColumn<QStringList>("xmltv");
+    const QString diyp = QStringLiteral("http://epg.example/diyp/?ch={name}&date={date}");
+    const QString other = QStringLiteral("http://epg2.example/{name}/{date}");
+    const QString xml = QStringLiteral("http://epg.example/e.xml.gz");
+    QTest::newRow("header: xmltv and diyp") << QString() << QStringList{xml, diyp, other} << diyp << QStringList{xml};
+    QTest::newRow("header: diyp first") << QString() << QStringList{diyp, xml} << diyp << QStringList{xml};
+    QTest::newRow("header: xmltv only") << QString() << QStringList{xml} << QString() << QStringList{xml};
+    QTest::newRow("person's diyp over the header's") << other << QStringList{diyp, xml} << other << QStringList{xml};
+    QTest::newRow("person's xmltv: no diyp") << xml << QStringList{diyp} << QString() << QStringList{};
+    QTest::newRow("nothing") << QString() << QStringList{} << QString() << QStringList{};
+}
+
+void TestDiypAnswer::sourceGuides()
+{
+    QFETCH(QString, person);
+    QFETCH(QStringList, playlist);
+    QFETCH(QString, diyp);
+    QFETCH(QStringList, xmltv);
+    QCOMPARE(diypGuideOf(person, playlist), diyp);
+    QCOMPARE(xmltvGuideAddresses(playlist), xmltv);
+}
+
+void TestDiypAnswer::resolved_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << "http://epg.example/?ch={name}&date={date}" << "http://epg.example/?ch={name}&date={date}";
+    QTest::newRow("from the root") << "/diyp/?ch={name}&date={date}" << "http://lists.example/diyp/?ch={name}&date={date}";
+    QTest::newRow("beside the playlist") << "epg/{name}/{date}.json" << "http://lists.example/tv/epg/{name}/{date}.json";
+    QTest::newRow("escapes kept") << "/d/?k=a%2Bb&ch={name}" << "http://lists.example/d/?k=a%2Bb&ch={name}";
+}
+
+void TestDiypAnswer::resolved()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, expected);
+    QCOMPARE(resolvedDiypAddress(address, QUrl(QStringLiteral("http://lists.example/tv/list.m3u"))), expected);
 }
 
 void TestDiypAnswer::requestAddresses_data()

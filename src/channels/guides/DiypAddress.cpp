@@ -54,6 +54,35 @@ bool isDiypAddress(const QString& address)
     return address.contains(namePlaceholder) || address.contains(datePlaceholder);
 }
 
+QString diypGuideOf(const QString& personGuide, const QStringList& playlistGuides)
+{
+    if (!personGuide.isEmpty())
+        return isDiypAddress(personGuide) ? personGuide : QString();
+    for (const QString& address : playlistGuides)
+        if (isDiypAddress(address))
+            return address.trimmed();
+    return {};
+}
+
+QString resolvedDiypAddress(const QString& address, const QUrl& playlist)
+{
+    const QString nameMark = QStringLiteral("diyp-placeholder-name");
+    const QString dateMark = QStringLiteral("diyp-placeholder-date");
+    QString marked = address.trimmed();
+    marked.replace(namePlaceholder, nameMark).replace(datePlaceholder, dateMark);
+    QString resolved = playlist.resolved(QUrl(marked)).toString();
+    return resolved.replace(nameMark, namePlaceholder).replace(dateMark, datePlaceholder);
+}
+
+QStringList xmltvGuideAddresses(const QStringList& addresses)
+{
+    QStringList xmltv;
+    for (const QString& address : addresses)
+        if (!isDiypAddress(address))
+            xmltv.append(address);
+    return xmltv;
+}
+
 QString diypRequestAddress(const QString& address, const QString& channelName, QDate day)
 {
     if (!isDiypAddress(address))

@@ -47,7 +47,6 @@ platform::HttpOptions DiypGuideOptions::defaultHttp()
 DiypGuide::DiypGuide(QString address, DiypGuideOptions options, QObject* parent)
     : QObject(parent), address_(std::move(address)), options_(std::move(options)), days_(daysInMemory)
 {
-    pool_.setMaxThreadCount(maxDownloads);
 }
 
 DiypGuide::~DiypGuide()
@@ -58,10 +57,8 @@ DiypGuide::~DiypGuide()
 void DiypGuide::shutdown()
 {
     down_ = true;
-    cancel_ = true;
     waiting_.clear();
-    pool_.clear();
-    pool_.waitForDone();
+    workers_.shutdown();
 }
 
 qint64 DiypGuide::now() const
@@ -150,21 +147,25 @@ void DiypGuide::ask(const QString& channel, QDate day, Waiter waiter)
     const QDate today = dayAt(now());
     const qint64 at = now();
     const bool prune = !std::exchange(pruned_, true);
-    inBackground([this, channel, day, today, at, prune] { return fetch(channel, day, today, at, prune); },
+    inBackground([this, channel, day, today, at, prune](const std::atomic<bool>* cancel) {
+                     return fetch(channel, day, today, at, prune, cancel);
+                 },
                  [this, channel, day](const Read& read) { arrived(channel, day, read); });
 }
 
-void DiypGuide::inBackground(std::function<Read()> work, std::function<void(const Read&)> then)
+void DiypGuide::inBackground(std::function<Read(const std::atomic<bool>* cancel)> work,
+                             std::function<void(const Read&)> then)
 {
-    pool_.start([this, work = std::move(work), then = std::move(then)] {
-        Read read = work();
-        QMetaObject::invokeMethod(this, [then, read = std::move(read)] { then(read); }, Qt::QueuedConnection);
+    workers_.start([work = std::move(work), then = std::move(then)](const platform::WorkerJob& job) {
+        Read read = work(job.cancelFlag());
+        job.post([then, read = std::move(read)] { then(read); });
     });
 }
 
 // On a worker: what is kept on disk when it is recent enough (a past day always is), else the
 // server's answer, kept for the next time; a kept day stands in when the server gives nothing.
-DiypGuide::Read DiypGuide::fetch(const QString& channel, QDate day, QDate today, qint64 at, bool prune) const
+DiypGuide::Read DiypGuide::fetch(const QString& channel, QDate day, QDate today, qint64 at, bool prune,
+                                 const std::atomic<bool>* cancel) const
 {
     std::optional<DiypDayCache> cache;
     if (!options_.cacheRoot.isEmpty())
@@ -187,10 +188,10 @@ DiypGuide::Read DiypGuide::fetch(const QString& channel, QDate day, QDate today,
 
     const QString address = diypRequestAddress(address_, channel, day);
     const platform::HttpResult download =
-        platform::httpGetEx(platform::requestLine(address, address), options_.http, &cancel_);
+        platform::httpGetEx(platform::requestLine(address, address), options_.http, cancel);
     // The server by its host alone: guide addresses often carry a key in their query.
     const QString server = QUrl(address_).host();
-    if (cancel_)
+    if (*cancel)
         return {};
     DiypDay read;
     if (!download.error.isEmpty())

@@ -7,6 +7,7 @@
 
 #include "channels/guides/DiypAnswer.h"
 #include "platform/net/Http.h"
+#include "platform/windows/UiThread.h"
 
 #include <QCache>
 #include <QDate>
@@ -15,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -84,17 +84,18 @@ private:
     qint64 now() const;
     const Day* current(const QString& key, QDate day) const;
     void ask(const QString& channel, QDate day, Waiter waiter);
-    Read fetch(const QString& channel, QDate day, QDate today, qint64 at, bool prune) const;
+    Read fetch(const QString& channel, QDate day, QDate today, qint64 at, bool prune,
+               const std::atomic<bool>* cancel) const;   // on a worker
     void arrived(const QString& channel, QDate day, const Read& read);
     // The one way this guide runs work off its thread and takes the result back onto it.
-    void inBackground(std::function<Read()> work, std::function<void(const Read&)> then);
+    void inBackground(std::function<Read(const std::atomic<bool>* cancel)> work,
+                      std::function<void(const Read&)> then);
 
     QString address_;
     DiypGuideOptions options_;
     QCache<QString, Day> days_;              // by channel and day, each day weighing one
     QHash<QString, QList<Waiter>> waiting_;  // days asked for and not yet here
-    QThreadPool pool_;
-    std::atomic<bool> cancel_{false};
+    platform::Workers workers_{maxDownloads};
     bool down_ = false;
     bool pruned_ = false;
 };
