@@ -115,7 +115,7 @@ void TestDiypGuide::askedOnceThenKept()
         const std::string target = server_->targets("/epg").front();
         QVERIFY2(target.starts_with("/epg?token=t&ch=CCTV-1%20%E7%BB%BC%E5%90%88&date="), target.c_str());
 
-        QCOMPARE(ask(guide, channel, {today_}).programmes.size(), size_t(2));
+        QCOMPARE(ask(guide, channel, {today_, today_}).programmes.size(), size_t(2));   // a day named twice
         QCOMPARE(guide.known(channel, today_)->size(), size_t(2));
         QCOMPARE(server_->requests(), 2);
     }

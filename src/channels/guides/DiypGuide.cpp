@@ -93,10 +93,14 @@ std::optional<std::vector<Programme>> DiypGuide::known(const QString& channel, Q
     return kept ? std::optional(kept->programmes) : std::nullopt;
 }
 
-void DiypGuide::request(const QString& channel, const QList<QDate>& days, QObject* context, Done done)
+void DiypGuide::request(const QString& channel, const QList<QDate>& asked, QObject* context, Done done)
 {
     if (down_ || !context)
         return;
+    QList<QDate> days;   // a day named twice is had once
+    for (const QDate day : asked)
+        if (!days.contains(day))
+            days.append(day);
     struct Gathering {
         std::vector<Programme> programmes;
         qsizetype left = 0;
