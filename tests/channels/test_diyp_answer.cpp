@@ -249,8 +249,9 @@ void TestDiypAnswer::answers_data()
         << QStringList{QStringLiteral("18:00-23:30 b"), QStringLiteral("23:30-00:30+1 晚间新闻")} << ok << 0;
     QTest::newRow("end before an early start refused")
         << answer(R"({"start":"08:00","end":"07:00","title":"a"},{"start":"17:59","end":"01:00","title":"b"},)"
-                  R"({"start":"22:00","end":"12:00","title":"c"})")
-        << QStringList{} << ok << 3;
+                  R"({"start":"22:00","end":"12:00","title":"c"},{"start":"35:00","end":"07:00","title":"d"},)"
+                  R"({"start":"25:00","end":"00:30","title":"e"})")
+        << QStringList{} << ok << 5;
     QTest::newRow("hours past 24 are the next day")
         << answer(R"({"start":"23:00","end":"25:00","title":"a"},{"start":"25:00","end":"26:30","title":"b"},)"
                   R"({"start":"22:00","end":"24:00","title":"c"})")

@@ -76,7 +76,8 @@ std::optional<Entry> entryOf(const QJsonValue& value)
     if (end && *end == *start)
         end.reset();
     if (end && *end < *start) {
-        if (*start < lateStart || *end >= earlyEnd)
+        // "35:00" to "07:00" would end before it starts, also on the next day.
+        if (*start < lateStart || *end >= earlyEnd || *end + secondsPerDay <= *start)
             return std::nullopt;
         *end += secondsPerDay;
     }

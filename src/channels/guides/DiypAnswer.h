@@ -48,9 +48,9 @@ struct DiypDay {
 // The answer for `day`, its clock times in the zone utcOffsetSeconds east of UTC. An entry
 // without an end (or with one that is no clock time, or equal to its start) runs until the next
 // one starts. An end before its start runs past midnight when the start is late (18:00 or
-// later) and the end early (before 12:00); any other such entry is left out. Entries in any
-// order are sorted; of entries starting at one time the first in the answer stays; a programme
-// is cut where the next one starts.
+// later), the end early (before 12:00), and the end a day later still comes after the start;
+// any other such entry is left out. Entries in any order are sorted; of entries starting at one
+// time the first in the answer stays; a programme is cut where the next one starts.
 DiypDay parseDiypAnswer(const QByteArray& bytes, QDate day, qint64 utcOffsetSeconds = beijingOffsetSeconds);
 
 } // namespace channels
