@@ -3,6 +3,7 @@
 // not asked again within the hour; shutdown and a gone asker leave no answer behind.
 #include "support/LoopbackServer.h"
 
+#include "channels/guides/DiypDayCache.h"
 #include "channels/guides/DiypGuide.h"
 
 #include <QDateTime>
@@ -42,6 +43,7 @@ private slots:
     void cleanup();
     void askedOnceThenKept();
     void keptDayStandsIn();
+    void damagedAndOldDaysOnDisk();
     void fourAtOnce();
     void nothingToHave_data();
     void nothingToHave();
@@ -149,6 +151,25 @@ void TestDiypGuide::keptDayStandsIn()
     DiypGuide again(address(), options());
     QCOMPARE(ask(again, QStringLiteral("CCTV1"), {later}).programmes.size(), size_t(2));
     QCOMPARE(server_->requests(), 2);
+}
+
+void TestDiypGuide::damagedAndOldDaysOnDisk()
+{
+    server_->route("/epg", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(dayAnswer(req), "application/json");
+    });
+    server_->start();
+    const DiypDayCache disk(cache_->path(), address());
+    QVERIFY(disk.store(QStringLiteral("CCTV1"), today_, "{\"epg_data\":[{\"start\":"));
+    QVERIFY(disk.store(QStringLiteral("CCTV1"), today_.addDays(-9), dayAnswer(httplib::Request()).c_str()));
+    QVERIFY(disk.store(QStringLiteral("CCTV1"), today_.addDays(-3), "kept"));
+
+    DiypGuide guide(address(), options());
+    QCOMPARE(ask(guide, QStringLiteral("CCTV1"), {today_}).programmes.size(), size_t(2));
+    QCOMPARE(server_->requests(), 1);   // what was kept for today could not be read
+    QVERIFY(disk.load(QStringLiteral("CCTV1"), today_));
+    QVERIFY(!disk.load(QStringLiteral("CCTV1"), today_.addDays(-9)));   // over a week old: gone
+    QVERIFY(disk.load(QStringLiteral("CCTV1"), today_.addDays(-3)));
 }
 
 void TestDiypGuide::fourAtOnce()
