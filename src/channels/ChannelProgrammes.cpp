@@ -11,7 +11,7 @@
 #include "channels/watching/ProgrammeDays.h"
 
 #include <QDateTime>
-#include <QMetaObject>
+#include <QTimer>
 #include <QPointer>
 
 namespace channels {
@@ -51,9 +51,11 @@ QImage ChannelService::channelLogo(int32_t handle) const
 void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done,
                                        ProgrammeSpan span)
 {
+    if (!context || !done)
+        return;
+    // Answered after this call has returned, as a download's answer is.
     const auto answer = [context, done](Programmes programmes) {
-        QMetaObject::invokeMethod(context, [done, programmes = std::move(programmes)] { done(programmes); },
-                                  Qt::QueuedConnection);
+        QTimer::singleShot(0, context, [done, programmes = std::move(programmes)] { done(programmes); });
     };
     grouplist::ItemInfo item;
     if (d_->down || !d_->app.channelList.getItemInfo(handle, item)) {
@@ -83,14 +85,19 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
     const QString base = d_->app.guideServiceBase;
     const QByteArray url = platform::requestLine(base + texts::guidePath + item.number, base,
                                                  platform::AddressCharset::Gbk);
-    d_->guideDownloads.start([d = d_, url, answer, options = d_->http, name = item.name] {
-        const platform::HttpResult download = platform::httpGetEx(url, options, &d->cancel);
-        if (!download.error.isEmpty() && !d->cancel)
+    // The asker may be gone when the answer comes: it is looked for on the UI thread.
+    d_->guidePages.start([target = QPointer<QObject>(context), done, url, options = d_->http,
+                              name = item.name](const platform::WorkerJob& job) {
+        const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
+        if (!download.error.isEmpty() && !job.cancelled())
             qCDebug(lcChannels) << "programmes of" << name << "not downloaded:" << download.error;
         std::vector<ClockProgramme> clock;
         for (const GuideEntry& entry : guideEntries(serviceText(download.truncated ? QByteArray() : download.body)))
             clock.push_back({entry.start, entry.title});
-        answer({programmesOfDay(clock, QDate::currentDate()), false});
+        job.post([target, done, found = Programmes{programmesOfDay(clock, QDate::currentDate()), false}] {
+            if (target)
+                done(found);
+        });
     });
 }
 

@@ -4,39 +4,36 @@
 #include "channels/ChannelServiceImpl.h"
 #include "channels/KeptView.h"
 #include "channels/ServiceTexts.h"
-#include "platform/web/BrowserView.h"
-#include "platform/windows/MessageBox.h"
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 #include <QUrl>
 
 namespace channels {
 
-ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelControls c)
-    : playback(status), q(owner), app(state), controls(std::move(c)), avatar(avatarLogoImage()),
+ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_ptr<ChannelWindow> w)
+    : playback(status), q(owner), app(state), window(std::move(w)), avatar(avatarLogoImage()),
       logos(std::make_unique<PlaylistLogos>(
           state.channelList,
           [this](grouplist::ItemHandle item) {
               const PlaylistChannel* channel = playlistChannels.find(item);
               return channel ? channel->logo : QString();
           },
-          owner))
+          owner)),
+      tips(*window, guidePages, owner)
 {
-    guideDownloads.setMaxThreadCount(maxGuideDownloads);
-    // The label shows outside text (channel names, a server's reasons): never as markup.
-    if (controls.status) {
-        controls.status->setTextFormat(Qt::PlainText);
-        QObject::connect(&status, &StatusLine::changed, controls.status.data(), &QLabel::setText);
-    }
-    if (controls.player)
-        QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
-                         [this](const platform::StreamState& state) { playback.streamChanged(state); });
-    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner,
-                     [this](int, int, qint64 done, qint64 total) { status.guideProgress(texts::guideProgress(done, total)); });
-    QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
+    QObject::connect(&status, &StatusLine::changed, owner, [this](const QString& words) { window->showStatus(words); });
+    window->onStreamState([this](const platform::StreamState& state) { playback.streamChanged(state); });
+    QObject::connect(&listReader, &ChannelListReader::listRead, owner,
+                     [this](const std::shared_ptr<ListRead>& read) { listRead(*read); });
+    QObject::connect(&tips, &GuideTips::tipShown, owner, &ChannelService::guideTipShown);
+    QObject::connect(&tips, &GuideTips::tipDropped, owner, &ChannelService::guideTipDropped);
+    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner, [this](int, int, qint64 done, qint64 total) {
+        status.guideProgress(texts::guideProgress(done, total));
+    });
+    QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] {
+        if (!down)   // a shutdown leaves the status line as it stands
+            status.guideEnded();
+    });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();
         // Announced after this step, so that a receiver may shut the service down.
@@ -47,8 +44,7 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
             playLine(playing->handle, playing->name, line);
     });
     QObject::connect(&playback, &PlaybackController::allLinesFailed, owner, [this] {
-        if (controls.player)
-            controls.player->stopStream();
+        window->stopStream();
     });
     QObject::connect(&playback, &PlaybackController::linesLearnt, owner,
                      [this](int32_t handle, const LineMemory& memory) {
@@ -61,16 +57,14 @@ void ChannelService::Impl::playLine(int32_t handle, const QString& name, size_t 
     // A playlist channel's stream (its row's remark too), played by the bundled player page,
     // which refuses (and says so) anything but an http or https address.
     const PlaylistChannel* entry = playlistChannels.find(handle);
-    if (!controls.player)
-        return;
     if (!entry) {
         grouplist::ItemInfo channel;
         if (app.channelList.getItemInfo(handle, channel))
-            controls.player->playStream(channel.remark, name);
+            window->playStream(channel.remark, name, {});
         return;
     }
     const ChannelLine chosen = entry->line(line < entry->lineCount() ? line : 0);
-    controls.player->playStream(chosen.address, name, chosen.headers);
+    window->playStream(chosen.address, name, chosen.headers);
 }
 
 LineMemory ChannelService::Impl::lineMemoryOf(int32_t handle) const
@@ -104,55 +98,28 @@ store::KnownLines ChannelService::Impl::knownLines(int32_t handle, const LineMem
     return known;
 }
 
-QWidget* ChannelService::Impl::dialogParent() const
+void ChannelService::Impl::setSearchFlag(bool searching)
 {
-    return controls.listHost ? controls.listHost->window() : nullptr;
+    searchFlag = searching;
+    window->setSearchFlag(searching);
 }
 
-void ChannelService::Impl::setLoadControlsEnabled(bool enabled) const
+void ChannelService::Impl::setGroupSentinel(const QString& name)
 {
-    // While a load runs, Qt hands the focus on by itself (from the list host it disables, and to
-    // the first control that takes it when the window is activated); the search box would take
-    // that for the person and drop its keyword. So the box takes the focus only from a click
-    // meanwhile, and the list's focus waits on the window itself until the load ends.
-    if (controls.searchBox)
-        controls.searchBox->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::ClickFocus);
-    if (!enabled && controls.listHost) {
-        QWidget* window = controls.listHost->window();
-        QWidget* focus = window->focusWidget();
-        if (focus && (focus == controls.listHost || controls.listHost->isAncestorOf(focus)))
-            window->setFocus(Qt::OtherFocusReason);
-    }
-    for (QWidget* control : {static_cast<QWidget*>(controls.listButton.data()),
-                             static_cast<QWidget*>(controls.searchButton.data()), controls.listHost.data()}) {
-        if (control)
-            control->setEnabled(enabled);
-    }
+    groupSentinel = name;
+    window->setGroupSentinel(name);
 }
 
-void ChannelService::Impl::setTag(QObject* control, const QString& value)
+std::optional<QString> ChannelService::Impl::typedText() const
 {
-    if (control)
-        control->setProperty("tag", value);
+    std::optional<QString> text = window->searchText();
+    if (text && *text == texts::searchHint)
+        text->clear();
+    return text;
 }
 
-QString ChannelService::Impl::tag(const QObject* control)
-{
-    return control ? control->property("tag").toString() : QString();
-}
-
-bool ChannelService::Impl::bannerShown() const
-{
-    const platform::BrowserView* banner = controls.banner;
-    if (!banner)
-        return true;
-    // Shown once its first page has loaded; whether the window itself is on screen yet does
-    // not matter.
-    return banner->parentWidget() ? banner->isVisibleTo(banner->parentWidget()) : banner->isVisible();
-}
-
-ChannelService::ChannelService(AppState& app, ChannelControls controls, QObject* parent)
-    : QObject(parent), d_(new Impl(this, app, std::move(controls)))
+ChannelService::ChannelService(AppState& app, std::unique_ptr<ChannelWindow> window, QObject* parent)
+    : QObject(parent), d_(new Impl(this, app, std::move(window)))
 {
 }
 
@@ -171,7 +138,7 @@ void ChannelService::startListLoad()
     d_->playlistKeyword.reset();
     d_->stopPlaylistGuide();   // the playlist may change: its guide is read again after the load
     d_->status.loadStarted(texts::loadingList);
-    Impl::setTag(d_->controls.searchButton, texts::no);
+    d_->setSearchFlag(false);
     d_->startLoader();
 }
 
@@ -206,7 +173,7 @@ void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)
 bool ChannelService::rebuildList()
 {
     if (d_->down || d_->loading || !d_->lastEntries || d_->lastEntries->empty()
-        || Impl::tag(d_->controls.searchButton) == texts::yes || d_->playlistKeyword)
+        || d_->searchFlag || d_->playlistKeyword)
         return false;
     d_->startLoader(/*rebuild=*/true);
     return true;
@@ -215,10 +182,9 @@ bool ChannelService::rebuildList()
 bool ChannelService::refreshPinnedGroup(const QString& name)
 {
     Impl& d = *d_;
-    const bool filtered = d.controls.searchBox && !d.controls.searchBox->text().isEmpty()
-        && d.controls.searchBox->text() != texts::searchHint;
-    if (d.down || d.loading || !d.lastEntries || filtered || Impl::tag(d.controls.searchButton) == texts::yes
-        || d.playlistKeyword)
+    const std::optional<QString> typed = d.typedText();
+    const bool filtered = typed && !typed->isEmpty();
+    if (d.down || d.loading || !d.lastEntries || filtered || d.searchFlag || d.playlistKeyword)
         return false;
     grouplist::GroupListBox& list = d.app.channelList;
     grouplist::ItemHandle group = list.findGroupByName(name);
@@ -234,7 +200,7 @@ bool ChannelService::refreshPinnedGroup(const QString& name)
     d.feed.groupCleared(group);
     d.listChanged();
     // The group's own line comes first in rows: its channels follow it.
-    QString sentinel = Impl::tag(d.controls.listHost);
+    QString sentinel = d.groupSentinel;
     for (size_t next = rows.empty() ? 0 : 1; next < rows.size();)
         next = d.applyEntries(rows, next, group, sentinel, Impl::Indexed::No);
     restoreView(list, view);
@@ -244,12 +210,12 @@ bool ChannelService::refreshPinnedGroup(const QString& name)
 
 void ChannelService::startSearch()
 {
-    if (d_->down || d_->loading || !d_->controls.searchBox)
+    const std::optional<QString> typed = d_->typedText();
+    if (d_->down || d_->loading || !typed)
         return;
-    const QString keyword = d_->controls.searchBox->text();
-    if (keyword.isEmpty() || keyword == texts::searchHint) {
-        platform::showMessage(d_->dialogParent(),
-                              {texts::emptyKeywordText, texts::emptyKeywordTitle, platform::MessageButtons::Ok,
+    const QString keyword = *typed;
+    if (keyword.isEmpty()) {
+        d_->window->showMessage({texts::emptyKeywordText, texts::emptyKeywordTitle, platform::MessageButtons::Ok,
                                platform::MessageIcon::None, platform::MessageAnswer::Ok});
         return;
     }
@@ -262,7 +228,7 @@ void ChannelService::startSearch()
     }
     d_->searchKeyword = keyword;
     d_->status.loadStarted(texts::searching(keyword));
-    Impl::setTag(d_->controls.searchButton, texts::yes);
+    d_->setSearchFlag(true);
     d_->startLoader();
 }
 
@@ -274,7 +240,7 @@ void ChannelService::filterAsTyped(const QString& text)
     // After a search the list holds only what it found (perhaps nothing): an emptied box brings
     // back the whole list as the last load read it, without asking anyone again.
     if (keyword.isEmpty() && d_->lastLoadWasSearch && d_->lastEntries) {
-        Impl::setTag(d_->controls.searchButton, texts::no);
+        d_->setSearchFlag(false);
         d_->playlistKeyword.reset();
         d_->restoringWholeList = true;
         d_->startLoader(/*rebuild=*/true);
@@ -286,10 +252,10 @@ void ChannelService::filterAsTyped(const QString& text)
 
 bool ChannelService::clearSearchBox()
 {
-    QLineEdit* box = d_->controls.searchBox;
-    if (!box || box->text().isEmpty() || box->text() == texts::searchHint)
+    const std::optional<QString> typed = d_->typedText();
+    if (!typed || typed->isEmpty())
         return false;
-    box->clear();
+    d_->window->setSearchText(QString());
     return true;
 }
 
@@ -310,7 +276,7 @@ void ChannelService::play(int32_t handle, std::optional<size_t> line)
     grouplist::ItemInfo channel;
     if (!d_->app.channelList.getItemInfo(handle, channel))
         return;
-    d_->closeTip(handle);
+    d_->tips.channelPlayed(handle);
     if (!d_->app.playlistSource.isEmpty()) {
         const PlaylistChannel* entry = d_->playlistChannels.find(handle);
         LineMemory memory = d_->lineMemoryOf(handle);
@@ -323,11 +289,9 @@ void ChannelService::play(int32_t handle, std::optional<size_t> line)
     }
     // The page's path reaches the service as GBK bytes, like every other request of ours; the
     // browser would send the UTF-8 of the text.
-    if (d_->controls.player) {
-        const QString& base = d_->app.serviceBase;
-        const QByteArray line = platform::requestLine(base + channel.remark, base, platform::AddressCharset::Gbk);
-        d_->controls.player->setAddress(QString::fromLatin1(line));
-    }
+    const QString& base = d_->app.serviceBase;
+    const QByteArray address = platform::requestLine(base + channel.remark, base, platform::AddressCharset::Gbk);
+    d_->window->openInPlayer(QString::fromLatin1(address));
     d_->playback.started(handle, channel.name);
     emit channelPlayed(handle);
 }
@@ -375,7 +339,7 @@ void ChannelService::setLineStartTimeout(std::chrono::milliseconds timeout)
 
 void ChannelService::showGuideTip(int32_t handle, int32_t x, int32_t y)
 {
-    if (d_->down || d_->endsDoubleClick(handle) || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
+    if (d_->down || d_->tips.endsDoubleClick(handle) || !d_->app.channelList.getItemInfo(handle, d_->app.currentItem))
         return;
     // From the keyboard (no pointer position) the tip points at the channel's row.
     std::optional<QPoint> at;
@@ -397,10 +361,10 @@ void ChannelService::showGuideFor(const QString& code, const QString& name)
 
 void ChannelService::searchBoxFocusIn(Qt::FocusReason reason)
 {
-    if (reason == Qt::PopupFocusReason || !d_->controls.searchBox)
+    if (reason == Qt::PopupFocusReason || !d_->window->searchText())
         return;
     d_->searchBoxChosenDuringLoad = d_->loading;
-    d_->controls.searchBox->setText(QString());
+    d_->window->setSearchText(QString());
 }
 
 void ChannelService::searchBoxFocusOut(Qt::FocusReason reason)
@@ -408,8 +372,8 @@ void ChannelService::searchBoxFocusOut(Qt::FocusReason reason)
     if (reason == Qt::PopupFocusReason)
         return;
     d_->searchBoxChosenDuringLoad = false;
-    if (d_->controls.searchBox && d_->controls.searchBox->text().isEmpty())
-        d_->controls.searchBox->setText(texts::searchHint);
+    if (const std::optional<QString> text = d_->window->searchText(); text && text->isEmpty())
+        d_->window->setSearchText(texts::searchHint);
 }
 
 StatusLine& ChannelService::statusLine()
@@ -452,15 +416,18 @@ void ChannelService::shutdown()
     if (d_->down)
         return;
     d_->down = true;
-    d_->cancel = true;
-    d_->gate.close();
-    if (d_->loader.joinable())
-        d_->loader.join();
+    // Every worker is told first, so that the waits below overlap.
+    d_->listReader.cancel();
+    d_->guideReader.stop();
+    d_->guidePages.cancelAll();
+    d_->logos->cancel();
+    if (d_->diypGuide)
+        d_->diypGuide->cancel();
+    d_->listReader.shutdown();
     d_->guideReader.shutdown();
+    d_->guidePages.shutdown();
     if (d_->diypGuide)
         d_->diypGuide->shutdown();
-    d_->guideDownloads.clear();
-    d_->guideDownloads.waitForDone();
     d_->logos->shutdown();
 }
 

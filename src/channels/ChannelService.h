@@ -4,7 +4,7 @@
 // list happens on the UI thread.
 
 #include "channels/AppState.h"
-#include "channels/ChannelControls.h"
+#include "channels/ChannelWindow.h"
 #include "channels/PinnedGroups.h"
 #include "channels/store/KnownLines.h"
 #include "channels/xmltv/XmltvSchedule.h"
@@ -31,7 +31,8 @@ class StatusLine;
 class ChannelService : public QObject {
     Q_OBJECT
 public:
-    ChannelService(AppState& app, ChannelControls controls, QObject* parent = nullptr);
+    // window: the window's controls, as the service sees them (controls/ControlsWindow.h).
+    ChannelService(AppState& app, std::unique_ptr<ChannelWindow> window, QObject* parent = nullptr);
     ~ChannelService() override;                 // cancels downloads and joins the workers
 
     void startListLoad();                       // the list button and start-up

@@ -2,7 +2,6 @@
 // The channel service's inner state, shared by the files that implement its parts.
 
 #include "channels/service/ChannelListParser.h"
-#include "platform/web/BrowserView.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/guides/DiypGuide.h"
@@ -10,7 +9,9 @@
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
 #include "channels/ChannelFilter.h"
+#include "channels/ChannelListReader.h"
 #include "channels/ChannelModelFeed.h"
+#include "channels/GuideTips.h"
 #include "channels/model/ChannelModel.h"
 #include "channels/PinnedGroups.h"
 #include "channels/playback/PlaybackController.h"
@@ -21,26 +22,18 @@
 #include "platform/net/Http.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QString>
-#include <QThreadPool>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
-
-class QObject;
 
 namespace channels {
 
 struct ChannelService::Impl {
-    Impl(ChannelService* owner, AppState& state, ChannelControls controls);
+    Impl(ChannelService* owner, AppState& state, std::unique_ptr<ChannelWindow> window);
 
-    // UI thread helpers; each does nothing when its control is gone.
-    QWidget* dialogParent() const;
     // The status line of the channel played last, as the player reports on it.
     StatusLine status;             // what the status label shows, and what may replace it
     PlaybackController playback;   // the channel played last and what its stream does
@@ -51,37 +44,19 @@ struct ChannelService::Impl {
     // The person's memory of a channel's lines by address, as line numbers of this list, and back.
     LineMemory lineMemoryOf(int32_t handle) const;
     store::KnownLines knownLines(int32_t handle, const LineMemory& memory) const;
-    void setLoadControlsEnabled(bool enabled) const;
-    static void setTag(QObject* control, const QString& value);
-    static QString tag(const QObject* control);
-    bool bannerShown() const;
+    // The window's tags, kept here as typed state: written to the window, never read back.
+    void setSearchFlag(bool searching);
+    void setGroupSentinel(const QString& name);
+    // The search box's text without its hint; nothing without a box.
+    std::optional<QString> typedText() const;
 
-    // Channel list loading (ChannelListLoader.cpp).
-    struct ListRequest {
-        QString url, base;                         // the service's list
-        QString playlistSource;                    // else the playlist,
-        std::optional<QString> keyword;            // filtered by this keyword
-        std::shared_ptr<const Playlist> playlist;  // as the last load read it
-        QList<PinnedGroup> pinned;                 // the person's groups (not for a search)
-        bool search = false;                       // a search: its result is not the list
-        // A rebuild: the list to lay out again; nothing is read.
-        std::shared_ptr<const std::vector<ChannelListEntry>> again;
-        // The playlist's last list kept on disk: shown at once while the source is read when
-        // the list on screen is not this source's (showCached), and kept when it cannot be read.
-        std::shared_ptr<const store::ListCache> cache;
-        bool showCached = false;
-        bool listed = false;   // the list on screen is this source's, as last read
-    };
+    // Laying out the lists the reader hands over (ChannelListLayout.cpp).
     struct ListFill;
     void startLoader(bool rebuild = false);
-    void loadChannelList(const ListRequest& request, const platform::HttpOptions& options);
+    void listRead(ListRead& read);
+    void fillSoon(const std::shared_ptr<ListFill>& fill);
     void fillList(const std::shared_ptr<ListFill>& fill);
     QList<PinnedGroup> currentPinnedGroups() const;
-    std::vector<ChannelListEntry> serviceEntries(const QString& url, const QString& base,
-                                                 const platform::HttpOptions& options, ListFill& fill);
-    std::vector<ChannelListEntry> searchPlaylistEntries(const ListRequest& request);
-    void loadPlaylist(const ListRequest& request, const platform::HttpOptions& options);
-    void handOver(const ListRequest& request, const std::shared_ptr<ListFill>& fill);
     // Indexed::No: rows laid out outside a load, which the typed filter's index (built with the
     // load) does not know; it finds them after the next load.
     enum class Indexed { Yes, No };
@@ -95,33 +70,24 @@ struct ChannelService::Impl {
     void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool keepSearchBox = false);
     void returnFocusToList(bool keepSearchBox = false) const;
 
-    // The playlist's XMLTV guide, read after each playlist load (GuideTips.cpp).
+    // The guides (ChannelGuides.cpp): the playlist's, read after each playlist load, and the
+    // tip of a click, which points at `at` (screen coordinates), else at the pointer. A playlist
+    // channel's tip is found by the channel itself when the click names one.
     void startPlaylistGuide();
     void stopPlaylistGuide();
     QString playlistTipBody(const GuideChannel& channel) const;
-
-    // Programme guide (GuideTips.cpp).
-    // The tip points at `at` (screen coordinates), else at the pointer. A playlist channel's
-    // tip is found by the channel itself when the click names one.
     void startGuide(const QString& code, const QString& name, std::optional<QPoint> at = {},
                     const PlaylistChannel* channel = nullptr);
-    void fetchGuide(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
-                    quint64 ticket, std::optional<QPoint> at);
-    void showTip(quint64 ticket, const QString& html, std::optional<QPoint> at);
-    // A channel starts playing: its tip ("双击播放") has done its job, and the answers still on
-    // their way for earlier clicks show none.
-    void closeTip(int32_t played);
-    // The release that ends a double click on the channel just played is no click of its own.
-    bool endsDoubleClick(int32_t handle) const;
 
     ChannelService* q;
     AppState& app;
-    ChannelControls controls;
+    std::unique_ptr<ChannelWindow> window;
+    bool searchFlag = false;   // the list shows a search's result (the search button's tag)
+    QString groupSentinel;     // the last group line laid out, "无" before any (the list host's tag)
     platform::HttpOptions http;
     const QImage avatar;
 
-    platform::UiGate gate;
-    std::atomic<bool> cancel{false};
+    ChannelListReader listReader;
     bool down = false;
 
     bool loading = false;
@@ -130,7 +96,6 @@ struct ChannelService::Impl {
     bool searchBoxChosenDuringLoad = false;   // the person went into the box while a load ran
     bool lastLoadHadGroups = true;
     bool lastLoadWasSearch = false;
-    std::thread loader;
     ChannelService::PinnedGroupsProvider pinnedGroups;
     // The list the last plain load read, without the person's groups: a rebuild lays it out again.
     std::shared_ptr<const std::vector<ChannelListEntry>> lastEntries;
@@ -153,9 +118,6 @@ struct ChannelService::Impl {
 
     // Playlist mode: the playlist of the last load (searches filter it), the keyword of the
     // running search, the logos of the rows on screen.
-    // Lists of 400,000 channels run to about 70 MB; a source larger than this is refused before
-    // it is read, so that a stray file or an endless answer cannot fill the memory.
-    static constexpr qint64 playlistMaxBytes = 128 * 1024 * 1024;
     std::shared_ptr<const Playlist> playlist;
     PlaylistChannels playlistChannels;       // the channel of each item of the list
     std::optional<QString> playlistKeyword;
@@ -169,14 +131,11 @@ struct ChannelService::Impl {
     void requestDiypProgrammes(const GuideChannel& channel, bool days, QObject* context,
                                std::function<void(const ChannelService::Programmes&)> done);
 
-    // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
+    // The service's guide pages, a few at once however fast the clicks come (tips and the
+    // programmes of the information over the video); further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;
-    QThreadPool guideDownloads;
-    quint64 tipsRequested = 0;   // one ticket per click, so that a slow answer to an
-    quint64 lastTipShown = 0;    // earlier click never covers the tip of a later one
-    quint64 tipsClosedAt = 0;    // tickets up to here came before a channel played
-    int32_t lastPlayed = 0;
-    QElapsedTimer sinceLastPlayed;
+    platform::Workers guidePages{maxGuideDownloads};
+    GuideTips tips;
 };
 
 } // namespace channels

@@ -1,155 +1,68 @@
-// The programme guide tip: each click queues a download of the channel's guide on a small pool;
-// the worker builds the tip and shows it on the UI thread.
+#include "channels/GuideTips.h"
 
-#include "channels/ChannelServiceImpl.h"
+#include "channels/Logging.h"
 #include "channels/service/GuideParser.h"
 #include "channels/service/ServiceText.h"
-#include "channels/Logging.h"
-#include "channels/PlaylistGuideTip.h"
-#include "channels/ServiceTexts.h"
-#include "channels/guides/DiypAddress.h"
-#include "channels/store/StorePaths.h"
 #include "channels/watching/DisplayText.h"
-#include "platform/net/SourceReader.h"
-#include "platform/windows/BalloonTip.h"
 
-#include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QMetaObject>
+#include <QTimer>
 
 namespace channels {
 
-void ChannelService::Impl::startGuide(const QString& code, const QString& name, std::optional<QPoint> at,
-                                      const PlaylistChannel* channel)
+GuideTips::GuideTips(ChannelWindow& window, platform::Workers& downloads, QObject* parent)
+    : QObject(parent), window_(window), downloads_(downloads)
 {
-    const quint64 ticket = ++tipsRequested;
-    if (!app.playlistSource.isEmpty()) {
-        // The playlist's guide is here already (or on its way): nothing to download.
-        const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
-        if (usesDiyp(wanted)) {
-            // Today's programmes, from memory at once or once the server has answered.
-            const qint64 now = QDateTime::currentSecsSinceEpoch() - wanted.shiftSeconds;
-            diypGuide->request(wanted.name, {diypGuide->dayAt(now)}, q,
-                               [this, ticket, name, wanted, now, at](const std::vector<Programme>& programmes) {
-                                   const QString body = playlistGuideTipBody(
-                                       shiftedProgrammes(onAirAndNextByStart(programmes, now), wanted.shiftSeconds));
-                                   showTip(ticket, guideTipHtml(displayText(name), body), at);
-                               });
-            return;
-        }
-        showTip(ticket, guideTipHtml(displayText(name), playlistTipBody(wanted)), at);
+}
+
+void GuideTips::show(const QString& html, std::optional<QPoint> at)
+{
+    showTicket(++requested_, html, at);
+}
+
+void GuideTips::fetch(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
+                      std::optional<QPoint> at)
+{
+    const quint64 ticket = ++requested_;
+    downloads_.start([this, url, options, name, ticket, at](const platform::WorkerJob& job) {
+        const platform::HttpResult download = platform::httpGetEx(url, options, job.cancelFlag());
+        if (job.cancelled())
+            qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
+        else if (!download.error.isEmpty())
+            qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
+        else if (download.truncated)
+            qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
+        const QString text = serviceText(download.truncated ? QByteArray() : download.body);
+        const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
+        job.post([this, ticket, html, at] { showTicket(ticket, html, at); });
+    });
+}
+
+void GuideTips::showTicket(quint64 ticket, const QString& html, std::optional<QPoint> at)
+{
+    if (ticket < shown_ || ticket <= closedAt_) {
+        QTimer::singleShot(0, this, [this] { emit tipDropped(); });
         return;
     }
-    if (code.isEmpty()) {
-        showTip(ticket, guideTipHtml(displayText(name), noGuideBody), at);
-        return;
-    }
-    const QByteArray url = platform::requestLine(app.guideServiceBase + texts::guidePath + code, app.guideServiceBase,
-                                                   platform::AddressCharset::Gbk);
-    guideDownloads.start([this, url, name, ticket, at, options = http] { fetchGuide(url, options, name, ticket, at); });
+    shown_ = ticket;
+    window_.showTip(at, html);
+    QTimer::singleShot(0, this, [this, html] { emit tipShown(html); });
 }
 
-void ChannelService::Impl::fetchGuide(const QByteArray& url, const platform::HttpOptions& options,
-                                      const QString& name, quint64 ticket, std::optional<QPoint> at)
+void GuideTips::channelPlayed(int32_t handle)
 {
-    const platform::HttpResult download = platform::httpGetEx(url, options, &cancel);
-    if (cancel)
-        qCDebug(lcChannels) << "guide of" << name << "not read: the service is shutting down";
-    else if (!download.error.isEmpty())
-        qCWarning(lcChannels) << "guide of" << name << "not downloaded:" << download.error;
-    else if (download.truncated)
-        qCWarning(lcChannels) << "guide of" << name << "is larger than" << options.maxBodyBytes << "bytes";
-    const QString text = serviceText(download.truncated ? QByteArray() : download.body);
-    const QString html = guideTipHtml(displayText(name), guideTipBody(text, QDateTime::currentDateTime()));
-    gate.run([&] { showTip(ticket, html, at); });
+    closedAt_ = requested_;
+    lastPlayed_ = handle;
+    sinceLastPlayed_.start();
+    window_.hideTip();
 }
 
-void ChannelService::Impl::showTip(quint64 ticket, const QString& html, std::optional<QPoint> at)
+bool GuideTips::endsDoubleClick(int32_t handle) const
 {
-    if (ticket < lastTipShown || ticket <= tipsClosedAt) {
-        QMetaObject::invokeMethod(q, [service = q] { emit service->guideTipDropped(); }, Qt::QueuedConnection);
-        return;
-    }
-    lastTipShown = ticket;
-    if (controls.tip)
-        controls.tip->showTip(at.value_or(QCursor::pos()), html, -1);
-    // Announced after this step, so that a receiver may shut the service down.
-    QMetaObject::invokeMethod(q, [service = q, html] { emit service->guideTipShown(html); }, Qt::QueuedConnection);
-}
-
-void ChannelService::Impl::closeTip(int32_t played)
-{
-    tipsClosedAt = tipsRequested;
-    lastPlayed = played;
-    sinceLastPlayed.start();
-    if (controls.tip)
-        controls.tip->hide();
-}
-
-void ChannelService::Impl::startPlaylistGuide()
-{
-    if (down || !guideAndPlayerWanted) {
-        stopPlaylistGuide();
-        return;
-    }
-    followDiypGuide();
-    if (isDiypAddress(app.guideSource))
-        guideReader.stop();   // the person's guide is the DIYP one: there is no XMLTV guide to read
-    else
-        guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
-}
-
-void ChannelService::Impl::followDiypGuide()
-{
-    QString address = playlist ? diypGuideOf(app.guideSource, playlist->guideAddresses) : QString();
-    if (!address.isEmpty())
-        address = resolvedDiypAddress(address, platform::sourceAddress(app.playlistSource));
-    if (diypGuide && diypGuide->address() == address)
-        return;
-    diypGuide.reset();
-    if (address.isEmpty())
-        return;
-    DiypGuideOptions options;
-    options.http = http;
-    options.http.maxBodyBytes = DiypGuideOptions::defaultHttp().maxBodyBytes;
-    if (guideCache)
-        options.cacheRoot = store::guideCacheFolder() + QStringLiteral("/diyp");
-    diypGuide = std::make_unique<DiypGuide>(address, std::move(options));
-}
-
-bool ChannelService::Impl::usesDiyp(const GuideChannel& channel) const
-{
-    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
-    return diypGuide && !(guide && guide->hasChannel(channel.tvgId, channel.name));
-}
-
-void ChannelService::Impl::stopPlaylistGuide()
-{
-    guideReader.stop();
-}
-
-QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
-{
-    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
-    // A kept guide answers while the guide is read again.
-    if (guideReader.isReading() && !guide)
-        return guideLoadingBody;
-    if (!guide || !playlist)
-        return noGuideBody;
-    // A shifted channel's guide tells the time of its own zone: what is on now stands at now
-    // less the shift in it, and is shown at its time plus the shift.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return playlistGuideTipBody(
-        shiftedProgrammes(guide->onAirAndNext(channel.tvgId, channel.name, now - channel.shiftSeconds),
-                          channel.shiftSeconds));
-}
-
-bool ChannelService::Impl::endsDoubleClick(int32_t handle) const
-{
-    return handle == lastPlayed && sinceLastPlayed.isValid()
-        && sinceLastPlayed.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return handle == lastPlayed_ && sinceLastPlayed_.isValid()
+        && sinceLastPlayed_.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
 } // namespace channels

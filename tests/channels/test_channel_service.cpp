@@ -107,6 +107,7 @@ private slots:
     void aLaterClicksTipIsNotCoveredByAnEarlierOne();
     void aDoubleClickPlaysAndClosesTheTip();
     void shutdownCancelsAHangingDownload();
+    void programmesReachOnlyAnAskerStillThere();
 
 private:
     demo::DemoService demo_;
@@ -567,6 +568,34 @@ void TestChannelService::shutdownCancelsAHangingDownload()
     rig.service->startListLoad();
     QVERIFY(!rig.service->isLoading());
     QCOMPARE(rig.status->text(), texts::loadingList);
+}
+
+// The information over the video asks for a channel's programmes and may close before the guide
+// page comes: the answer then reaches no one, and an asker still there gets its own.
+void TestChannelService::programmesReachOnlyAnAskerStillThere()
+{
+    Rig rig(odd_.base("small"));
+    QVERIFY(rig.load([&] { rig.service->startListLoad(); }));
+    const int heldBefore = odd_.held();
+    int goneAnswered = 0;
+    auto* gone = new QObject;
+    rig.service->requestProgrammes(rig.app.channelList.findItemByName(QStringLiteral("有代码")), gone,
+                                   [&](const ChannelService::Programmes&) { ++goneAnswered; });
+    QTRY_COMPARE(odd_.held(), heldBefore + 1);
+    delete gone;
+    odd_.release();
+
+    QObject asker;
+    std::optional<ChannelService::Programmes> answer;
+    rig.service->requestProgrammes(rig.app.channelList.findItemByName(QStringLiteral("快")), &asker,
+                                   [&](const ChannelService::Programmes& found) { answer = found; });
+    QTRY_VERIFY(answer);
+    QTRY_COMPARE(odd_.held(), heldBefore);
+    QTest::qWait(300);   // the held answer's download ends and its answer is handed over
+    tvtest::runPendingEvents();
+    QCOMPARE(goneAnswered, 0);
+    QCOMPARE(answer->programmes.size(), size_t(1));
+    QCOMPARE(answer->programmes.front().title, QStringLiteral("快节目"));
 }
 
 TV_WEB_TEST_MAIN(TestChannelService)

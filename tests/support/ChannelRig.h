@@ -6,6 +6,7 @@
 #include "channels/AppState.h"
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
+#include "channels/controls/ControlsWindow.h"
 #include "grouplist/GroupListBox.h"
 #include "platform/windows/BalloonTip.h"
 #include "platform/text/Gbk.h"
@@ -60,7 +61,8 @@ struct ChannelRig {
         app.guideServiceBase = serviceBase;
         app.channelList.create(host, 0, 1, true);
         service = std::make_unique<channels::ChannelService>(
-            app, channels::ChannelControls{status, listButton, searchButton, host, searchBox, player, banner, tip});
+            app, std::make_unique<channels::ControlsWindow>(
+                     channels::ChannelControls{status, listButton, searchButton, host, searchBox, player, banner, tip}));
         platform::HttpOptions quick;
         quick.connectTimeout = std::chrono::milliseconds(2000);
         quick.stallTimeout = setup.stall;

@@ -10,7 +10,7 @@
 #include "app/window/WelcomePanel.h"
 #include "app/window/WindowLayout.h"
 #include "app/window/WindowPlacement.h"
-#include "channels/ChannelControls.h"
+#include "channels/controls/ControlsWindow.h"
 #include "platform/windows/BalloonTip.h"
 #include "platform/windows/ListBox.h"
 #include "platform/web/BrowserView.h"
@@ -68,7 +68,7 @@ MainWindow::MainWindow(channels::AppState& state, QWidget* parent)
     controls.player = 超文本浏览框2;
     controls.banner = 超文本浏览框1;
     controls.tip = 气球提示框1;
-    service_ = std::make_unique<channels::ChannelService>(state_, controls);
+    service_ = std::make_unique<channels::ChannelService>(state_, std::make_unique<channels::ControlsWindow>(controls));
 
     bindEvents();
     bindKeyboard();

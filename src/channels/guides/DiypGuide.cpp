@@ -54,6 +54,13 @@ DiypGuide::~DiypGuide()
     shutdown();
 }
 
+void DiypGuide::cancel()
+{
+    down_ = true;
+    waiting_.clear();
+    workers_.cancelAll();
+}
+
 void DiypGuide::shutdown()
 {
     down_ = true;

@@ -59,6 +59,8 @@ public:
     // the guide shuts down first.
     void request(const QString& channel, const QList<QDate>& days, QObject* context, Done done);
 
+    // Cancels the downloads without waiting (their answers are dropped); shutdown waits.
+    void cancel();
     void shutdown();
 
 signals:

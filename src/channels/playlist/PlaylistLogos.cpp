@@ -77,7 +77,6 @@ QImage logoPicture(const QByteArray& bytes, int side)
 PlaylistLogos::PlaylistLogos(grouplist::GroupListBox& list, LogoOf logoOf, QObject* parent)
     : QObject(parent), list_(list), logoOf_(std::move(logoOf))
 {
-    downloads_.setMaxThreadCount(maxDownloads);
 }
 
 PlaylistLogos::~PlaylistLogos()
@@ -85,12 +84,16 @@ PlaylistLogos::~PlaylistLogos()
     shutdown();
 }
 
-void PlaylistLogos::shutdown()
+void PlaylistLogos::cancel()
 {
     down_ = true;
-    cancel_ = true;
-    downloads_.clear();
-    downloads_.waitForDone();
+    downloads_.cancelAll();
+}
+
+void PlaylistLogos::shutdown()
+{
+    cancel();
+    downloads_.shutdown();
 }
 
 void PlaylistLogos::itemWithLogoAdded()
@@ -170,10 +173,9 @@ void PlaylistLogos::startDownloads()
     while (!wanted_.isEmpty() && downloading_.size() < maxDownloads) {
         const QString address = wanted_.takeFirst();
         downloading_.insert(address);
-        downloads_.start([this, address] {
-            const QImage picture = downloadLogo(address, &cancel_);
-            QMetaObject::invokeMethod(this, [this, address, picture] { downloaded(address, picture); },
-                                      Qt::QueuedConnection);
+        downloads_.start([this, address](const platform::WorkerJob& job) {
+            const QImage picture = downloadLogo(address, job.cancelFlag());
+            job.post([this, address, picture] { downloaded(address, picture); });
         });
     }
 }

@@ -6,6 +6,7 @@
 
 #include "grouplist/GroupListBox.h"
 #include "platform/net/Http.h"
+#include "platform/windows/UiThread.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,8 +16,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QCache>
-#include <QThreadPool>
-#include <atomic>
 #include <functional>
 
 namespace channels {
@@ -38,7 +37,8 @@ public:
 
     void itemWithLogoAdded();    // the list has an item whose logo may be wanted
     void forgetItems();          // before the list is emptied; the logos themselves stay
-    void shutdown();
+    void cancel();               // the downloads running, without waiting; none starts after
+    void shutdown();             // cancels and waits
 
     // The logo fetched from address, or a null image when it has not come (or cannot be had).
     QImage picture(const QString& address) const
@@ -71,8 +71,7 @@ private:
     QCache<QString, QImage> pictures_{keptBytes};   // by address; a null image: not to be had
     QSet<QString> downloading_;
     QStringList wanted_;                    // logos of rows on screen, not asked for yet
-    QThreadPool downloads_;
-    std::atomic<bool> cancel_{false};
+    platform::Workers downloads_{maxDownloads};
     bool lookPending_ = false;
     bool down_ = false;
 };

@@ -264,17 +264,22 @@ WorkerTask Workers::start(std::function<void(const WorkerJob&)> job)
     return WorkerTask(state);
 }
 
+void Workers::cancelAll()
+{
+    for (const std::weak_ptr<WorkerJob::State>& kept : jobs_)
+        if (const auto state = kept.lock())
+            state->cancelled = true;
+    jobs_.clear();
+    pool_.clear();
+}
+
 void Workers::shutdown()
 {
     if (down_)
         return;
     down_ = true;
-    for (const std::weak_ptr<WorkerJob::State>& kept : jobs_)
-        if (const auto state = kept.lock())
-            state->cancelled = true;
-    jobs_.clear();
+    cancelAll();
     gate_.close();
-    pool_.clear();
     pool_.waitForDone();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// How workers hand steps to the UI thread. A worker that waits for the UI thread must never wait
-// for ever: once the application has passed aboutToQuit (its event loop is over and it may be
+// How work runs off the UI thread (Workers, below) and how workers hand steps to the UI thread.
+// A worker that waits for the UI thread (the message box's runOnUiThread) must never wait for ever: once the application has passed aboutToQuit (its event loop is over and it may be
 // joining the workers) or is being destroyed, steps that have not started are given up.
 
 #include <QThreadPool>
@@ -79,10 +79,12 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     // Runs job on one of the pool's threads, after those started before it when all are busy.
-    // Once shut down it starts nothing.
+    // Once shut down it starts nothing. On the UI thread, as are the tasks' cancels.
     WorkerTask start(std::function<void(const WorkerJob&)> job);
-    // Cancels every job started, drops what they posted and waits for them to return; jobs that
-    // have not begun never run. On the UI thread.
+    // Cancels every job started and drops what they posted; jobs that have not begun never run.
+    // Does not wait: owners with several pools cancel them all first, so that their waits overlap.
+    void cancelAll();
+    // Cancels all and waits for the jobs to return; later starts start nothing. On the UI thread.
     void shutdown();
     bool isShutDown() const { return down_; }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The main window's controls that the channel service drives. The window owns them.
+// The main window's controls that the channel service drives, as the window hands them to its
+// adapter (ControlsWindow.h). The window owns them.
 
 #include <QPointer>
 
