@@ -1,9 +1,13 @@
-// Which guide answers for a channel: the playlist's, read after each playlist load by its reader,
-// or the service's guide page, downloaded for each click.
+// Which guide answers for a channel: the playlist's, read after each playlist load by its reader
+// (or its DIYP server, asked a channel's day when a tip needs it), or the service's guide page,
+// downloaded for each click.
 
 #include "channels/ChannelServiceImpl.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
+#include "channels/guides/DiypAddress.h"
+#include "channels/store/StorePaths.h"
+#include "platform/net/SourceReader.h"
 #include "channels/service/GuideParser.h"
 #include "channels/watching/DisplayText.h"
 
@@ -17,6 +21,18 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
     if (!app.playlistSource.isEmpty()) {
         // The playlist's guide is here already (or on its way): nothing to download.
         const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
+        if (usesDiyp(wanted)) {
+            // Today's programmes, from memory at once or once the server has answered.
+            const quint64 ticket = tips.takeTicket();
+            const qint64 now = QDateTime::currentSecsSinceEpoch() - wanted.shiftSeconds;
+            diypGuide->request(wanted.name, {diypGuide->dayAt(now)}, &tips,
+                               [this, ticket, name, wanted, now, at](const std::vector<Programme>& programmes) {
+                                   const QString body = playlistGuideTipBody(
+                                       shiftedProgrammes(onAirAndNextByStart(programmes, now), wanted.shiftSeconds));
+                                   tips.showTicket(ticket, guideTipHtml(displayText(name), body), at);
+                               });
+            return;
+        }
         tips.show(guideTipHtml(displayText(name), playlistTipBody(wanted)), at);
         return;
     }
@@ -35,7 +51,35 @@ void ChannelService::Impl::startPlaylistGuide()
         stopPlaylistGuide();
         return;
     }
-    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+    followDiypGuide();
+    if (isDiypAddress(app.guideSource))
+        guideReader.stop();   // the person's guide is the DIYP one: there is no XMLTV guide to read
+    else
+        guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+}
+
+void ChannelService::Impl::followDiypGuide()
+{
+    QString address = playlist ? diypGuideOf(app.guideSource, playlist->guideAddresses) : QString();
+    if (!address.isEmpty())
+        address = resolvedDiypAddress(address, platform::sourceAddress(app.playlistSource));
+    if (diypGuide && diypGuide->address() == address)
+        return;
+    diypGuide.reset();
+    if (address.isEmpty())
+        return;
+    DiypGuideOptions options;
+    options.http = http;
+    options.http.maxBodyBytes = DiypGuideOptions::defaultHttp().maxBodyBytes;
+    if (guideCache)
+        options.cacheRoot = store::guideCacheFolder() + QStringLiteral("/diyp");
+    diypGuide = std::make_unique<DiypGuide>(address, std::move(options));
+}
+
+bool ChannelService::Impl::usesDiyp(const GuideChannel& channel) const
+{
+    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
+    return diypGuide && !(guide && guide->hasChannel(channel.tvgId, channel.name));
 }
 
 void ChannelService::Impl::stopPlaylistGuide()

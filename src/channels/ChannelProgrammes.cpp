@@ -48,7 +48,8 @@ QImage ChannelService::channelLogo(int32_t handle) const
     return avatarLogoImage();
 }
 
-void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done)
+void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done,
+                                       ProgrammeSpan span)
 {
     if (!context || !done)
         return;
@@ -63,6 +64,10 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
     }
     if (!d_->app.playlistSource.isEmpty()) {
         const PlaylistChannel* channel = d_->playlistChannels.find(handle);
+        if (channel && d_->usesDiyp(guideChannelOf(*channel))) {
+            d_->requestDiypProgrammes(guideChannelOf(*channel), span == ProgrammeSpan::Days, context, std::move(done));
+            return;
+        }
         Programmes found;
         const std::shared_ptr<const XmltvGuide>& guide = d_->guideReader.guide();
         found.stillLoading = d_->guideReader.isReading() && !guide;
@@ -94,6 +99,24 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
                 done(found);
         });
     });
+}
+
+void ChannelService::Impl::requestDiypProgrammes(const GuideChannel& channel, bool days, QObject* context,
+                                                 std::function<void(const Programmes&)> done)
+{
+    // Today for what is on; for the programme list, the days an XMLTV guide keeps.
+    const QDate today = diypGuide->dayAt(QDateTime::currentSecsSinceEpoch() - channel.shiftSeconds);
+    const QList<QDate> wanted = days ? QList<QDate>{today.addDays(-1), today, today.addDays(1), today.addDays(2)}
+                                     : QList<QDate>{today};
+    diypGuide->request(channel.name, wanted, context,
+                       [done = std::move(done), shift = channel.shiftSeconds](std::vector<Programme> programmes) {
+                           for (Programme& programme : programmes) {
+                               programme.start += shift;
+                               if (programme.stop)
+                                   *programme.stop += shift;
+                           }
+                           done({std::move(programmes), false});
+                       });
 }
 
 } // namespace channels

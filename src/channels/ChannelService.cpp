@@ -421,9 +421,13 @@ void ChannelService::shutdown()
     d_->guideReader.stop();
     d_->guidePages.cancelAll();
     d_->logos->cancel();
+    if (d_->diypGuide)
+        d_->diypGuide->cancel();
     d_->listReader.shutdown();
     d_->guideReader.shutdown();
     d_->guidePages.shutdown();
+    if (d_->diypGuide)
+        d_->diypGuide->shutdown();
     d_->logos->shutdown();
 }
 

@@ -111,7 +111,11 @@ public:
         std::vector<Programme> programmes;
         bool stillLoading = false;   // the playlist's guide is being read
     };
-    void requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done);
+    // What the asker needs: the guide's days (the programme list), or what is on now and next
+    // (the information over the video). A guide asked a day at a time is asked only for those.
+    enum class ProgrammeSpan { Days, Now };
+    void requestProgrammes(int32_t handle, QObject* context, std::function<void(const Programmes&)> done,
+                           ProgrammeSpan span = ProgrammeSpan::Days);
 
     bool isLoading() const;
     // The status line's one owner: the window says its notices through it too.

@@ -4,6 +4,7 @@
 #include "channels/service/ChannelListParser.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
+#include "channels/guides/DiypGuide.h"
 #include "channels/guides/PlaylistGuideReader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
@@ -122,6 +123,13 @@ struct ChannelService::Impl {
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
     PlaylistGuideReader guideReader;
+    // The playlist's DIYP guide, when its guides name one: asked a channel and a day at a time,
+    // for the channels the XMLTV guide does not describe (GuideTips.cpp).
+    std::unique_ptr<DiypGuide> diypGuide;
+    void followDiypGuide();
+    bool usesDiyp(const GuideChannel& channel) const;
+    void requestDiypProgrammes(const GuideChannel& channel, bool days, QObject* context,
+                               std::function<void(const ChannelService::Programmes&)> done);
 
     // The service's guide pages, a few at once however fast the clicks come (tips and the
     // programmes of the information over the video); further clicks wait their turn.

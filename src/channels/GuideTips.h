@@ -28,6 +28,9 @@ public:
     // Downloads the service's guide page of the channel `name` and shows what it says.
     void fetch(const QByteArray& url, const platform::HttpOptions& options, const QString& name,
                std::optional<QPoint> at);
+    // For an answer that comes later: a ticket taken at the click, and the tip shown with it.
+    quint64 takeTicket() { return ++requested_; }
+    void showTicket(quint64 ticket, const QString& html, std::optional<QPoint> at);
     // A channel starts playing: its tip ("双击播放") has done its job, and the answers still on
     // their way for earlier clicks show none.
     void channelPlayed(int32_t handle);
@@ -40,8 +43,6 @@ signals:
     void tipDropped();   // an answer came after a later click's tip, or after a play, unshown
 
 private:
-    void showTicket(quint64 ticket, const QString& html, std::optional<QPoint> at);
-
     ChannelWindow& window_;
     platform::Workers& downloads_;
     quint64 requested_ = 0;   // one ticket per click, so that a slow answer to an

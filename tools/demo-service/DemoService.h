@@ -20,6 +20,8 @@
 //                              window sliding with the wall clock over a recorded loop
 //   iptv/live/<id>/<n>.ts      its segments; both answer 404 when the build made no streams
 //   iptv/guide.xml.gz          the XMLTV guide (gzip) from yesterday to two days ahead
+//   iptv/diyp.m3u              the same channels with a DIYP guide server as their only guide:
+//   iptv/diyp/?ch=NAME&date=D  one channel's day as DIYP JSON (Beijing clock times)
 //
 // and the forms of stream real lists hold, listed by iptv/streams.m3u:
 //   iptv/ts/<id>               a channel as one endless MPEG-TS body (video/mp2t, chunked, no

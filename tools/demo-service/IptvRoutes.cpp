@@ -2,6 +2,7 @@
 
 #include "platform/text/GzipCompress.h"
 #include "IptvCatalogue.h"
+#include "IptvDiyp.h"
 #include "IptvGuide.h"
 #include "IptvLogo.h"
 #include "IptvPlaylist.h"
@@ -184,6 +185,17 @@ void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::functi
     });
     server.Get("/iptv/demo.txt", [baseUrl](const httplib::Request&, httplib::Response& res) {
         send(res, iptvTxtPlaylist(base(baseUrl)), "text/plain; charset=utf-8");
+    });
+    server.Get("/iptv/diyp.m3u", [baseUrl](const httplib::Request&, httplib::Response& res) {
+        send(res, iptvDiypPlaylist(base(baseUrl)), "audio/x-mpegurl; charset=utf-8");
+    });
+    server.Get("/iptv/diyp/", [](const httplib::Request& req, httplib::Response& res) {
+        const QDate day = QDate::fromString(QString::fromStdString(req.get_param_value("date")), Qt::ISODate);
+        if (!day.isValid()) {
+            res.status = 400;
+            return;
+        }
+        send(res, iptvDiypAnswer(QString::fromStdString(req.get_param_value("ch")), day), "application/json; charset=utf-8");
     });
     server.Get("/iptv/guide.xml.gz", [baseUrl](const httplib::Request&, httplib::Response& res) {
         send(res, platform::gzipCompress(iptvGuideXml(QDateTime::currentDateTime(), base(baseUrl))), "application/gzip");

@@ -169,7 +169,7 @@ void ChannelSwitcher::showChannel(int32_t handle, bool requestGuide)
             now_->programme = current.onAir ? current.onAir->title : QString();
             emit nowChanged();
         }
-    });
+    }, channels::ChannelService::ProgrammeSpan::Now);
 }
 
 } // namespace app

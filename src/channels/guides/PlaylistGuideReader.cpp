@@ -1,6 +1,7 @@
 #include "channels/guides/PlaylistGuideReader.h"
 
 #include "channels/Logging.h"
+#include "channels/guides/DiypAddress.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/store/GuideCache.h"
 #include "channels/xmltv/XmltvGuideLoader.h"
@@ -61,8 +62,9 @@ void PlaylistGuideReader::read(const Request& request)
     // The person's own --epg may name any file; a guide named by a downloaded playlist is
     // taken from the web only, so that a playlist cannot make us read the person's files.
     Read read{request.personGuide, GuideSources::WebAndFiles, {}, request.http, request.cache};
-    if (read.source.isEmpty() && !request.playlist->guideAddresses.isEmpty()) {
-        const QUrl named(request.playlist->guideAddresses.first());
+    const QStringList xmltv = xmltvGuideAddresses(request.playlist->guideAddresses);   // DIYP ones aside
+    if (read.source.isEmpty() && !xmltv.isEmpty()) {
+        const QUrl named(xmltv.first());
         read.source = platform::sourceAddress(request.playlistSource).resolved(named).toString();
         if (platform::isRemoteSource(request.playlistSource))
             read.sources = GuideSources::WebOnly;
