@@ -4,6 +4,8 @@
 #include "app/watching/FullScreen.h"
 #include "app/watching/KeyMap.h"
 #include "app/window/MainWindow.h"
+#include "channels/ChannelService.h"
+#include "channels/playback/PlaybackController.h"
 #include "platform/web/BrowserView.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@ namespace app {
 namespace {
 
 constexpr int volumeStep = 5;
+constexpr int catchupStepSeconds = 10;
 
 } // namespace
 
@@ -56,6 +59,13 @@ bool ChannelKeys::videoHasFocus() const
 bool ChannelKeys::searchBoxHasFocus() const
 {
     return window_.focusWidget() == window_.编辑框1;
+}
+
+// Space and Shift+arrows are the video's only while a programme plays back.
+bool ChannelKeys::watchingBack() const
+{
+    const auto& playing = window_.service().playback().playing();
+    return playing && playing->catchup;
 }
 
 bool ChannelKeys::placeHolds(KeyPlace place) const
@@ -115,6 +125,12 @@ bool ChannelKeys::doAction(KeyAction action, const QKeyEvent& key, bool act)
         return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(1); });
     case KeyAction::PreviousLine:
         return taken(&ChannelKeys::lineStepped) && does([this] { emit lineStepped(-1); });
+    case KeyAction::PauseCatchup:
+        return watchingBack() && does([this] { emit catchupPauseToggled(); });
+    case KeyAction::CatchupBack:
+        return watchingBack() && does([this] { emit catchupSought(-catchupStepSeconds); });
+    case KeyAction::CatchupForward:
+        return watchingBack() && does([this] { emit catchupSought(catchupStepSeconds); });
     case KeyAction::VolumeUp:
         return taken(&ChannelKeys::volumeStepped) && does([this] { emit volumeStepped(volumeStep); });
     case KeyAction::VolumeDown:

@@ -36,6 +36,9 @@ signals:
     void stopAsked();
     // Another line of the channel playing: the one before (-1) or after (+1).
     void lineStepped(int delta);
+    // While a programme plays back: hold it or let it go on; move it by seconds.
+    void catchupPauseToggled();
+    void catchupSought(int seconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,6 +47,7 @@ private:
     bool inWindow(QObject* object) const;
     bool overVideo(QObject* object) const;
     bool searchBoxHasFocus() const;
+    bool watchingBack() const;
     // Whether the key is the viewer's here and now; with act, does what it does.
     bool takeKey(const QKeyEvent& key, bool act);
     bool placeHolds(KeyPlace place) const;

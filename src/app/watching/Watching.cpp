@@ -8,6 +8,7 @@
 #include "app/watching/ProgrammeListDialog.h"
 #include "app/watching/Sound.h"
 #include "app/watching/VideoMenu.h"
+#include "app/watching/WatchingBack.h"
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
 #include "channels/playback/PlaybackController.h"
@@ -27,6 +28,9 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     connect(keys_, &ChannelKeys::volumeStepped, sound_, &Sound::change);
     connect(keys_, &ChannelKeys::muteToggled, sound_, &Sound::toggleMute);
     connect(keys_, &ChannelKeys::lineStepped, this, [this](int delta) { service().stepLine(delta); });
+    back_ = new WatchingBack(service(), *switcher_, *info_, this);
+    connect(keys_, &ChannelKeys::catchupPauseToggled, back_, &WatchingBack::togglePause);
+    connect(keys_, &ChannelKeys::catchupSought, back_, &WatchingBack::seek);
     connect(&service().playback(), &channels::PlaybackController::changed, this, [this] { showLine(); });
 
     platform::BrowserView* player = window.超文本浏览框2;
