@@ -3,7 +3,8 @@
 the row's menu opens 节目单 of the demo's channel with an archive, the arrow keys choose the
 programme before the one on air, Enter plays it back, and the demo service is asked for exactly
 that programme's times; Space holds the picture and lets it go on; a channel key goes on to the
-next channel live. Screenshots of the list with its 回看 marks and of the programme playing back
+next channel live. On a session bus of its own, the desktop's controls (MPRIS) say Paused while
+it is held, and their Pause and Play hold it and let it go on. Screenshots of the list with its 回看 marks and of the programme playing back
 are kept for a look.
 
 usage: catchup.py BUILD_DIR [SCREENSHOT_DIR]
@@ -48,6 +49,19 @@ def programmes(base, channel):
             found.append(tuple(int(datetime.strptime(p.get(k), "%Y%m%d%H%M%S %z").timestamp())
                                for k in ("start", "stop")))
     return sorted(found)
+
+
+MPRIS = ("--dest", "org.mpris.MediaPlayer2.chengyu_tv", "--object-path", "/org/mpris/MediaPlayer2")
+ON_BUS = bool(os.environ.get("DBUS_SESSION_BUS_ADDRESS"))
+
+
+def mpris(*args):
+    result = subprocess.run(["gdbus", "call", "--session", *MPRIS, *args], capture_output=True, text=True)
+    return result.stdout if result.returncode == 0 else ""
+
+
+def mpris_status():
+    return mpris("--method", "org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", "PlaybackStatus")
 
 
 def utc(seconds):
@@ -121,10 +135,19 @@ try:
     time.sleep(1.0)
     save("3-catchup-held")
     check(not moves(ENV, video, 2.5), "Space holds the picture")
+    if ON_BUS:
+        check(bool(wait_for(lambda: "Paused" in mpris_status(), 5)), "the desktop's controls say Paused")
     xdo("key", "shift+Left")
     time.sleep(0.5)
     xdo("key", "space")
     check(moves(ENV, video, 10), "Space lets it go on")
+    if ON_BUS:
+        check(bool(wait_for(lambda: "Playing" in mpris_status(), 5)), "and they say Playing again")
+        mpris("--method", "org.mpris.MediaPlayer2.Player.Pause")
+        check(bool(wait_for(lambda: "Paused" in mpris_status(), 5)), "their Pause holds it in place")
+        check(not moves(ENV, video, 2.5), "the picture stands")
+        mpris("--method", "org.mpris.MediaPlayer2.Player.Play")
+        check(moves(ENV, video, 10), "their Play lets it go on")
 
     # Channel down: the next channel, live.
     mark = requests.mark()
