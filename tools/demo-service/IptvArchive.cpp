@@ -16,10 +16,13 @@ std::optional<qint64> utcTime(QStringView digits)
     for (QChar c : digits)
         if (c < u'0' || c > u'9')
             return std::nullopt;
-    const QDateTime time = QDateTime::fromString(digits.toString(), QStringLiteral("yyyyMMddHHmmss"));
-    if (!time.isValid())
+    // Date and time apart: read as one, they would be the local clock's, where a summer-time gap
+    // has times that UTC has.
+    const QDate date = QDate::fromString(digits.first(8).toString(), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(digits.sliced(8).toString(), QStringLiteral("HHmmss"));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(time.date(), time.time(), QTimeZone::utc()).toSecsSinceEpoch();
+    return QDateTime(date, time, QTimeZone::utc()).toSecsSinceEpoch();
 }
 
 } // namespace
