@@ -22,18 +22,33 @@ size_t catchupLine(const PlaybackController& playback, int32_t handle, const Lin
     return 0;
 }
 
+struct Archive {
+    CatchupChannel channel;
+    platform::StreamHeaders headers;   // the line's, for the archive's requests too
+};
+
+// The archive of the playlist channel entry (behind handle), or nothing when it keeps none.
+std::optional<Archive> archiveOf(const PlaylistChannel* entry, int32_t handle, const PlaybackController& playback,
+                                 const LineMemory& memory)
+{
+    if (!entry)
+        return std::nullopt;
+    const ChannelLine line = entry->line(catchupLine(playback, handle, memory, entry->lineCount()));
+    Archive archive{{line.address, entry->catchup ? *entry->catchup : CatchupAttributes{}}, line.headers};
+    if (catchupFor(archive.channel.liveAddress, archive.channel.attributes).type == CatchupType::None)
+        return std::nullopt;
+    return archive;
+}
+
 } // namespace
 
 std::optional<CatchupChannel> ChannelService::catchupChannel(int32_t handle) const
 {
-    const PlaylistChannel* entry = d_->playlistChannels.find(handle);
-    if (d_->down || !entry)
+    if (d_->down)
         return std::nullopt;
-    const size_t line = catchupLine(d_->playback, handle, d_->lineMemoryOf(handle), entry->lineCount());
-    CatchupChannel channel{entry->line(line).address, entry->catchup ? *entry->catchup : CatchupAttributes{}};
-    if (catchupFor(channel.liveAddress, channel.attributes).type == CatchupType::None)
-        return std::nullopt;
-    return channel;
+    const std::optional<Archive> archive =
+        archiveOf(d_->playlistChannels.find(handle), handle, d_->playback, d_->lineMemoryOf(handle));
+    return archive ? std::optional(archive->channel) : std::nullopt;
 }
 
 bool ChannelService::playCatchup(int32_t handle, const CatchupProgramme& programme)
@@ -41,9 +56,10 @@ bool ChannelService::playCatchup(int32_t handle, const CatchupProgramme& program
     grouplist::ItemInfo item;
     if (d_->down || !d_->app.channelList.getItemInfo(handle, item))
         return false;
-    const std::optional<CatchupChannel> channel = catchupChannel(handle);
-    const CatchupAddress made = channel
-        ? catchupAddressOf(*channel, programme, QDateTime::currentSecsSinceEpoch())
+    const std::optional<Archive> archive =
+        archiveOf(d_->playlistChannels.find(handle), handle, d_->playback, d_->lineMemoryOf(handle));
+    const CatchupAddress made = archive
+        ? catchupAddressOf(archive->channel, programme, QDateTime::currentSecsSinceEpoch())
         : CatchupAddress{QString(), CatchupRefusal::NoCatchup, {}};
     if (!made.ok()) {
         d_->status.notice(catchupRefused(programme.title, made.refusal));
@@ -53,13 +69,11 @@ bool ChannelService::playCatchup(int32_t handle, const CatchupProgramme& program
     if (!made.unknownPlaceholders.isEmpty())
         qCWarning(lcChannels) << "catch-up source of" << item.name << "has placeholders left as written:"
                               << made.unknownPlaceholders;
-    const PlaylistChannel* entry = d_->playlistChannels.find(handle);
-    const size_t line = catchupLine(d_->playback, handle, d_->lineMemoryOf(handle), entry->lineCount());
     d_->closeTip(handle);
     d_->playback.startedCatchup(handle, item.name, programme);
     if (d_->controls.player)
         d_->controls.player->playStream(made.address, item.name + QStringLiteral("  ") + catchupWords(programme),
-                                        entry->line(line).headers, platform::StreamUse::Archive);
+                                        archive->headers, platform::StreamUse::Archive);
     emit channelPlayed(handle);
     return true;
 }

@@ -2,7 +2,7 @@
 // process: 节目单 of the demo's channel with an archive marks the programmes that have ended
 // within its three days, Enter on one sends the player its playseek address and the words say
 // what plays; Space holds it, Shift+← moves it, 返回直播 and a channel key go back to live, and a
-// programme beyond the archive is refused in words.
+// programme beyond the archive is refused in words. A double click plays back too.
 #include "AppTestSupport.h"
 
 #include "DemoService.h"
@@ -169,8 +169,23 @@ void TestWatchingBack::aProgrammeShownPlaysBackAndGivesWayToLive()
             QVERIFY(action->text() != QStringLiteral("返回直播"));
     }
 
-    // A channel key leaves the programme for the next channel, live.
-    QVERIFY(service.playCatchup(handle, *latest));
+    // A double click plays back as Enter does; a channel key then goes on to the next channel, live.
+    dialog = ProgrammeListDialog::open(service, handle, QStringLiteral("CCTV-1 综合"), &w);
+    QTRY_VERIFY(dialog->model()->rowCount() > 0);
+    QModelIndex again;
+    for (const Row& row : programmeRows(*dialog))
+        if (dialog->catchupAt(row.index) == latest)
+            again = row.index;
+    QVERIFY(again.isValid());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->view()->scrollTo(again);
+    QTRY_VERIFY(!dialog->view()->visualRect(again.siblingAtColumn(1)).isEmpty());
+    const QPoint onRow = dialog->view()->visualRect(again.siblingAtColumn(1)).center();
+    // As the window system sends one: a click, then the second press as a double click.
+    QTest::mouseClick(dialog->view()->viewport(), Qt::LeftButton, {}, onRow);
+    QTest::mouseDClick(dialog->view()->viewport(), Qt::LeftButton, {}, onRow);
+    QTRY_COMPARE(w.超文本浏览框2->address(), expected);
+    QVERIFY(playing && playing->catchup == latest);
     w.watching().switcher().step(1);
     QTRY_VERIFY(playing && !playing->catchup && playing->handle != handle);
 
