@@ -21,6 +21,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -63,6 +65,7 @@ class TestWatchingBack : public QObject {
 private slots:
     void initTestCase();
     void aProgrammeShownPlaysBackAndGivesWayToLive();
+    void theArchiveIsAskedWithTheLinesHeaders();
 
 private:
     demo::DemoService service_;
@@ -195,6 +198,42 @@ void TestWatchingBack::aProgrammeShownPlaysBackAndGivesWayToLive()
     QVERIFY(!service.playCatchup(handle, old));
     QCOMPARE(service.statusLine().text(), QStringLiteral("无法回看：旧节目（节目已超出可以回看的天数）"));
     QCOMPARE(w.超文本浏览框2->address(), before);
+}
+
+// The demo's gated stream answers 403 to a request without its User-Agent and Referer: its
+// archive plays only when the relay asks for it with the line's headers, as for the live stream.
+void TestWatchingBack::theArchiveIsAskedWithTheLinesHeaders()
+{
+    const QString base = QString::fromStdString(service_.baseUrl());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gated.m3u"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n#EXTINF:-1 catchup=\"append\" catchup-source=\"?playseek={utc:YmdHMS}-{utcend:YmdHMS}\""
+               " group-title=\"测试\",需请求头\n#EXTVLCOPT:http-user-agent=ChengyuDemo/1.0\n"
+               "#EXTVLCOPT:http-referrer=http://demo.invalid/\n");
+    file.write((base + QStringLiteral("iptv/gated/zhejiang.m3u8\n")).toUtf8());
+    file.close();
+
+    channels::AppState state;
+    MainWindow w(state);
+    app::startUp(w, state, {base, base, path});
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    channels::ChannelService& service = w.service();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.isLoading(), 30000);
+    const int32_t handle = state.channelList.findItemByName(QStringLiteral("需请求头"));
+    QVERIFY(handle > 0);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const channels::CatchupProgramme programme{now - 2 * 3600, now - 3600, QStringLiteral("浙江新闻联播")};
+    QVERIFY(service.playCatchup(handle, programme));
+    QVERIFY(w.超文本浏览框2->address().contains(QStringLiteral("gated/zhejiang.m3u8?playseek=")));
+    const auto& playing = service.playback().playing();
+    QTRY_VERIFY_WITH_TIMEOUT(playing->phase == platform::StreamPhase::Playing
+                                 || playing->phase == platform::StreamPhase::Failed,
+                             60000);
+    QCOMPARE(service.statusLine().text(), channels::catchupWords(programme));
+    QCOMPARE(playing->phase, platform::StreamPhase::Playing);
+    QVERIFY(playing->catchup == programme);
 }
 
 TV_APP_TEST_MAIN(TestWatchingBack)
