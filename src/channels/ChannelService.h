@@ -6,6 +6,7 @@
 #include "channels/AppState.h"
 #include "channels/ChannelWindow.h"
 #include "channels/PinnedGroups.h"
+#include "channels/playback/CatchupProgramme.h"
 #include "channels/store/KnownLines.h"
 #include "channels/xmltv/XmltvSchedule.h"
 #include "platform/net/Http.h"
@@ -80,6 +81,17 @@ public:
     // Plays a channel starting on one of its lines (a row's line menu); the others follow it
     // when it fails.
     void playChannelLine(int32_t handle, size_t line);
+    // Watching back (回看, CatchupPlay.cpp). What a channel's archive addresses are made from
+    // (the line it plays, or would play first), or nothing for a channel without catch-up.
+    std::optional<CatchupChannel> catchupChannel(int32_t handle) const;
+    // Plays an ended programme of the channel from its archive, through the relay with the
+    // line's headers as a live play. False when it cannot be made, which the status line says.
+    bool playCatchup(int32_t handle, const CatchupProgramme& programme);
+    // Holds the programme played back in place or lets it go on; moves it by seconds. False
+    // while no catch-up plays.
+    bool pauseCatchup(bool paused);
+    bool seekCatchup(int seconds);
+
     // The channel playing, its line and what its stream does.
     const PlaybackController& playback() const;
     // How long a line may take to show a picture before the next is tried.

@@ -40,6 +40,11 @@ public:
 
     // The player page: a stream through the relay, or a page of the service's.
     virtual void playStream(const QString& address, const QString& name, const platform::StreamHeaders& headers) = 0;
+    // A programme from the channel's archive: it ends rather than being made again, and can be
+    // held in place and moved by seconds.
+    virtual void playArchive(const QString& address, const QString& name, const platform::StreamHeaders& headers) = 0;
+    virtual void pauseStream(bool paused) = 0;
+    virtual void seekStream(int seconds) = 0;
     virtual void openInPlayer(const QString& address) = 0;
     virtual void stopStream() = 0;
     virtual void preparePlayer() = 0;   // loads the player page ahead of the first channel

@@ -109,6 +109,7 @@ private slots:
     void startAndStop();
     void playlistNamesLogosAndStreamsThatAnswer();
     void livePlaylistSlidesOverTheLoop();
+    void archiveAnswersAProgrammeShown();
     void liveStreamAdvancesWithTheClock();
     void guideIsGzipXmltvAroundNow();
     void withoutRecordedStreamsOnlyStreamsAreMissing();
@@ -202,6 +203,15 @@ void TestDemoService::badRequests_data()
     QTest::newRow("segment past the loop") << "/iptv/live/cctv1/999.ts" << 404;
     QTest::newRow("segment of an unknown stream") << "/iptv/live/nosuch/0.ts" << 404;
     QTest::newRow("climbing out of the streams") << "/iptv/live/cctv1/../../index.m3u8" << 404;
+    QTest::newRow("archive: no times") << "/iptv/live/cctv1.m3u8?playseek=" << 400;
+    QTest::newRow("archive: not times") << "/iptv/live/cctv1.m3u8?playseek=yesterday-today" << 400;
+    QTest::newRow("archive: an end before the start")
+        << "/iptv/live/cctv1.m3u8?playseek=20240501120000-20240501110000" << 400;
+    QTest::newRow("archive: a day that does not exist")
+        << "/iptv/live/cctv1.m3u8?playseek=20240231120000-20240231130000" << 400;
+    QTest::newRow("archive: not shown yet") << "/iptv/live/cctv1.m3u8?playseek=29990101120000-29990101130000" << 404;
+    QTest::newRow("archive of an unknown stream")
+        << "/iptv/live/nosuch.m3u8?playseek=20240501120000-20240501130000" << 404;
 }
 
 void TestDemoService::badRequests()
@@ -325,6 +335,31 @@ void TestDemoService::playlistNamesLogosAndStreamsThatAnswer()
         QVERIFY(ts.body.size() > 188 && ts.body[0] == 0x47 && ts.body[188] == 0x47);   // MPEG-TS packets
     }
     QCOMPARE(ids.size(), qsizetype(playlist.channels.size()));
+}
+
+void TestDemoService::archiveAnswersAProgrammeShown()
+{
+    const channels::Playlist playlist = channels::parsePlaylist(get(service_.port(), "/iptv/demo.m3u").body);
+    QVERIFY(!playlist.channels.empty());
+    const channels::PlaylistChannel& first = playlist.channels.front();
+    QVERIFY(first.catchup);
+    const channels::CatchupRule rule = channels::catchupFor(first.address, *first.catchup);
+    QCOMPARE(rule.type, channels::CatchupType::Append);
+    QCOMPARE(rule.days, 3);
+    QVERIFY(!playlist.channels.back().catchup);   // the others keep none
+
+    const Answer archive = get(service_.port(), "/iptv/live/" + first.tvgId.toStdString()
+                                                    + ".m3u8?playseek=20240501120000-20240501130000");
+    QCOMPARE(archive.status, 200);
+    QVERIFY(archive.body.contains("#EXT-X-PLAYLIST-TYPE:VOD"));
+    QVERIFY(archive.body.endsWith("#EXT-X-ENDLIST\n"));
+    QByteArray last;
+    for (const QByteArray& line : archive.body.split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            last = line;
+    const Answer segment = get(service_.port(), "/iptv/live/" + last.toStdString());
+    QCOMPARE(segment.status, 200);
+    QVERIFY(segment.body.size() > 188 && segment.body[0] == 0x47);
 }
 
 void TestDemoService::livePlaylistSlidesOverTheLoop()

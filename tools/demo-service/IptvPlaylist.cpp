@@ -1,5 +1,6 @@
 #include "IptvPlaylist.h"
 
+#include "IptvArchive.h"
 #include "IptvCatalogue.h"
 
 namespace demo {
@@ -9,8 +10,12 @@ QByteArray iptvPlaylist(const QString& baseUrl)
     const QString iptv = baseUrl + QStringLiteral("iptv/");
     QString text = QStringLiteral("#EXTM3U url-tvg=\"%1guide.xml.gz\"\n").arg(iptv);
     for (const IptvChannel& c : iptvChannels()) {
-        text += QStringLiteral("#EXTINF:-1 tvg-id=\"%1\" tvg-name=\"%2\" tvg-logo=\"%3logos/%1.png\" group-title=\"%4\",%2\n")
-                    .arg(c.id, c.name, iptv, c.group);
+        // The first channel keeps an archive of three days, asked as Chinese IPTV servers ask it.
+        const QString archive = &c == &iptvChannels().front()
+            ? QStringLiteral(" catchup=\"append\" catchup-days=\"3\" catchup-source=\"%1\"").arg(playseekSource)
+            : QString();
+        text += QStringLiteral("#EXTINF:-1 tvg-id=\"%1\" tvg-name=\"%2\" tvg-logo=\"%3logos/%1.png\" group-title=\"%4\"%5,%2\n")
+                    .arg(c.id, c.name, iptv, c.group, archive);
         text += QStringLiteral("%1live/%2.m3u8\n").arg(iptv, c.id);
     }
     return text.toUtf8();

@@ -1,6 +1,7 @@
 #include "IptvRoutes.h"
 
 #include "platform/text/GzipCompress.h"
+#include "IptvArchive.h"
 #include "IptvCatalogue.h"
 #include "IptvDiyp.h"
 #include "IptvGuide.h"
@@ -124,6 +125,21 @@ void sendEndlessTs(httplib::Response& res, const IptvStreams& streams, const QSt
     });
 }
 
+// A programme of the archive: its recording, once its times make sense and it has been shown.
+void sendArchive(httplib::Response& res, const StreamLoop& loop, const QString& id, const std::string& playseek)
+{
+    const std::optional<Playseek> times = readPlayseek(QString::fromStdString(playseek));
+    if (!times) {
+        res.status = 400;
+        return;
+    }
+    if (times->start >= QDateTime::currentSecsSinceEpoch()) {
+        res.status = 404;
+        return;
+    }
+    send(res, archivePlaylist(loop, id + u'/'), "application/vnd.apple.mpegurl");
+}
+
 void sendDashFile(httplib::Response& res, const IptvStreams& streams, const std::string& name)
 {
     QFile file(QDir(streams.directory).filePath(QStringLiteral("dash/") + QString::fromStdString(name)));
@@ -213,6 +229,10 @@ void iptvRoutes(httplib::Server& server, const IptvStreams& streams, std::functi
         const auto loop = streams.loops.constFind(id);
         if (loop == streams.loops.constEnd()) {
             res.status = 404;
+            return;
+        }
+        if (req.has_param("playseek")) {
+            sendArchive(res, *loop, id, req.get_param_value("playseek"));
             return;
         }
         sendLive(res, livePlaylist(*loop, QDateTime::currentMSecsSinceEpoch(), id + u'/'));

@@ -9,6 +9,9 @@
 #include "app/watching/Sound.h"
 #include "app/desktop/SessionBus.h"
 #include "app/watching/Watching.h"
+#include "app/watching/WatchingBack.h"
+#include "channels/ChannelService.h"
+#include "channels/playback/PlaybackController.h"
 #include "channels/store/StorePaths.h"
 #include "platform/web/BrowserView.h"
 
@@ -38,12 +41,21 @@ void joinDesktopSession(MainWindow& window)
     // the panel is told so (Stopped, as the window's status line says 已停止). Play starts the
     // channel again where it is now.
     // The player is made with its actions, which need it: they reach it through this.
+    // A programme played back is the exception: it is held where it is, and goes on from there.
     auto made = std::make_shared<QPointer<MprisPlayer>>();
-    actions.play = [&switcher, made] {
-        if (*made && (*made)->playbackStatus() != QLatin1String("Playing") && switcher.playingHandle() != 0)
+    WatchingBack& back = window.watching().back();
+    actions.play = [&switcher, &back, made] {
+        if (back.paused())
+            back.togglePause();
+        else if (*made && (*made)->playbackStatus() != QLatin1String("Playing") && switcher.playingHandle() != 0)
             switcher.play(switcher.playingHandle());
     };
-    actions.pause = [player] { player->stopStream(); };
+    actions.pause = [player, &back] {
+        if (!back.active())
+            player->stopStream();
+        else if (!back.paused())
+            back.togglePause();
+    };
     actions.stop = [player] { player->stopStream(); };
     actions.setVolume = [&sound](double volume) { sound.setLevel(qRound(volume * 100)); };
     auto* mpris = new MprisPlayer(bus, actions, &window);
@@ -86,6 +98,15 @@ void joinDesktopSession(MainWindow& window)
             return;
         mpris->setNowPlaying(now->name, now->programme,
                              coverArtUrl(now->logo, channels::store::artCacheFolder()), now->number);
+    });
+    // A programme held lets the screen saver come, and comes back to Playing as it goes on.
+    QObject::connect(&window.service().playback(), &channels::PlaybackController::changed, mpris,
+                     [mpris, inhibitor, &window] {
+        const auto& playing = window.service().playback().playing();
+        if (!playing || !playing->catchup || playing->phase != platform::StreamPhase::Playing)
+            return;
+        mpris->setStatus(playing->paused ? MprisPlayer::Status::Paused : MprisPlayer::Status::Playing);
+        inhibitor->setPlaying(!playing->paused);
     });
     // Only a channel starting holds it: its programme coming later leaves a failed one let go.
     QObject::connect(&switcher, &ChannelSwitcher::started, mpris, [mpris, inhibitor] {

@@ -68,7 +68,15 @@ QVariantMap MprisPlayer::metadata() const
 
 QString MprisPlayer::playbackStatus() const
 {
-    return status_ == Status::Playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+    switch (status_) {
+    case Status::Playing:
+        return QStringLiteral("Playing");
+    case Status::Paused:
+        return QStringLiteral("Paused");
+    case Status::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
 }
 
 void MprisPlayer::setNowPlaying(const QString& channel, const QString& programme, const QString& artUrl, int32_t id)

@@ -31,7 +31,8 @@ public:
     // nothing.
     void setNowPlaying(const QString& channel, const QString& programme, const QString& artUrl, int32_t id);
     // Live television keeps no place to go on from: a pause ends the stream, and says Stopped.
-    enum class Status { Stopped, Playing };
+    // A programme played back (回看) is held in place: Paused.
+    enum class Status { Stopped, Playing, Paused };
     void setStatus(Status status);
     void setVolume(double volume);   // 0 to 1
 

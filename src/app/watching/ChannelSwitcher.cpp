@@ -3,6 +3,7 @@
 #include "app/window/MainWindow.h"
 #include "app/watching/OnScreenInfo.h"
 #include "channels/KeptView.h"
+#include "channels/playback/PlaybackController.h"
 #include "grouplist/GroupListBox.h"
 
 #include <QDateTime>
@@ -46,9 +47,12 @@ void ChannelSwitcher::step(int direction)
 {
     const int32_t from = playingHandle();
     const int32_t next = model().step(from, direction);
-    // With no other channel to go to, the step lands on the one playing (perhaps another row of it).
+    // With no other channel to go to, the step lands on the one playing (perhaps another row of it),
+    // which it leaves as it is, unless a programme of it plays back: the keys go back to live.
     const channels::ChannelModel::Row* row = model().row(next);
-    if (next > 0 && row && !(playing_ && row->key == playing_->key))
+    const auto& playing = window_.service().playback().playing();
+    const bool watchingBack = playing && playing->catchup;
+    if (next > 0 && row && (watchingBack || !(playing_ && row->key == playing_->key)))
         play(next);
 }
 
@@ -151,12 +155,20 @@ void ChannelSwitcher::showChannel(int32_t handle, bool requestGuide)
     card.name = playing_ ? playing_->name : QString();
     card.logo = service.channelLogo(handle);
     card.guideLoading = true;
+    // A programme played back is what is on, not the guide's programme on air now.
+    const auto& playing = service.playback().playing();
+    if (playing && playing->handle == handle && playing->catchup) {
+        card.catchup = channels::catchupWords(*playing->catchup);
+        card.guideLoading = false;
+    }
     info_.showChannel(card);
-    now_ = Now{card.name, {}, card.logo, card.number};
+    now_ = Now{card.name, card.catchup, card.logo, card.number};
     emit nowChanged();
     if (!requestGuide)
         return;
-    const quint64 ticket = ++guideTicket_;
+    const quint64 ticket = ++guideTicket_;   // an answer still coming for an earlier one is dropped
+    if (!card.catchup.isEmpty())
+        return;
     service.requestProgrammes(handle, this, [this, ticket, name = card.name](const channels::ChannelService::Programmes& found) {
         if (ticket != guideTicket_)
             return;   // a later channel asked since

@@ -20,6 +20,9 @@ enum class KeyAction {
     ChannelBefore,     // back to the channel played before
     NextLine,          // the channel's next line (another server of the same channel)
     PreviousLine,
+    PauseCatchup,      // a programme played back (回看): held in place and on again
+    CatchupBack,       // … 10 s back, and forward
+    CatchupForward,
     Digit,             // a channel number typed digit by digit
     CommitNumber,
     CancelNumber,

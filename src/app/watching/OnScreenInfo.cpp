@@ -68,7 +68,7 @@ void OnScreenInfo::showChannel(const Channel& channel)
 void OnScreenInfo::setProgrammes(const QString& name, std::optional<channels::Programme> onAir,
                                  std::optional<channels::Programme> next)
 {
-    if (name != channel_.name)
+    if (name != channel_.name || !channel_.catchup.isEmpty())
         return;
     channel_.onAir = std::move(onAir);
     channel_.next = std::move(next);
@@ -122,6 +122,8 @@ QString OnScreenInfo::programmeLine(const QString& label, const std::optional<ch
 QStringList OnScreenInfo::guideLines(const QString& onAirLabel, const QString& nextLabel) const
 {
     QStringList lines;
+    if (!channel_.catchup.isEmpty())
+        return {channels::displayText(channel_.catchup)};
     if (channel_.guideLoading)
         lines << QStringLiteral("节目预告加载中……");
     else if (!channel_.onAir && !channel_.next)
@@ -261,7 +263,7 @@ void OnScreenInfo::paintChannel(QPainter& painter, const Card& card)
     for (int i = 0; i < card.lines.size(); ++i) {
         const bool title = i == 0;
         painter.setFont(title ? card.big : card.small);
-        painter.setPen(title ? text : i == 1 && channel_.onAir ? accent : dim);
+        painter.setPen(title ? text : i == 1 && (channel_.onAir || !channel_.catchup.isEmpty()) ? accent : dim);
         const int line = title ? card.bigLine : card.smallLine;
         painter.drawText(QRect(card.text.left(), y, card.text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
                          card.lines[i]);

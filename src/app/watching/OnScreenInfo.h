@@ -29,6 +29,8 @@ public:
         QImage logo;
         std::optional<channels::Programme> onAir, next;
         bool guideLoading = false;
+        // "回看：节目名 12:00–13:00" while a programme plays back: it stands for the guide's lines.
+        QString catchup;
     };
 
     // Lies over player (a child of the same window) and follows its place and size.

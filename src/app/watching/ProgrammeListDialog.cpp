@@ -33,6 +33,9 @@ QString dayTitle(const QDate& date, const QDate& today)
     return title;
 }
 
+// The row's place in offered_, on its time cell.
+constexpr int offerRole = Qt::UserRole + 1;
+
 } // namespace
 
 ProgrammeListDialog::ProgrammeListDialog(const QString& channelName, QWidget* parent) : QDialog(parent)
@@ -60,6 +63,13 @@ ProgrammeListDialog::ProgrammeListDialog(const QString& channelName, QWidget* pa
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter belongs to the programme chosen: it plays back, it does not close the list.
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    // Enter, and a double click (days open and close on theirs).
+    connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (const std::optional<channels::CatchupProgramme> programme = catchupAt(index))
+            emit catchupChosen(*programme);
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note_);
     layout->addWidget(view_, 1);
@@ -69,6 +79,7 @@ ProgrammeListDialog::ProgrammeListDialog(const QString& channelName, QWidget* pa
 
 void ProgrammeListDialog::request(channels::ChannelService& service, int32_t handle)
 {
+    setCatchup(service.catchupChannel(handle));
     service.requestProgrammes(handle, this, [this](const channels::ChannelService::Programmes& found) {
         setProgrammes(found.programmes, QDateTime::currentSecsSinceEpoch(), found.stillLoading);
     });
@@ -78,6 +89,7 @@ void ProgrammeListDialog::setProgrammes(const std::vector<channels::Programme>& 
                                         bool stillLoading)
 {
     model_->removeRows(0, model_->rowCount());
+    offered_.clear();
     const channels::ProgrammeDays days = channels::programmeDays(programmes, now);
     if (days.days.empty()) {
         note_->setText(stillLoading ? QStringLiteral("节目预告加载中……") : QStringLiteral("暂无节目预告"));
@@ -86,6 +98,11 @@ void ProgrammeListDialog::setProgrammes(const std::vector<channels::Programme>& 
     }
     note_->hide();
     const QDate today = QDateTime::fromSecsSinceEpoch(now).date();
+    // Where each programme ends needs the one after it, which may stand under the next day.
+    std::vector<channels::Programme> byStart;
+    for (const channels::ProgrammeDay& day : days.days)
+        byStart.insert(byStart.end(), day.programmes.begin(), day.programmes.end());
+    size_t ordinal = 0;
     QModelIndex onAir;
     for (size_t d = 0; d < days.days.size(); ++d) {
         const channels::ProgrammeDay& day = days.days[d];
@@ -110,6 +127,9 @@ void ProgrammeListDialog::setProgrammes(const std::vector<channels::Programme>& 
                 time->setForeground(QColor(128, 128, 128));
                 title->setForeground(QColor(128, 128, 128));
             }
+            if (const std::optional<qint64> end = channels::programmeEnd(byStart, ordinal); end && p.start < now)
+                offer(time, title, {p.start, *end, p.title}, now);
+            ++ordinal;
             dayItem->appendRow({time, title});
             if (isOnAir)
                 onAir = time->index();
@@ -126,12 +146,41 @@ void ProgrammeListDialog::setProgrammes(const std::vector<channels::Programme>& 
     view_->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
+// A programme that has ended and whose archive address can be made plays back from its row.
+void ProgrammeListDialog::offer(QStandardItem* time, QStandardItem* title, const channels::CatchupProgramme& programme,
+                                qint64 now)
+{
+    if (!catchup_ || !channels::catchupAddressOf(*catchup_, programme, now).ok())
+        return;
+    time->setData(qulonglong(offered_.size()), offerRole);
+    offered_.push_back(programme);
+    title->setText(title->text() + catchupMark);
+    title->setToolTip(QStringLiteral("回车或双击：回看这个节目"));
+    for (QStandardItem* cell : {time, title})
+        cell->setForeground(QColor(0, 110, 60));
+}
+
+std::optional<channels::CatchupProgramme> ProgrammeListDialog::catchupAt(const QModelIndex& index) const
+{
+    const QVariant offered = index.siblingAtColumn(0).data(offerRole);
+    if (!index.isValid() || !offered.isValid() || offered.toULongLong() >= offered_.size())
+        return std::nullopt;
+    return offered_[size_t(offered.toULongLong())];
+}
+
 ProgrammeListDialog* ProgrammeListDialog::open(channels::ChannelService& service, int32_t handle, const QString& name,
                                                QWidget* parent)
 {
     auto* dialog = new ProgrammeListDialog(name, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->request(service, handle);
+    // The list has done its job once the programme plays; a refusal leaves it open, and the
+    // status line says why.
+    connect(dialog, &ProgrammeListDialog::catchupChosen, dialog,
+            [dialog, &service, handle](const channels::CatchupProgramme& programme) {
+                if (service.playCatchup(handle, programme))
+                    dialog->accept();
+            });
     dialog->QDialog::open();
     dialog->view()->setFocus();
     return dialog;

@@ -6,6 +6,7 @@
 #include "app/watching/LineMenu.h"
 #include "app/watching/Sound.h"
 #include "app/watching/Watching.h"
+#include "app/watching/WatchingBack.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -45,6 +46,8 @@ void addWatchingItems(QMenu& menu, Watching& watching)
     full->setChecked(watching.fullScreen().isOn());
     addLevels(menu, watching.sound());
     const int32_t playing = watching.switcher().playingHandle();
+    if (playing != 0 && watching.back().active())
+        menu.addAction(QStringLiteral("返回直播"), &watching.back(), &WatchingBack::backToLive);
     if (playing != 0)
         addLineMenu(menu, watching.service(), playing);
     QAction* programmes = menu.addAction(QStringLiteral("节目单"), &watching, [&watching, playing] {

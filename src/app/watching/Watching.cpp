@@ -9,6 +9,7 @@
 #include "app/watching/ProgrammeListDialog.h"
 #include "app/watching/Sound.h"
 #include "app/watching/VideoMenu.h"
+#include "app/watching/WatchingBack.h"
 #include "channels/ChannelService.h"
 #include "channels/ServiceTexts.h"
 #include "channels/playback/PlaybackController.h"
@@ -22,6 +23,7 @@ namespace {
 
 // A key's step of the sound, and the wheel's (the menu's is larger).
 constexpr int keyVolumeStep = 5;
+constexpr int catchupStepSeconds = 10;
 
 } // namespace
 
@@ -38,6 +40,18 @@ Watching::Watching(MainWindow& window) : QObject(&window), window_(window)
     actions.handle(KeyAction::ToggleMute, sound_, [this] { sound_->toggleMute(); });
     actions.handle(KeyAction::NextLine, this, [this] { service().stepLine(1); });
     actions.handle(KeyAction::PreviousLine, this, [this] { service().stepLine(-1); });
+    back_ = new WatchingBack(service(), *switcher_, *info_, this);
+    actions.handle(KeyAction::PauseCatchup, back_, [this] { back_->togglePause(); });
+    actions.handle(KeyAction::CatchupBack, back_, [this] { back_->seek(-catchupStepSeconds); });
+    actions.handle(KeyAction::CatchupForward, back_, [this] { back_->seek(catchupStepSeconds); });
+    // Space and Shift+arrows are the video's only while a programme plays back: otherwise their
+    // actions stay disabled and the keys go where they went before.
+    const auto followBack = [this, &actions] {
+        for (KeyAction action : {KeyAction::PauseCatchup, KeyAction::CatchupBack, KeyAction::CatchupForward})
+            actions.action(action)->setEnabled(back_->active());
+    };
+    connect(&service().playback(), &channels::PlaybackController::changed, this, followBack);
+    followBack();
     connect(&service().playback(), &channels::PlaybackController::changed, this, [this] { showLine(); });
 
     platform::BrowserView* player = window.超文本浏览框2;

@@ -1,6 +1,7 @@
 #pragma once
 // What a viewer uses once a channel plays, put together for the window: full screen, the
-// information over the video, changing channels, the sound, their keys and the video's menu.
+// information over the video, changing channels, the sound, watching back, their keys and the
+// video's menu.
 
 #include <QObject>
 #include <cstdint>
@@ -20,6 +21,7 @@ class FullScreen;
 class MainWindow;
 class OnScreenInfo;
 class Sound;
+class WatchingBack;
 
 class Watching : public QObject {
     Q_OBJECT
@@ -31,6 +33,7 @@ public:
     ChannelSwitcher& switcher() const { return *switcher_; }
     ChannelKeys& keys() const { return *keys_; }
     Sound& sound() const { return *sound_; }
+    WatchingBack& back() const { return *back_; }
     channels::ChannelService& service() const;
     ActionRegistry& actions() const;
 
@@ -47,6 +50,7 @@ private:
     ChannelSwitcher* switcher_;
     ChannelKeys* keys_;
     Sound* sound_;
+    WatchingBack* back_;
     // The channel and line last reported, and the last whose playing was shown over the video:
     // each change of line is shown once.
     std::optional<std::pair<int32_t, size_t>> seenLine_;

@@ -106,6 +106,24 @@ void ControlsWindow::playStream(const QString& address, const QString& name, con
         controls_.player->playStream(address, name, headers);
 }
 
+void ControlsWindow::playArchive(const QString& address, const QString& name, const platform::StreamHeaders& headers)
+{
+    if (controls_.player)
+        controls_.player->playStream(address, name, headers, platform::StreamUse::Archive);
+}
+
+void ControlsWindow::pauseStream(bool paused)
+{
+    if (controls_.player)
+        controls_.player->pauseStream(paused);
+}
+
+void ControlsWindow::seekStream(int seconds)
+{
+    if (controls_.player)
+        controls_.player->seekStream(seconds);
+}
+
 void ControlsWindow::openInPlayer(const QString& address)
 {
     if (controls_.player)

@@ -23,6 +23,9 @@ public:
     void setSearchText(const QString& text) override;
     platform::MessageAnswer showMessage(const platform::MessageRequest& request) override;
     void playStream(const QString& address, const QString& name, const platform::StreamHeaders& headers) override;
+    void playArchive(const QString& address, const QString& name, const platform::StreamHeaders& headers) override;
+    void pauseStream(bool paused) override;
+    void seekStream(int seconds) override;
     void openInPlayer(const QString& address) override;
     void stopStream() override;
     void preparePlayer() override;

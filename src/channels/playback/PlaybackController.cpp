@@ -41,11 +41,53 @@ size_t PlaybackController::started(int32_t handle, const QString& name, size_t l
         failover_.start(lineCount, memory, now());
         remembered_ = failover_.memory();
     }
-    playing_ = Playing{handle, name, StreamPhase::Connecting, failover_.line(), lineCount};
+    playing_ = Playing{handle, name, StreamPhase::Connecting, failover_.line(), lineCount, std::nullopt, false};
     status_.playStarted(texts::playingPrefix + name);
     armDeadline();
     emit changed();
     return playing_->line;
+}
+
+void PlaybackController::startedCatchup(int32_t handle, const QString& name, const CatchupProgramme& programme,
+                                        const QTimeZone& zone)
+{
+    failover_ = LineFailover(rules_);
+    remembered_.reset();
+    zone_ = zone;
+    playing_ = Playing{handle, name, StreamPhase::Connecting, 0, 1, programme, false};
+    status_.playStarted(catchupWords(programme, zone_));
+    armDeadline();
+    emit changed();
+}
+
+bool PlaybackController::setPaused(bool paused)
+{
+    if (!playing_ || !playing_->catchup || playing_->paused == paused)
+        return false;
+    playing_->paused = paused;
+    if (playing_->phase == StreamPhase::Playing || playing_->phase == StreamPhase::Buffering)
+        status_.playChanged(playingWords({}));
+    emit changed();
+    return true;
+}
+
+QString PlaybackController::shownName() const
+{
+    if (!playing_)
+        return {};
+    return playing_->catchup ? QStringLiteral("回看 ") + catchupName(*playing_->catchup, zone_) : playing_->name;
+}
+
+QString PlaybackController::playingWords(const QString& note) const
+{
+    if (!playing_ || !playing_->catchup)
+        return texts::playingWithNote(playing_ ? playing_->name : QString(), note);
+    QString words = catchupWords(*playing_->catchup, zone_);
+    if (!note.isEmpty())
+        words += QStringLiteral("（") + note + QStringLiteral("）");
+    if (playing_->paused)
+        words += QStringLiteral("（已暂停）");
+    return words;
 }
 
 bool PlaybackController::chooseLine(size_t line)
@@ -74,7 +116,7 @@ bool PlaybackController::stepLine(int delta)
 // The line may say "正在播放：" from the double click on, but not once the stream has failed.
 void PlaybackController::streamChanged(const platform::StreamState& state)
 {
-    const QString name = playing_ ? playing_->name : QString();
+    const QString name = shownName();
     if (playing_)
         playing_->phase = state.phase;
     if (failover_.active()) {
@@ -92,7 +134,7 @@ void PlaybackController::streamChanged(const platform::StreamState& state)
     }
     switch (state.phase) {
     case StreamPhase::Playing:
-        status_.playChanged(texts::playingWithNote(name, state.note));
+        status_.playChanged(playingWords(state.note));
         break;
     case StreamPhase::Failed:
     case StreamPhase::Refused:

@@ -6,6 +6,7 @@
 // the player's reports come in as values, so a table of reports in order checks what the person
 // reads.
 
+#include "channels/playback/CatchupProgramme.h"
 #include "channels/playback/LineFailover.h"
 #include "channels/playback/StatusLine.h"
 #include "platform/web/StreamState.h"
@@ -26,6 +27,10 @@ public:
         platform::StreamPhase phase = platform::StreamPhase::Connecting;
         size_t line = 0;        // the line sent to the player (0 is the list's first)
         size_t lineCount = 1;
+        // A programme of the channel played back from its archive, not the channel live; it can
+        // be held (paused) in place.
+        std::optional<CatchupProgramme> catchup;
+        bool paused = false;
     };
 
     explicit PlaybackController(StatusLine& status, QObject* parent = nullptr);
@@ -33,6 +38,13 @@ public:
     // A channel is about to be sent to the player. Returns the line to play first: the one that
     // worked last time, else the list's first that did not fail last time.
     size_t started(int32_t handle, const QString& name, size_t lineCount = 1, const LineMemory& memory = {});
+    // A programme of the channel is about to be played back: one address, no lines to go on to.
+    // Its words take the clock times in zone.
+    void startedCatchup(int32_t handle, const QString& name, const CatchupProgramme& programme,
+                        const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // The programme played back is held or goes on: false, changing nothing, when no catch-up
+    // plays or it is so already.
+    bool setPaused(bool paused);
     // The person chose a line of the channel playing (a menu, or the arrows over the video):
     // false, changing nothing, when it has no such line or plays it already.
     bool chooseLine(size_t line);
@@ -57,9 +69,12 @@ private:
     void act(LineFailover::Verdict verdict);
     void armDeadline();
     void remember();
+    QString playingWords(const QString& note) const;
+    QString shownName() const;
 
     StatusLine& status_;
     std::optional<Playing> playing_;
+    QTimeZone zone_ = QTimeZone::systemTimeZone();   // of a catch-up's clock times
     LineRules rules_;
     LineFailover failover_;
     QTimer deadline_;

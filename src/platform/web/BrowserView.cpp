@@ -138,7 +138,8 @@ void BrowserView::setAddress(const QString& url)
     view_->setUrl(target);
 }
 
-void BrowserView::playStream(const QString& address, const QString& name, const StreamHeaders& headers)
+void BrowserView::playStream(const QString& address, const QString& name, const StreamHeaders& headers,
+                             StreamUse use)
 {
     address_ = address;
     streamName_ = name;
@@ -157,19 +158,32 @@ void BrowserView::playStream(const QString& address, const QString& name, const 
     if (prepared && !playerReady_) {
         // Still loading: it has a head start on a page loaded now, and takes the stream once in.
         qCDebug(lcPlayer) << "session" << session_ << "waits for the prepared page";
-        pendingCall_ = streamPlayerCall(address, name, session_);
+        pendingCall_ = streamPlayerCall(address, name, session_, use);
         return;
     }
     pendingCall_.clear();
     if (inPlace || prepared) {
         qCDebug(lcPlayer) << "session" << session_ << (inPlace ? "plays in the page as it is" : "plays in the prepared page");
         // The page and its players stay: only the stream changes.
-        page_->runJavaScript(streamPlayerCall(address, name, session_));
+        page_->runJavaScript(streamPlayerCall(address, name, session_, use));
         QMetaObject::invokeMethod(this, [this] { emit pageLoaded(true); }, Qt::QueuedConnection);
         return;
     }
     qCDebug(lcPlayer) << "session" << session_ << "loads the player page";
-    view_->setUrl(streamPlayerPage(address, name, session_));
+    view_->setUrl(streamPlayerPage(address, name, session_, use));
+}
+
+void BrowserView::pauseStream(bool paused)
+{
+    if (playerReady_ && session_ != 0)
+        page_->runJavaScript(paused ? QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.pause()")
+                                    : QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.resume()"));
+}
+
+void BrowserView::seekStream(int seconds)
+{
+    if (playerReady_ && session_ != 0)
+        page_->runJavaScript(QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.seekBy(%1)").arg(seconds));
 }
 
 // The stream's requests stop upstream at once, whatever the page still does with them.

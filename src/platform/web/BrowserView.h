@@ -5,6 +5,7 @@
 // no history: nothing can walk back to a page or channel the program has left.
 
 #include "platform/web/StreamHeaders.h"
+#include "platform/web/StreamPlayerPage.h"
 #include "platform/web/StreamState.h"
 
 #include <QWidget>
@@ -42,7 +43,14 @@ public:
     // anything else the page says so and loads nothing. The page cannot read local files nor
     // leave for another page. Once loaded, the page stays and takes the next stream as it is;
     // the previous one's requests stop at once. Returns at once.
-    void playStream(const QString& address, const QString& name, const StreamHeaders& headers = {});
+    void playStream(const QString& address, const QString& name, const StreamHeaders& headers = {},
+                    StreamUse use = StreamUse::Live);
+
+    // An archive playing (StreamUse::Archive) is held in place or goes on, or moves by seconds
+    // (back when negative) within what it holds. Nothing for a live stream, which has no place
+    // to keep. Only numbers reach the page.
+    void pauseStream(bool paused);
+    void seekStream(int seconds);
 
     // Loads the player page out of sight, so that the first stream starts as fast as the next
     // ones do (the page, its scripts and the engine's process for it are ready). Costs a page's

@@ -25,7 +25,7 @@ QString playable(const QString& address)
 
 } // namespace
 
-QUrl streamPlayerPage(const QString& address, const QString& name, int session)
+QUrl streamPlayerPage(const QString& address, const QString& name, int session, StreamUse use)
 {
     StreamRelay* relay = StreamRelay::instance();
     if (!relay)
@@ -34,16 +34,19 @@ QUrl streamPlayerPage(const QString& address, const QString& name, int session)
     if (const QString stream = playable(address); !stream.isEmpty())
         query = "src=" + queryValue(stream) + '&';
     query += "name=" + queryValue(name) + "&session=" + QByteArray::number(session);
+    if (use == StreamUse::Archive)
+        query += "&archive=1";
     QUrl page = relay->pageUrl();
     page.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return page;
 }
 
-QString streamPlayerCall(const QString& address, const QString& name, int session)
+QString streamPlayerCall(const QString& address, const QString& name, int session, StreamUse use)
 {
     const QJsonObject channel{{QStringLiteral("src"), playable(address)},
                               {QStringLiteral("name"), name},
-                              {QStringLiteral("session"), session}};
+                              {QStringLiteral("session"), session},
+                              {QStringLiteral("archive"), use == StreamUse::Archive}};
     // JSON is a script expression that carries the texts as data only.
     return QStringLiteral("window.chengyuPlayer && window.chengyuPlayer.play(%1)")
         .arg(QString::fromUtf8(QJsonDocument(channel).toJson(QJsonDocument::Compact)));

@@ -86,6 +86,7 @@ private slots:
     void aGatedStreamWithoutItsHeadersSaysSo();
     void aDroppedTsConnectionIsMadeAgain();
     void theNextChannelPlaysInThePageAsItIs();
+    void anArchiveIsHeldAndSought();
     void aPreparedPlayerTakesTheFirstStream();
     void unplayableStreamsSayWhy_data();
     void unplayableStreamsSayWhy();
@@ -160,6 +161,50 @@ void TestStreamPlayer::playsALiveHlsStream()
                              PlayTimeoutMs);
     QVERIFY(state.value("source").toString().startsWith(QLatin1String("blob:")));   // through hls.js
     saveScreenshot(view, QStringLiteral("player-playing.png"));
+}
+
+// A programme's archive (the demo's 30 s recording) held in place, moved in, played to its end:
+// none of it is a stall to start again, and a live stream is never held.
+void TestStreamPlayer::anArchiveIsHeldAndSought()
+{
+    BrowserView view;
+    view.resize(640, 360);
+    view.show();
+    const auto time = [&] { return evaluate(view, QStringLiteral("document.getElementById('video').currentTime")).toDouble(); };
+    const auto paused = [&] { return evaluate(view, QStringLiteral("document.getElementById('video').paused")).toBool(); };
+    view.playStream(demoUrl("iptv/live/cctv1.m3u8?playseek=20240501120000-20240501130000"), QStringLiteral("回看"), {},
+                    platform::StreamUse::Archive);
+    QTRY_VERIFY2_WITH_TIMEOUT(time() > 1, qPrintable(QJsonDocument::fromVariant(playerState(view)).toJson()),
+                              PlayTimeoutMs);
+
+    view.pauseStream(true);
+    QTRY_VERIFY(paused());
+    const double held = time();
+    QTest::qWait(1500);
+    QCOMPARE(time(), held);
+    view.seekStream(10);
+    QTRY_VERIFY(std::abs(time() - (held + 10)) < 0.5);
+    QVERIFY(paused());                                   // held, it stays held
+    view.seekStream(-600);
+    QTRY_VERIFY(time() < 0.5);                           // not before the programme's start
+    view.pauseStream(false);
+    QTRY_VERIFY_WITH_TIMEOUT(time() > 1, PlayTimeoutMs);
+
+    // To its end, and standing there longer than a live stall may: over, not started again.
+    view.seekStream(600);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('video').ended")).toBool(),
+                             PlayTimeoutMs);
+    QTest::qWait(11000);
+    QVariantMap state = playerState(view);
+    QCOMPARE(state.value("phase").toString(), QStringLiteral("playing"));
+    QCOMPARE(evaluate(view, QStringLiteral("playerState.restarts")).toInt(), 0);
+
+    // Live: the commands change nothing.
+    view.playStream(demoUrl("iptv/live/hunan.m3u8"), QStringLiteral("湖南卫视"));
+    QTRY_VERIFY_WITH_TIMEOUT(time() > 0 && playerState(view).value("phase").toString() == u"playing", PlayTimeoutMs);
+    view.pauseStream(true);
+    QTest::qWait(500);
+    QVERIFY(!paused());
 }
 
 void TestStreamPlayer::playsEachKind_data()

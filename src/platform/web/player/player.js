@@ -5,6 +5,10 @@
 // program refuses addresses that are not http or https; the page checks again so that it is
 // safe on its own.
 //
+// A stream is live, or the archive of a programme already shown ("archive"): an archive ends
+// where the programme ends, and the program may hold it in place and move in it
+// (window.chengyuPlayer.pause(), resume(), seekBy(seconds)); a live stream has no place to keep.
+//
 // Every request of a stream goes through the program's relay beside this page
 // (relay/<session>?url=…), which adds the channel's headers and streams the answer back as it
 // arrives: web servers seldom allow other origins to read their streams. HLS plays through
@@ -35,7 +39,7 @@
     phase: 'connecting', message: '', reason: '', note: '', restarts: 0, session: 0, kind: '', firstFrameAt: 0,
   });
 
-  let channel = { src: '', name: '', session: 0 };
+  let channel = { src: '', name: '', session: 0, archive: false };
   let engine = null;          // the library playing: { destroy() }
   let generation = 0;         // bumped by every start; late answers of an older one are dropped
   let started = false;        // a frame of this channel has played
@@ -46,6 +50,7 @@
   let lastRecoverAt = 0;
   let lastSwapAt = 0;
   let bodyEnded = false;      // a live body has ended: the stream is asked again once played out
+  let held = false;           // an archive the program paused: it stands still on purpose
 
   function report() {
     if (!channel.session)
@@ -190,6 +195,8 @@
   }
 
   function startPlaying() {
+    if (held)
+      return;
     // Autoplay with sound may be refused; a muted picture is better than none.
     const played = video.play();
     if (played && played.catch) {
@@ -409,7 +416,7 @@
       return fail('不支持的格式：此播放器不能播放 MPEG-TS');
     }
     state.kind = kind;
-    const live = !first.length;
+    const live = !first.length && !channel.archive;
     const programs = new sniff.TsPrograms();
     const player = mpegts.createPlayer({ type: kind, isLive: live, url: channel.src }, {
       enableWorker: false,
@@ -636,6 +643,11 @@
   function watchdog() {
     if (!channel.src || state.phase === 'failed' || state.phase === 'refused' || state.phase === 'retrying')
       return;
+    // A held archive stands still, and one played to its end is over, not stalled.
+    if (held || (channel.archive && video.ended)) {
+      lastProgressAt = Date.now();
+      return;
+    }
     const now = Date.now();
     if (bodyEnded && bufferedAhead() < 0.5)
       return retryLater('直播中断');
@@ -684,8 +696,10 @@
   // The program hands each channel here; the page and its players stay loaded.
   function play(next) {
     teardown();
-    channel = { src: String(next.src || '').trim(), name: String(next.name || ''), session: Number(next.session) || 0 };
+    channel = { src: String(next.src || '').trim(), name: String(next.name || ''), session: Number(next.session) || 0,
+                archive: next.archive === true };
     started = false;
+    held = false;
     attempt = 0;
     state.note = '';
     state.kind = '';
@@ -702,7 +716,8 @@
   // Nothing plays: black, no word (the page waits out of sight for its first stream).
   function stop() {
     teardown();
-    channel = { src: '', name: '', session: 0 };
+    channel = { src: '', name: '', session: 0, archive: false };
+    held = false;
     state.phase = 'idle';
     overlay.hidden = true;
   }
@@ -717,10 +732,43 @@
     video.muted = false;
   }
 
+  // An archive held where it is, and going on from there.
+  function pause() {
+    if (!channel.archive)
+      return;
+    held = true;
+    video.pause();
+  }
+
+  function resume() {
+    if (!channel.archive || !held)
+      return;
+    held = false;
+    lastProgressAt = Date.now();
+    startPlaying();
+  }
+
+  // Seconds forward (back when negative) within what the archive holds; held, it stays held.
+  function seekBy(seconds) {
+    const step = Number(seconds);
+    const ranges = video.seekable;
+    if (!channel.archive || !isFinite(step) || !ranges.length)
+      return;
+    const first = ranges.start(0);
+    const last = Math.max(first, ranges.end(ranges.length - 1) - 0.5);
+    video.currentTime = Math.min(last, Math.max(first, video.currentTime + step));
+    lastProgressAt = Date.now();
+    if (video.paused)
+      startPlaying();   // one played to its end goes on from the new place
+  }
+
   window.chengyuPlayer = {
     play: play,
     stop: stop,
     setVolume: setVolume,
+    pause: pause,
+    resume: resume,
+    seekBy: seekBy,
     reload: function () {
       if (channel.src) {
         attempt = 0;
@@ -734,5 +782,6 @@
   if (params.has('idle'))
     stop();
   else
-    play({ src: params.get('src') || '', name: params.get('name') || '', session: params.get('session') });
+    play({ src: params.get('src') || '', name: params.get('name') || '', session: params.get('session'),
+           archive: params.get('archive') === '1' });
 })();
