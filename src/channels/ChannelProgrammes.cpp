@@ -65,7 +65,7 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
         found.stillLoading = d_->guideLoading && !d_->playlistGuide;
         if (channel && d_->playlistGuide) {
             const GuideChannel wanted = guideChannelOf(*channel);
-            found.programmes = d_->playlistGuide->programmesOf(wanted.tvgId, wanted.name);
+            found.programmes = d_->playlistGuide->programmesOf(wanted);
         }
         answer(std::move(found));
         return;

@@ -156,7 +156,7 @@ QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
     // less the shift in it, and is shown at its time plus the shift.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return playlistGuideTipBody(shiftedProgrammes(
-        playlistGuide->onAirAndNext(channel.tvgId, channel.name, now - channel.shiftSeconds), channel.shiftSeconds));
+        playlistGuide->onAirAndNext(channel, now - channel.shiftSeconds), channel.shiftSeconds));
 }
 
 } // namespace channels

@@ -11,7 +11,9 @@ namespace channels {
 
 namespace {
 
-constexpr quint32 kMagic = 0x54564731;   // "TVG1"
+// "TVG2": display names are kept by their guideNameKey; a guide kept under the plain folded
+// names of "TVG1" would no longer be found by name, so it is read again rather than shown.
+constexpr quint32 kMagic = 0x54564732;
 
 } // namespace
 
