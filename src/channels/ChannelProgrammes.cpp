@@ -62,10 +62,11 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
     if (!d_->app.playlistSource.isEmpty()) {
         const PlaylistChannel* channel = d_->playlistChannels.find(handle);
         Programmes found;
-        found.stillLoading = d_->guideLoading && !d_->playlistGuide;
-        if (channel && d_->playlistGuide) {
+        const std::shared_ptr<const XmltvGuide>& guide = d_->guideReader.guide();
+        found.stillLoading = d_->guideReader.isReading() && !guide;
+        if (channel && guide) {
             const GuideChannel wanted = guideChannelOf(*channel);
-            found.programmes = d_->playlistGuide->programmesOf(wanted);
+            found.programmes = guide->programmesOf(wanted);
         }
         answer(std::move(found));
         return;

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QUrl>
 
 namespace channels {
@@ -33,6 +34,14 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
     if (controls.player)
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
                          [this](const platform::StreamState& state) { playback.streamChanged(state); });
+    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner,
+                     [this](int, int, qint64 done, qint64 total) { status.guideProgress(texts::guideProgress(done, total)); });
+    QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
+    QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
+        status.guideEnded();
+        // Announced after this step, so that a receiver may shut the service down.
+        QTimer::singleShot(0, q, [service = q] { emit service->guideLoadFinished(); });
+    });
     QObject::connect(&playback, &PlaybackController::lineWanted, owner, [this](size_t line) {
         if (const auto& playing = playback.playing())
             playLine(playing->handle, playing->name, line);
@@ -410,7 +419,7 @@ StatusLine& ChannelService::statusLine()
 
 bool ChannelService::isGuideLoading() const
 {
-    return d_->guideLoading && !d_->down;
+    return d_->guideReader.isReading() && !d_->down;
 }
 
 bool ChannelService::isLoading() const
@@ -447,9 +456,7 @@ void ChannelService::shutdown()
     d_->gate.close();
     if (d_->loader.joinable())
         d_->loader.join();
-    d_->guideCancel = true;
-    if (d_->guideLoader.joinable())
-        d_->guideLoader.join();
+    d_->guideReader.shutdown();
     d_->guideDownloads.clear();
     d_->guideDownloads.waitForDone();
     d_->logos->shutdown();

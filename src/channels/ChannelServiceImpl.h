@@ -5,7 +5,7 @@
 #include "platform/web/BrowserView.h"
 #include "channels/playlist/M3uPlaylist.h"
 #include "channels/playlist/PlaylistLogos.h"
-#include "channels/xmltv/XmltvGuideLoader.h"
+#include "channels/guides/PlaylistGuideReader.h"
 #include "channels/playlist/PlaylistChannels.h"
 #include "channels/ChannelService.h"
 #include "channels/ChannelFilter.h"
@@ -94,17 +94,9 @@ struct ChannelService::Impl {
     void finishLoad(bool retry, bool rebuild, const std::optional<QString>& words, bool keepSearchBox = false);
     void returnFocusToList(bool keepSearchBox = false) const;
 
-    // The playlist's XMLTV guide (PlaylistGuideLoader.cpp): read after each playlist load on a
-    // worker of its own that never waits for the UI thread, so that stopping it never waits
-    // for more than the read in hand.
+    // The playlist's XMLTV guide, read after each playlist load (GuideTips.cpp).
     void startPlaylistGuide();
     void stopPlaylistGuide();
-    LoadedGuide readPlaylistGuide(const QString& source, GuideSources sources, const std::vector<GuideChannel>& wanted,
-                                  platform::HttpOptions options, const std::shared_ptr<const store::GuideCache>& cache,
-                                  quint64 generation);
-    void showKeptGuide(quint64 generation, const std::shared_ptr<const XmltvGuide>& guide);
-    void showGuideProgress(quint64 generation, qint64 done, qint64 total);
-    void finishPlaylistGuide(quint64 generation, const LoadedGuide& loaded);
     QString playlistTipBody(const GuideChannel& channel) const;
 
     // Programme guide (GuideTips.cpp).
@@ -145,7 +137,6 @@ struct ChannelService::Impl {
     // whose list (as read, not a search) is on screen.
     std::shared_ptr<const store::ListCache> listCache;
     std::shared_ptr<const store::GuideCache> guideCache;
-    static constexpr qint64 keptGuideFreshSeconds = 6 * 3600;
     QString listedSource;
     std::shared_ptr<ListFill> interimFill;   // a kept list being laid out while its source is read
     // The list as the person types (ChannelFilter.h): its index comes with each load.
@@ -168,12 +159,7 @@ struct ChannelService::Impl {
     PlaylistChannels playlistChannels;       // the channel of each item of the list
     std::optional<QString> playlistKeyword;
     std::unique_ptr<PlaylistLogos> logos;
-    std::thread guideLoader;
-    std::atomic<bool> guideCancel{false};
-    quint64 guideGeneration = 0;             // of the guide load whose news is awaited
-    bool guideLoading = false;
-    std::shared_ptr<const XmltvGuide> playlistGuide;
-    QByteArray guideStartedFor;              // the guide address and channels of the guide load
+    PlaylistGuideReader guideReader;
 
     // A few guide downloads at once, however fast the clicks come; further clicks wait their turn.
     static constexpr int maxGuideDownloads = 4;

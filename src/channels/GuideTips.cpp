@@ -74,6 +74,36 @@ void ChannelService::Impl::closeTip(int32_t played)
         controls.tip->hide();
 }
 
+void ChannelService::Impl::startPlaylistGuide()
+{
+    if (down || !guideAndPlayerWanted) {
+        stopPlaylistGuide();
+        return;
+    }
+    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+}
+
+void ChannelService::Impl::stopPlaylistGuide()
+{
+    guideReader.stop();
+}
+
+QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
+{
+    const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
+    // A kept guide answers while the guide is read again.
+    if (guideReader.isReading() && !guide)
+        return guideLoadingBody;
+    if (!guide || !playlist)
+        return noGuideBody;
+    // A shifted channel's guide tells the time of its own zone: what is on now stands at now
+    // less the shift in it, and is shown at its time plus the shift.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return playlistGuideTipBody(
+        shiftedProgrammes(guide->onAirAndNext(channel, now - channel.shiftSeconds),
+                          channel.shiftSeconds));
+}
+
 bool ChannelService::Impl::endsDoubleClick(int32_t handle) const
 {
     return handle == lastPlayed && sinceLastPlayed.isValid()

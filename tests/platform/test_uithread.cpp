@@ -58,6 +58,9 @@ private slots:
     void postedCallsRunLaterInOrder();
     void closingAGateReleasesItsWorkers();
     void workerMessageIsAnsweredOnTheUiThread();
+    void workersRunJobsAndTheirStepsInOrder();
+    void cancellingAJobDropsItsQueuedSteps();
+    void workersShutdownCancelsAndWaits();
     void realMessageBox_data();
     void realMessageBox();
     void quittingReleasesWaitingWorkers();   // last: the application is quit afterwards
@@ -166,6 +169,67 @@ void TestUiThread::workerMessageIsAnsweredOnTheUiThread()
 
     const MessageAnswerer mine = setMessageAnswerer({});
     QVERIFY(mine);                           // hands back the one it replaces
+}
+
+void TestUiThread::workersRunJobsAndTheirStepsInOrder()
+{
+    Workers workers(1);
+    std::vector<int> order;
+    std::atomic<bool> offUiThread{true};
+    for (int i = 0; i < 3; ++i)
+        workers.start([&, i](const WorkerJob& job) {
+            offUiThread = offUiThread && !onUiThread();
+            job.post([&order, i] { order.push_back(i * 2); });
+            job.post([&order, i] { order.push_back(i * 2 + 1); });
+        });
+    QTRY_COMPARE(order.size(), size_t(6));
+    QCOMPARE(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    QVERIFY(offUiThread);
+}
+
+void TestUiThread::cancellingAJobDropsItsQueuedSteps()
+{
+    Workers workers(2);
+    std::atomic<bool> posted{false};
+    bool dropped = true, other = false;
+    WorkerTask task = workers.start([&](const WorkerJob& job) {
+        job.post([&] { dropped = false; });
+        posted = true;
+    });
+    workers.start([&](const WorkerJob& job) { job.post([&] { other = true; }); });
+    while (!posted)   // without taking events: the step stays queued
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    task.cancel();
+    QTRY_VERIFY(other);
+    QCoreApplication::processEvents();
+    QVERIFY(dropped);
+}
+
+void TestUiThread::workersShutdownCancelsAndWaits()
+{
+    auto workers = std::make_unique<Workers>(1);
+    std::atomic<bool> running{false}, sawCancel{false}, queuedRan{false};
+    bool stepRan = false;
+    workers->start([&](const WorkerJob& job) {
+        running = true;
+        while (!job.cancelled())   // a blocking call that watches the flag, as a download does
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sawCancel = true;
+        job.post([&] { stepRan = true; });
+    });
+    workers->start([&](const WorkerJob&) { queuedRan = true; });   // behind the first: never begins
+    QTRY_VERIFY(running);
+    QElapsedTimer clock;
+    clock.start();
+    workers->shutdown();
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(sawCancel);
+    QVERIFY(!queuedRan);
+    QVERIFY(workers->start([&](const WorkerJob&) { queuedRan = true; }).isEmpty());
+    workers.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(!stepRan);
+    QVERIFY(!queuedRan);
 }
 
 void TestUiThread::realMessageBox_data()

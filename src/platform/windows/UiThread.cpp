@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -199,6 +200,82 @@ bool UiGate::isClosed() const
     Hub& h = hub();
     std::lock_guard lock(h.mutex);
     return shut(h, *state_);
+}
+
+struct WorkerJob::State {
+    std::atomic<bool> cancelled{false};
+    UiGate* gate = nullptr;   // the Workers' own: it waits for the job before it goes
+};
+
+WorkerJob::WorkerJob(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+bool WorkerJob::cancelled() const
+{
+    return state_->cancelled.load();
+}
+
+const std::atomic<bool>* WorkerJob::cancelFlag() const
+{
+    return &state_->cancelled;
+}
+
+void WorkerJob::post(std::function<void()> step) const
+{
+    if (!step || cancelled())
+        return;
+    // Cancelling happens on the UI thread, where the step runs: a step that finds its job
+    // cancelled was overtaken by the cancel, however late the worker posted it.
+    state_->gate->post([state = state_, step = std::move(step)] {
+        if (!state->cancelled)
+            step();
+    });
+}
+
+WorkerTask::WorkerTask(std::shared_ptr<WorkerJob::State> state) : state_(std::move(state)) {}
+
+void WorkerTask::cancel()
+{
+    if (state_)
+        state_->cancelled = true;
+}
+
+Workers::Workers(int maxThreads)
+{
+    pool_.setMaxThreadCount(std::max(1, maxThreads));
+}
+
+Workers::~Workers()
+{
+    shutdown();
+}
+
+WorkerTask Workers::start(std::function<void(const WorkerJob&)> job)
+{
+    if (down_ || !job)
+        return {};
+    auto state = std::make_shared<WorkerJob::State>();
+    state->gate = &gate_;
+    std::erase_if(jobs_, [](const std::weak_ptr<WorkerJob::State>& kept) { return kept.expired(); });
+    jobs_.push_back(state);
+    pool_.start([state, job = std::move(job)] {
+        if (!state->cancelled)
+            job(WorkerJob(state));
+    });
+    return WorkerTask(state);
+}
+
+void Workers::shutdown()
+{
+    if (down_)
+        return;
+    down_ = true;
+    for (const std::weak_ptr<WorkerJob::State>& kept : jobs_)
+        if (const auto state = kept.lock())
+            state->cancelled = true;
+    jobs_.clear();
+    gate_.close();
+    pool_.clear();
+    pool_.waitForDone();
 }
 
 bool runOnUiThread(const std::function<void()>& fn)
