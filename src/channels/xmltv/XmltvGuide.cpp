@@ -18,8 +18,17 @@ const XmltvGuide::Range* XmltvGuide::rangeNamed(const QString& name) const
     return byName == byName_.cend() ? nullptr : &channels_[size_t(*byName)];
 }
 
+QString XmltvGuide::identityOf(const GuideChannel& channel)
+{
+    return channel.tvgId + QChar(0) + channel.name + QChar(0) + channel.ownName;
+}
+
 const XmltvGuide::Range* XmltvGuide::rangeOf(const GuideChannel& channel) const
 {
+    if (!byWanted_.isEmpty()) {
+        const auto wanted = byWanted_.constFind(identityOf(channel));
+        return wanted == byWanted_.cend() ? nullptr : &channels_[size_t(*wanted)];
+    }
     if (!channel.tvgId.isEmpty()) {
         const auto byId = byId_.constFind(channel.tvgId);
         if (byId != byId_.cend())

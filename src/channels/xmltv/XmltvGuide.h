@@ -61,6 +61,7 @@ public:
 
 private:
     friend class XmltvGuideBuilder;
+    friend class XmltvGuideMerge;
 
     static constexpr qint64 kNoStop = INT64_MIN;
     struct Stored {
@@ -82,6 +83,10 @@ private:
     std::string titles_;               // UTF-8
     QHash<QString, int> byId_;         // tvg-id -> channels_ index
     QHash<QString, int> byName_;       // display name's key -> channels_ index
+    // A guide merged from several: each playlist channel's own programmes, by identityOf (the
+    // channels were matched in the guides they came from).
+    QHash<QString, int> byWanted_;
+    static QString identityOf(const GuideChannel& channel);
     int skipped_ = 0;
 };
 
