@@ -35,7 +35,9 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, ChannelContro
         QObject::connect(controls.player, &platform::BrowserView::streamStateChanged, owner,
                          [this](const platform::StreamState& state) { playback.streamChanged(state); });
     QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner,
-                     [this](int, int, qint64 done, qint64 total) { status.guideProgress(texts::guideProgress(done, total)); });
+                     [this](int guide, int guides, qint64 done, qint64 total) {
+                         status.guideProgress(texts::guideProgress(done, total, guide, guides));
+                     });
     QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] { status.guideEnded(); });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();
