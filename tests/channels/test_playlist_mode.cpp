@@ -539,6 +539,34 @@ private slots:
         }
     }
 
+    // Two hundred guides named, one of them real: read two at a time to the end, the one that has
+    // the channel giving its tip.
+    void twoHundredGuides()
+    {
+        tvtest::LoopbackServer server;
+        QByteArray named;
+        for (int i = 0; i < 200; ++i)
+            named += (i ? "," : "") + QByteArray("g") + QByteArray::number(i) + ".xml";
+        serve(server, "/tv.m3u", "#EXTM3U url-tvg=\"" + named + "\"\n#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://s.example/n.m3u8\n");
+        const QByteArray guide = guideAroundNow(QDateTime::currentDateTime());
+        server.route("/g[0-9]+\\.xml", [guide](const httplib::Request& request, httplib::Response& r) {
+            if (request.path == "/g150.xml")
+                r.set_content(guide.constData(), size_t(guide.size()), "application/xml");
+            else
+                r.status = 404;
+        });
+        server.start();
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(30000));
+        QCOMPARE(server.requests("/g[0-9]+\\.xml"), 200);
+        rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("新闻频道")), 10, 10);
+        QVERIFY(tips.wait(5000));
+        QVERIFY(tips.last().first().toString().contains(QStringLiteral("早间新闻")));
+    }
+
     // Two entries alike in name and stream, each known to the guide by a tvg-name of its own:
     // each row's tip is its own channel's, after a load and after a search alike.
     void tipOfEachRowIsItsOwnChannels()

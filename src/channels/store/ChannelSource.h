@@ -1,7 +1,7 @@
 #pragma once
 // Where the channels come from: the channel service at a base address, or an M3U playlist (an
-// http(s) address or a file) with, if the person gave one, an XMLTV guide that overrides the
-// one the playlist names.
+// http(s) address or a file) with, if the person gave one, an XMLTV guide that is read before
+// the ones the playlist names.
 
 #include <QList>
 #include <QString>
