@@ -85,6 +85,8 @@ private slots:
     void firstGuideWithProgrammesWins();
     void failedAndEmptyGuides();
     void freshReadReplacesItsKeptCopy();
+    void guidesHoursOff_data();
+    void guidesHoursOff();
 };
 
 void TestGuideMerge::addresses_data()
@@ -116,7 +118,7 @@ void TestGuideMerge::addresses()
     QFETCH(QStringList, addresses);
     QFETCH(QList<bool>, webOnly);
     const std::vector<GuideAddress> got =
-        channels::guideAddressesOf(person, named, QUrl(QStringLiteral("http://s/list/playlist.m3u")), downloaded);
+        channels::guideAddressesOf({person}, named, QUrl(QStringLiteral("http://s/list/playlist.m3u")), downloaded);
     QStringList gotAddresses;
     QList<bool> gotWebOnly;
     for (const GuideAddress& a : got) {
@@ -190,6 +192,43 @@ void TestGuideMerge::freshReadReplacesItsKeptCopy()
     merge.add(1, guides[1]);   // read again: what it says now
     QCOMPARE(titlesOf(*merge.guide(), kNews), QStringList{"二台新闻"});
     QCOMPARE(titlesOf(*merge.guide(), kFilms), QStringList{"三台电影"});   // the fresh one says nothing of it
+}
+
+
+void TestGuideMerge::guidesHoursOff_data()
+{
+    QTest::addColumn<int>("firstShiftHours");
+    QTest::addColumn<int>("secondShiftHours");
+    QTest::addColumn<QString>("onAirAtNow");   // of the news
+    QTest::addColumn<qint64>("sportStart");    // hours from now
+    QTest::newRow("none") << 0 << 0 << "插播" << qint64(0);
+    QTest::newRow("the first eight hours late") << -8 << 0 << "" << qint64(0);
+    QTest::newRow("the first an hour early") << 1 << 0 << "早间新闻" << qint64(0);
+    QTest::newRow("the second two hours early") << 0 << 2 << "插播" << qint64(2);
+}
+
+// A guide hours off is moved as a whole, the one it gives a channel and the one it loses it to
+// alike; the person's guide carries its offset to the address list.
+void TestGuideMerge::guidesHoursOff()
+{
+    QFETCH(int, firstShiftHours);
+    QFETCH(int, secondShiftHours);
+    QFETCH(QString, onAirAtNow);
+    QFETCH(qint64, sportStart);
+    const auto guides = threeGuides();
+    XmltvGuideMerge merge(kWanted);
+    merge.add(1, guides[1], secondShiftHours * 3600);
+    merge.add(0, guides[0], firstShiftHours * 3600);
+    const auto onAir = merge.guide()->onAirAndNext(kNews, kNow + 1).onAir;
+    QCOMPARE(onAir ? onAir->title : QString(), onAirAtNow);
+    QCOMPARE(merge.guide()->programmesOf(kNews).size(), size_t(3));
+    QCOMPARE(merge.guide()->programmesOf(kSport).front().start, kNow + sportStart * 3600);
+
+    const auto addresses = channels::guideAddressesOf({QStringLiteral("/g.xml"), false, firstShiftHours * 3600},
+                                                      {QStringLiteral("/g.xml"), QStringLiteral("h.xml")}, QUrl(), true);
+    QCOMPARE(addresses.size(), size_t(2));
+    QCOMPARE(addresses[0].shiftSeconds, qint64(firstShiftHours) * 3600);
+    QCOMPARE(addresses[1].shiftSeconds, qint64(0));
 }
 
 QTEST_APPLESS_MAIN(TestGuideMerge)

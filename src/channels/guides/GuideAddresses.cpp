@@ -4,22 +4,22 @@
 
 namespace channels {
 
-std::vector<GuideAddress> guideAddressesOf(const QString& personGuide, const QStringList& named, const QUrl& base,
+std::vector<GuideAddress> guideAddressesOf(const GuideAddress& person, const QStringList& named, const QUrl& base,
                                            bool namedByDownload)
 {
     std::vector<GuideAddress> out;
     QSet<QString> seen;
-    const auto add = [&](const QString& address, bool webOnly) {
-        if (!address.isEmpty() && !seen.contains(address)) {
-            seen.insert(address);
-            out.push_back({address, webOnly});
+    const auto add = [&](GuideAddress guide) {
+        if (!guide.address.isEmpty() && !seen.contains(guide.address)) {
+            seen.insert(guide.address);
+            out.push_back(std::move(guide));
         }
     };
-    add(personGuide.trimmed(), false);
+    add({person.address.trimmed(), false, person.shiftSeconds});
     for (const QString& name : named) {
         const QString trimmed = name.trimmed();
         if (!trimmed.isEmpty())
-            add(base.resolved(QUrl(trimmed)).toString(), namedByDownload);
+            add({base.resolved(QUrl(trimmed)).toString(), namedByDownload});
     }
     return out;
 }

@@ -45,6 +45,7 @@ struct PlaylistGuideReader::Read {
     QString source;
     GuideSources sources = GuideSources::WebAndFiles;
     int rank = 0;    // the guide's place among the source's
+    qint64 shiftSeconds = 0;
     std::shared_ptr<const std::vector<GuideChannel>> wanted;
     platform::HttpOptions http;
     std::shared_ptr<const store::GuideCache> cache;
@@ -59,10 +60,10 @@ struct PlaylistGuideReader::Merging {
     XmltvGuideMerge merge;
 
     template <typename Step>
-    void add(int rank, const std::shared_ptr<const XmltvGuide>& guide, const platform::WorkerJob& job, Step step)
+    void add(const Read& read, const std::shared_ptr<const XmltvGuide>& guide, const platform::WorkerJob& job, Step step)
     {
         std::lock_guard lock(mutex);
-        merge.add(rank, guide);
+        merge.add(read.rank, guide, read.shiftSeconds);
         job.post([step = std::move(step), merged = merge.guide()] { step(merged); });
     }
 };
@@ -83,7 +84,8 @@ void PlaylistGuideReader::read(const Request& request)
     // The person's own --epg may name any file; a guide named by a downloaded playlist is
     // taken from the web only, so that a playlist cannot make us read the person's files.
     const std::vector<GuideAddress> addresses =
-        guideAddressesOf(request.personGuide, request.playlist->guideAddresses,
+        guideAddressesOf({request.personGuide, false, qint64(request.personGuideShiftHours) * 3600},
+                         request.playlist->guideAddresses,
                          platform::sourceAddress(request.playlistSource), platform::isRemoteSource(request.playlistSource));
     if (addresses.empty()) {
         stop();
@@ -94,7 +96,7 @@ void PlaylistGuideReader::read(const Request& request)
     auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist));
     QByteArray key;
     for (const GuideAddress& address : addresses)
-        key += address.address.toUtf8() + (address.webOnly ? "\n" : "\t");
+        key += address.address.toUtf8() + (address.webOnly ? '\n' : '\t') + QByteArray::number(address.shiftSeconds) + '\n';
     key += store::guideChannelsKey(*wanted);
     if ((reading_ || guide_) && key == startedFor_)
         return;
@@ -108,10 +110,10 @@ void PlaylistGuideReader::read(const Request& request)
     for (size_t i = 0; i < addresses.size(); ++i) {
         Read read{addresses[i].address,
                   addresses[i].webOnly ? GuideSources::WebOnly : GuideSources::WebAndFiles,
-                  int(i), wanted, request.http, request.cache, merging};
+                  int(i), addresses[i].shiftSeconds, wanted, request.http, request.cache, merging};
         tasks_.push_back(workers_.start([this, read = std::move(read)](const platform::WorkerJob& job) {
             const LoadedGuide loaded = readGuide(read, job, this);
-            read.merging->add(read.rank, loaded.guide, job,
+            read.merging->add(read, loaded.guide, job,
                               [this, rank = read.rank](const auto& merged) { finishGuide(rank, merged); });
         }));
     }
@@ -125,7 +127,7 @@ LoadedGuide PlaylistGuideReader::readGuide(const Read& read, const platform::Wor
     const QByteArray channelsKey = store::guideChannelsKey(*read.wanted);
     const std::optional<store::CachedGuide> kept = read.cache ? read.cache->load(read.source) : std::nullopt;
     if (kept)
-        read.merging->add(read.rank, kept->guide, job, [self](const auto& merged) { self->showKept(merged); });
+        read.merging->add(read, kept->guide, job, [self](const auto& merged) { self->showKept(merged); });
     platform::HttpOptions options = read.http;
     if (kept && isRecent(kept->readAt) && kept->channelsKey == channelsKey) {
         options.ifNoneMatch = kept->etag;

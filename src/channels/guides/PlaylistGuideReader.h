@@ -36,6 +36,7 @@ public:
         QString personGuide;      // the person's own guide: any address or file, before the header's
         platform::HttpOptions http;
         std::shared_ptr<const store::GuideCache> cache;   // null: nothing kept, nothing shown early
+        int personGuideShiftHours = 0;   // how many hours the person's guide is off
     };
 
     explicit PlaylistGuideReader(QObject* parent = nullptr);

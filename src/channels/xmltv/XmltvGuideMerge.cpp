@@ -20,7 +20,7 @@ XmltvGuideMerge::XmltvGuideMerge(const std::vector<GuideChannel>& wanted)
     known_.assign(channels_.size(), false);
 }
 
-void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& guide)
+void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& guide, qint64 shiftSeconds)
 {
     if (!guide)
         return;
@@ -37,7 +37,7 @@ void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& gui
             ranks_[i] = rank;
         }
     }
-    if (!merged_) {
+    if (!merged_ && shiftSeconds == 0) {
         merged_ = guide;   // the first guide as it is: a source of one guide costs no copy
         return;
     }
@@ -48,15 +48,19 @@ void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& gui
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (!known_[i])
             continue;
-        const XmltvGuide& from = take[i] ? *guide : *merged_;
+        const XmltvGuide* from = take[i] ? guide.get() : merged_.get();
+        const qint64 shift = take[i] ? shiftSeconds : 0;
         XmltvGuide::Range out{uint32_t(next->programmes_.size()), uint32_t(next->programmes_.size())};
-        if (const XmltvGuide::Range* range = from.rangeOf(channels_[i])) {
+        if (const XmltvGuide::Range* range = from ? from->rangeOf(channels_[i]) : nullptr) {
             for (uint32_t p = range->begin; p < range->end; ++p) {
-                XmltvGuide::Stored stored = from.programmes_[p];
+                XmltvGuide::Stored stored = from->programmes_[p];
+                stored.start += shift;
+                if (stored.stop != XmltvGuide::kNoStop)
+                    stored.stop += shift;
                 if (next->titles_.size() + stored.titleSize > std::numeric_limits<uint32_t>::max()) {
                     stored.titleSize = 0;   // as the builder does: kept without its title
                 } else {
-                    next->titles_.append(from.titles_, stored.titleOffset, stored.titleSize);
+                    next->titles_.append(from->titles_, stored.titleOffset, stored.titleSize);
                 }
                 stored.titleOffset = uint32_t(next->titles_.size() - stored.titleSize);
                 next->programmes_.push_back(stored);

@@ -17,7 +17,8 @@ public:
 
     // rank: the guide's place in the source's order, 0 first. A guide added again at its rank (its
     // fresh read after its kept copy) gives its programmes in place of its earlier copy's.
-    void add(int rank, const std::shared_ptr<const XmltvGuide>& guide);
+    // shiftSeconds moves the guide's programmes on (a guide that is hours off).
+    void add(int rank, const std::shared_ptr<const XmltvGuide>& guide, qint64 shiftSeconds = 0);
     // What the guides added so far give, a read-only value; null before the first.
     std::shared_ptr<const XmltvGuide> guide() const { return merged_; }
 
