@@ -178,7 +178,7 @@ void ChannelService::startListLoad()
 }
 
 bool ChannelService::useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
-                               const QString& guideSource)
+                               const QString& guideSource, int guideShiftHours)
 {
     if (d_->down || d_->loading)
         return false;
@@ -186,6 +186,7 @@ bool ChannelService::useSource(const QString& serviceBase, const QString& guideB
     d_->app.guideServiceBase = guideBase;
     d_->app.playlistSource = playlistSource;
     d_->app.guideSource = guideSource;
+    d_->app.guideShiftHours = guideShiftHours;
     startListLoad();
     return true;
 }

@@ -80,7 +80,7 @@ void ChannelService::Impl::startPlaylistGuide()
         stopPlaylistGuide();
         return;
     }
-    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache, app.guideShiftHours});
 }
 
 void ChannelService::Impl::stopPlaylistGuide()

@@ -611,6 +611,33 @@ private slots:
         QCOMPARE(tipsOfTheTwins(), shown);
     }
 
+    // The person's guide said to be an hour late: what it lists an hour on is on air now.
+    void personsGuideHoursOff()
+    {
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        QFile guide(dir.filePath(QStringLiteral("guide.xml")));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.write(guideAroundNow(now));
+        guide.close();
+        QFile playlist(dir.filePath(QStringLiteral("news.m3u")));
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://streams.example/news.m3u8\n");
+        playlist.close();
+        PlaylistRig rig(playlist.fileName());
+        rig.app.guideSource = guide.fileName();
+        rig.app.guideShiftHours = -1;
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(10000));
+        rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("新闻频道")), 10, 10);
+        QVERIFY(tips.wait(5000));
+        const QString expected = QStringLiteral("\r\n正在播放：\n") + now.addSecs(-30 * 60).toString(u"HH:mm")
+                                 + QStringLiteral(" 午间新闻\r\n");
+        QVERIFY2(tips.last().first().toString().contains(expected), qPrintable(tips.last().first().toString()));
+    }
+
     // A guide server that never answers holds up neither a new load nor the shutdown.
     void silentGuideServerHoldsNothingUp()
     {

@@ -499,7 +499,7 @@ private slots:
         const QString path = dir().filePath(QStringLiteral("config/settings.ini"));
         const QList<ChannelSource> sources{
             {ChannelSource::Kind::Service, QStringLiteral("http://127.0.0.1:8808/"), QStringLiteral("http://127.0.0.1:8808/"), {}},
-            {ChannelSource::Kind::Playlist, QStringLiteral("/home/tv/我的 列表.m3u"), QStringLiteral("http://g/x.xml.gz"), QStringLiteral("家里")},
+            {ChannelSource::Kind::Playlist, QStringLiteral("/home/tv/我的 列表.m3u"), QStringLiteral("http://g/x.xml.gz"), QStringLiteral("家里"), -8},
         };
         {
             Settings settings(path);
