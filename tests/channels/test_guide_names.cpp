@@ -91,6 +91,9 @@ void TestGuideNames::keys_data()
     QTest::newRow("a bracket left open") << "江苏卫视[备用" << "江苏卫视备用";
     QTest::newRow("a closing bracket alone") << "江苏卫视]" << "江苏卫视";
     QTest::newRow("an empty note") << "江苏卫视[]" << "江苏卫视";
+    QTest::newRow("notes and tags one after the other") << "江苏卫视(高清)[备用](1080p)【2】" << "江苏卫视";
+    QTest::newRow("brackets left open, then closed") << "((江苏卫视[a(HD)" << "江苏卫视a";
+    QTest::newRow("a long run of open brackets") << QString(20000, u'(') + "江苏卫视" << "江苏卫视";
 }
 
 void TestGuideNames::keys()

@@ -124,8 +124,8 @@ bool onlyTags(QStringView s)
     return true;
 }
 
-// The closing bracket of an opening one, or 0. Square brackets (and 【】) hold notes; round
-// ones may hold a part of the name ("凤凰卫视(香港)") or a tag ("(1080p)").
+// Brackets in pairs. Square brackets (and 【】〔〕) hold notes; round ones may hold a part of the
+// name ("凤凰卫视(香港)") or a tag ("(1080p)").
 struct Brackets {
     char16_t open, close;
     bool note;
@@ -138,23 +138,33 @@ constexpr std::array<Brackets, 6> kBrackets{{{u'[', u']', true},
                                              {u'\uFF08', u'\uFF09', false}}};
 
 // The name without its bracketed notes and its bracketed tags; a bracket left open is kept.
+// Each pair's next closing bracket is looked for only past the last one found, so that a name
+// of many opening brackets (a playlist's names may be very long) costs one pass, not a pass each.
 QString withoutNotes(QStringView name)
 {
     QString out;
     out.reserve(name.size());
+    std::array<qsizetype, kBrackets.size()> nextClose;
+    nextClose.fill(-2);   // -2: not looked for yet; -1: none to the end
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const Brackets* pair = nullptr;
-        for (const Brackets& b : kBrackets)
-            if (name[i] == QChar(b.open))
-                pair = &b;
-        const qsizetype close = pair ? name.indexOf(QChar(pair->close), i + 1) : -1;
+        size_t pair = kBrackets.size();
+        for (size_t b = 0; b < kBrackets.size(); ++b)
+            if (name[i] == QChar(kBrackets[b].open))
+                pair = b;
+        qsizetype close = -1;
+        if (pair < kBrackets.size()) {
+            qsizetype& next = nextClose[pair];
+            if (next == -2 || (next >= 0 && next <= i))
+                next = name.indexOf(QChar(kBrackets[pair].close), i + 1);
+            close = next;
+        }
         if (close < 0) {
             out += name[i];
             continue;
         }
         const QStringView inside = name.mid(i + 1, close - i - 1);
         out += u' ';
-        if (!pair->note && !onlyTags(inside))
+        if (!kBrackets[pair].note && !onlyTags(inside))
             out += inside;
         out += u' ';
         i = close;
