@@ -59,9 +59,12 @@ struct PlaylistGuideReader::Merging {
     std::mutex mutex;
     XmltvGuideMerge merge;
 
+    // A cancelled job merges nothing: the shutdown may be waiting for it.
     template <typename Step>
     void add(const Read& read, const std::shared_ptr<const XmltvGuide>& guide, const platform::WorkerJob& job, Step step)
     {
+        if (job.cancelled())
+            return;
         std::lock_guard lock(mutex);
         merge.add(read.rank, guide, read.shiftSeconds);
         job.post([step = std::move(step), merged = merge.guide()] { step(merged); });
