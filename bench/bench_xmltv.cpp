@@ -6,9 +6,11 @@
 //                                               reads a local file: 256 KiB pieces into XmltvReader)
 //   (c) resident memory of the process          growth while loading (VmHWM peak over VmRSS before)
 //   (d) the UI thread                           longest gap between ticks of a 10 ms timer meanwhile
+//   (e) the guide merged as two of one source    time and resident memory of the merge
 //
 // Run from a Release or RelWithDebInfo build: build/bench/bench_xmltv [channels] [keep-dir]
 // (the file is written to a temporary directory, about 300 MB before gzip).
+#include "channels/xmltv/XmltvGuideMerge.h"
 #include "channels/xmltv/XmltvReader.h"
 #include "platform/files/FileReader.h"
 
@@ -202,11 +204,24 @@ int main(int argc, char** argv)
     std::printf("guide: %zu programmes for %zu of %zu playlist channels%s%s\n", guide->programmeCount(),
                 withProgrammes, wanted.size(), error.isEmpty() ? "" : ", error: ", qPrintable(error));
 
+    // (e) The guide as two guides of one source, the second an hour off: the merge copies each
+    // channel's programmes once, from the first guide that has them.
+    const qint64 rssBeforeMerge = statusKb("VmRSS:");
+    clock.restart();
+    channels::XmltvGuideMerge merge(wanted);
+    merge.add(1, guide, 3600);
+    merge.add(0, guide);
+    const double mergeMs = clock.nsecsElapsed() / 1e6;
+    const double mergeMb = (statusKb("VmRSS:") - rssBeforeMerge) / 1024.0;
+    std::printf("merged: %zu programmes\n", merge.guide()->programmeCount());
+
     std::printf("\n  %-36s %14s  %-22s\n", "measure", "value", "target");
     row("(a) xmllint --stream --noout", lintSeconds, "s", "", true);
     row("(b) guide file read to a ready guide", loadSeconds, "s", "<= 1.5 x xmllint", loadSeconds <= 1.5 * lintSeconds);
     std::printf("  %-36s %10.2f x\n", "    (b) / (a)", loadSeconds / lintSeconds);
     row("(c) resident memory growth", growthMb, "MB", "<= 150 MB", growthMb <= 150);
     row("(d) longest UI-thread gap", double(longestGapMs), "ms", "<= 50 ms", longestGapMs <= 50);
+    row("(e) two guides merged, on a worker", mergeMs, "ms", "", true);
+    row("    resident memory growth", mergeMb, "MB", "", true);
     return error.isEmpty() ? 0 : 1;
 }

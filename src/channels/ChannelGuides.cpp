@@ -52,10 +52,7 @@ void ChannelService::Impl::startPlaylistGuide()
         return;
     }
     followDiypGuide();
-    if (isDiypAddress(app.guideSource))
-        guideReader.stop();   // the person's guide is the DIYP one: there is no XMLTV guide to read
-    else
-        guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache});
+    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache, app.guideShiftHours});
 }
 
 void ChannelService::Impl::followDiypGuide()
@@ -99,7 +96,7 @@ QString ChannelService::Impl::playlistTipBody(const GuideChannel& channel) const
     // less the shift in it, and is shown at its time plus the shift.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return playlistGuideTipBody(
-        shiftedProgrammes(guide->onAirAndNext(channel.tvgId, channel.name, now - channel.shiftSeconds),
+        shiftedProgrammes(guide->onAirAndNext(channel, now - channel.shiftSeconds),
                           channel.shiftSeconds));
 }
 

@@ -73,7 +73,7 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
         found.stillLoading = d_->guideReader.isReading() && !guide;
         if (channel && guide) {
             const GuideChannel wanted = guideChannelOf(*channel);
-            found.programmes = guide->programmesOf(wanted.tvgId, wanted.name);
+            found.programmes = guide->programmesOf(wanted);
         }
         answer(std::move(found));
         return;

@@ -27,8 +27,8 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_p
                      [this](const std::shared_ptr<ListRead>& read) { listRead(*read); });
     QObject::connect(&tips, &GuideTips::tipShown, owner, &ChannelService::guideTipShown);
     QObject::connect(&tips, &GuideTips::tipDropped, owner, &ChannelService::guideTipDropped);
-    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner, [this](int, int, qint64 done, qint64 total) {
-        status.guideProgress(texts::guideProgress(done, total));
+    QObject::connect(&guideReader, &PlaylistGuideReader::progress, owner, [this](int guide, int guides, qint64 done, qint64 total) {
+        status.guideProgress(texts::guideProgress(done, total, guide, guides));
     });
     QObject::connect(&guideReader, &PlaylistGuideReader::stopped, owner, [this] {
         if (!down)   // a shutdown leaves the status line as it stands
@@ -143,7 +143,7 @@ void ChannelService::startListLoad()
 }
 
 bool ChannelService::useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
-                               const QString& guideSource)
+                               const QString& guideSource, int guideShiftHours)
 {
     if (d_->down || d_->loading)
         return false;
@@ -151,6 +151,7 @@ bool ChannelService::useSource(const QString& serviceBase, const QString& guideB
     d_->app.guideServiceBase = guideBase;
     d_->app.playlistSource = playlistSource;
     d_->app.guideSource = guideSource;
+    d_->app.guideShiftHours = guideShiftHours;
     startListLoad();
     return true;
 }

@@ -38,10 +38,10 @@ public:
 
     void startListLoad();                       // the list button and start-up
     // Takes the channels from another source from now on and loads its list: the channel
-    // service at serviceBase (playlistSource empty), or a playlist with, if given, its guide.
-    // False, changing nothing, while a load runs or after the shutdown.
+    // service at serviceBase (playlistSource empty), or a playlist with, if given, its guide
+    // (guideShiftHours off). False, changing nothing, while a load runs or after the shutdown.
     bool useSource(const QString& serviceBase, const QString& guideBase, const QString& playlistSource,
-                   const QString& guideSource);
+                   const QString& guideSource, int guideShiftHours = 0);
     void startSearch();                         // the search button
     // The search box's committed text changed (typing, an input method's commit, a paste, the
     // box emptied): the list shows only the channels that match it, under their groups, the best

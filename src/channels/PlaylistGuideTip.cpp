@@ -11,8 +11,9 @@ const QString guideLoadingBody = QStringLiteral("\r\n节目预告加载中……
 
 GuideChannel guideChannelOf(const PlaylistChannel& channel)
 {
-    return {channel.tvgId, channel.tvgName.isEmpty() ? channel.name : channel.tvgName,
-            qint64(channel.guideShiftMinutes()) * 60};
+    const bool named = !channel.tvgName.isEmpty();
+    return {channel.tvgId, named ? channel.tvgName : channel.name, qint64(channel.guideShiftMinutes()) * 60,
+            named ? channel.name : QString()};
 }
 
 OnAirAndNext shiftedProgrammes(OnAirAndNext programmes, qint64 seconds)

@@ -11,8 +11,8 @@
 
 namespace channels {
 
-// A playlist channel as its guide knows it: by its tvg-id, and by its tvg-name where it has one
-// (else its name).
+// A playlist channel as its guide knows it: by its tvg-id, then by its tvg-name where it has one,
+// then by its name.
 GuideChannel guideChannelOf(const PlaylistChannel& channel);
 
 // The programmes with their times moved on by seconds (a channel's tvg-shift).

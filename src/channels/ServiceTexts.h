@@ -52,13 +52,15 @@ inline QString searching(const QString& keyword)
     return QStringLiteral("搜索【") + keyword + QStringLiteral("】节目列表读取中...........");
 }
 
-// The status line while a playlist's guide is read: the share read, or the bytes when the size
-// is not known.
-inline QString guideProgress(qint64 done, qint64 total)
+// The status line while a playlist's guide is read: which of the source's guides when it has
+// several ("2/5"), the share read, or the bytes when the size is not known.
+inline QString guideProgress(qint64 done, qint64 total, int guide = 1, int guides = 1)
 {
+    const QString words = guides > 1 ? QStringLiteral("正在加载节目预告 %1/%2……").arg(guide).arg(guides)
+                                     : QStringLiteral("正在加载节目预告……");
     if (total > 0)
-        return QStringLiteral("正在加载节目预告……%1%").arg(std::clamp<qint64>(done * 100 / total, 0, 100));
-    return QStringLiteral("正在加载节目预告……%1 MB").arg(double(done) / (1024 * 1024), 0, 'f', 1);
+        return words + QStringLiteral("%1%").arg(std::clamp<qint64>(done * 100 / total, 0, 100));
+    return words + QStringLiteral("%1 MB").arg(double(done) / (1024 * 1024), 0, 'f', 1);
 }
 
 inline const QString retryText = QStringLiteral("节目列表读取超时！是否重新载入？");

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +111,29 @@ private slots:
         QVERIFY(!editor.isVisible());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QCOMPARE(editor.source().address, QStringLiteral("http://tv.example/base/"));
+    }
+
+    // The hours a playlist's guide is off are set beside it, by keys; a service has no such row.
+    void guideHoursOff()
+    {
+        SourceEditDialog editor({ChannelSource::Kind::Playlist, QStringLiteral("https://tv.example/a.m3u"), {}, {}, 2});
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto* shift = editor.findChild<QSpinBox*>(QStringLiteral("sourceGuideShift"));
+        QVERIFY(shift && shift->isVisible());
+        QCOMPARE(shift->value(), 2);
+        QTest::keyClick(&editor, Qt::Key_H, Qt::AltModifier);
+        QVERIFY(shift->hasFocus());
+        shift->selectAll();
+        QTest::keyClicks(shift, QStringLiteral("-8"));
+        QTest::keyClick(shift, Qt::Key_Return);
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(editor.source().guideShiftHours, -8);
+
+        auto* kind = editor.findChild<QComboBox*>(QStringLiteral("sourceKind"));
+        kind->setCurrentIndex(kind->findData(int(ChannelSource::Kind::Service)));
+        QVERIFY(!shift->isVisibleTo(&editor));
+        QCOMPARE(editor.source().guideShiftHours, 0);
     }
 
     void addAndOpenByKeys()

@@ -10,6 +10,7 @@
 
 #include "channels/service/GuideParser.h"
 #include "channels/PlaylistGuideTip.h"
+#include "channels/store/GuideCache.h"
 #include "channels/playlist/PlaylistLogos.h"
 #include "channels/ServiceTexts.h"
 #include "channels/store/ListCache.h"
@@ -451,6 +452,121 @@ private slots:
         QVERIFY(tipOf(QStringLiteral("新闻频道")).contains(QStringLiteral("午间新闻")));
     }
 
+    // A playlist naming three guides on two header lines: one holds the news, one the CCTV-1 that
+    // the playlist writes its own way (and news that the first guide's overrides), one fails. The
+    // status line counts the guides; a guide read answers while the others are still read; the
+    // next start shows what each guide left in the cache while they are read again.
+    void tipsComeFromEveryGuide()
+    {
+        tvtest::LoopbackServer server;
+        const QDateTime now = QDateTime::currentDateTime();
+        QString second = QString::fromUtf8(guideAroundNow(now.addDays(-30)));   // its news long over
+        second.replace(QStringLiteral("<channel id=\"old\">"),
+                       QStringLiteral("<channel id=\"c1\"><display-name>CCTV1</display-name></channel>\n<channel id=\"old\">"));
+        second.replace(QStringLiteral("</tv>"), QStringLiteral("<programme start=\"%1\" stop=\"%2\" channel=\"c1\"><title>焦点访谈</title></programme>\n"
+                                                              "<programme start=\"%1\" stop=\"%2\" channel=\"news.cn\"><title>别台新闻</title></programme>\n</tv>")
+                                                   .arg(xmltvTime(now.addSecs(-600)), xmltvTime(now.addSecs(600))));
+        const QByteArray secondGz = platform::gzipCompress(second.toUtf8());
+        std::atomic<bool> failing = false;
+        serve(server, "/tv.m3u",
+              "#EXTM3U url-tvg=\"first.xml, broken.xml\"\n#EXTM3U x-tvg-url=\"second.xml.gz,first.xml\"\n"
+              "#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://streams.example/news.m3u8\n"
+              "#EXTINF:-1,CCTV-1综合 (1080p)\nhttp://streams.example/cctv1.m3u8\n");
+        const QByteArray first = guideAroundNow(now);
+        server.route("/first.xml", [&failing, first](const httplib::Request&, httplib::Response& r) {
+            if (failing)
+                r.status = 500;
+            else
+                r.set_content(first.constData(), size_t(first.size()), "application/xml");
+        });
+        server.route("/second.xml.gz", [&server, &failing, secondGz](const httplib::Request&, httplib::Response& r) {
+            if (failing) {
+                r.status = 500;
+                return;
+            }
+            r.set_content_provider(size_t(secondGz.size()), "application/gzip",
+                                   [&server, secondGz](size_t offset, size_t, httplib::DataSink& sink) {
+                                       const size_t half = size_t(secondGz.size()) / 2;
+                                       if (offset == 0) {
+                                           sink.write(secondGz.constData(), half);
+                                           server.hold();   // half the guide, until the test has looked
+                                       } else {
+                                           sink.write(secondGz.constData() + offset, size_t(secondGz.size()) - offset);
+                                       }
+                                       return true;
+                                   });
+        });
+        server.route("/broken.xml", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+        server.start();
+        QTemporaryDir cacheDir;
+        auto cache = std::make_shared<channels::store::GuideCache>(cacheDir.path());
+        const QString newsNow = QStringLiteral(" 早间新闻 &amp; 天气\r\n");
+        const QString cctv1Now = QStringLiteral(" 焦点访谈\r\n");
+        {
+            PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+            rig.service->setGuideCache(cache);
+            QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+            QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+            auto tipOf = [&](const QString& name) {
+                rig.service->showGuideTip(rig.app.channelList.findItemByName(name), 10, 10);
+                return tips.wait(5000) ? tips.last().first().toString() : QString();
+            };
+            QVERIFY(rig.loadList());
+            QTRY_VERIFY(rig.status->text().startsWith(QStringLiteral("正在加载节目预告 3/3……")));
+            QVERIFY2(tipOf(QStringLiteral("新闻频道")).contains(newsNow), qPrintable(tips.last().first().toString()));
+
+            server.release();
+            QVERIFY(guideRead.wait(10000));
+            QCOMPARE(rig.status->text(), texts::listLoaded);
+            QVERIFY2(tipOf(QStringLiteral("新闻频道")).contains(newsNow), qPrintable(tips.last().first().toString()));
+            QVERIFY2(tipOf(QStringLiteral("CCTV-1综合 (1080p)")).contains(cctv1Now), qPrintable(tips.last().first().toString()));
+            QCOMPARE(server.requests("/broken.xml"), 1);
+            QCOMPARE(server.requests("/first.xml"), 1);   // named twice, read once
+        }
+
+        failing = true;
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        rig.service->setGuideCache(cache);
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(10000));
+        for (const auto& [name, now] : {std::pair{QStringLiteral("新闻频道"), newsNow},
+                                        std::pair{QStringLiteral("CCTV-1综合 (1080p)"), cctv1Now}}) {
+            rig.service->showGuideTip(rig.app.channelList.findItemByName(name), 10, 10);
+            QVERIFY(tips.wait(5000));
+            QVERIFY2(tips.last().first().toString().contains(now), qPrintable(tips.last().first().toString()));
+        }
+    }
+
+    // Two hundred guides named, one of them real: read two at a time to the end, the one that has
+    // the channel giving its tip.
+    void twoHundredGuides()
+    {
+        tvtest::LoopbackServer server;
+        QByteArray named;
+        for (int i = 0; i < 200; ++i)
+            named += (i ? "," : "") + QByteArray("g") + QByteArray::number(i) + ".xml";
+        serve(server, "/tv.m3u", "#EXTM3U url-tvg=\"" + named + "\"\n#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://s.example/n.m3u8\n");
+        const QByteArray guide = guideAroundNow(QDateTime::currentDateTime());
+        server.route("/g[0-9]+\\.xml", [guide](const httplib::Request& request, httplib::Response& r) {
+            if (request.path == "/g150.xml")
+                r.set_content(guide.constData(), size_t(guide.size()), "application/xml");
+            else
+                r.status = 404;
+        });
+        server.start();
+        PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(30000));
+        QCOMPARE(server.requests("/g[0-9]+\\.xml"), 200);
+        rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("新闻频道")), 10, 10);
+        QVERIFY(tips.wait(5000));
+        QVERIFY(tips.last().first().toString().contains(QStringLiteral("早间新闻")));
+    }
+
     // Two entries alike in name and stream, each known to the guide by a tvg-name of its own:
     // each row's tip is its own channel's, after a load and after a search alike.
     void tipOfEachRowIsItsOwnChannels()
@@ -493,6 +609,33 @@ private slots:
 
         QVERIFY(rig.search(QStringLiteral("同名")));
         QCOMPARE(tipsOfTheTwins(), shown);
+    }
+
+    // The person's guide said to be an hour late: what it lists an hour on is on air now.
+    void personsGuideHoursOff()
+    {
+        QTemporaryDir dir;
+        const QDateTime now = QDateTime::currentDateTime();
+        QFile guide(dir.filePath(QStringLiteral("guide.xml")));
+        QVERIFY(guide.open(QIODevice::WriteOnly));
+        guide.write(guideAroundNow(now));
+        guide.close();
+        QFile playlist(dir.filePath(QStringLiteral("news.m3u")));
+        QVERIFY(playlist.open(QIODevice::WriteOnly));
+        playlist.write("#EXTM3U\n#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://streams.example/news.m3u8\n");
+        playlist.close();
+        PlaylistRig rig(playlist.fileName());
+        rig.app.guideSource = guide.fileName();
+        rig.app.guideShiftHours = -1;
+        QSignalSpy tips(rig.service.get(), &channels::ChannelService::guideTipShown);
+        QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+        QVERIFY(rig.loadList());
+        QVERIFY(guideRead.wait(10000));
+        rig.service->showGuideTip(rig.app.channelList.findItemByName(QStringLiteral("新闻频道")), 10, 10);
+        QVERIFY(tips.wait(5000));
+        const QString expected = QStringLiteral("\r\n正在播放：\n") + now.addSecs(-30 * 60).toString(u"HH:mm")
+                                 + QStringLiteral(" 午间新闻\r\n");
+        QVERIFY2(tips.last().first().toString().contains(expected), qPrintable(tips.last().first().toString()));
     }
 
     // A guide server that never answers holds up neither a new load nor the shutdown.

@@ -1,6 +1,7 @@
 // What the program remembers between runs, on real files in a folder of the test's own:
 // damaged files set aside and never overwritten, whole-or-nothing writes, two writers at once,
 // and the identity rules favourites and history match channels by.
+#include "channels/guides/GuideNames.h"
 #include "channels/store/ChannelRef.h"
 #include "channels/store/ChannelSource.h"
 #include "channels/store/Favourites.h"
@@ -459,7 +460,7 @@ private slots:
         QFETCH(int, keep);
         channels::XmltvGuideBuilder builder;
         const int news = builder.addChannel("news.cn");
-        builder.claimName(channels::foldedChannelName(QStringLiteral("新闻频道")), news);
+        builder.claimName(channels::guideNameKey(QStringLiteral("新闻频道")), news);
         builder.addProgramme(news, 1000, 2000, "早间新闻");
         builder.addProgramme(news, 2000, std::nullopt, "午间新闻");
         const auto guide = std::make_shared<const channels::XmltvGuide>(std::move(builder).build({true}));
@@ -498,7 +499,7 @@ private slots:
         const QString path = dir().filePath(QStringLiteral("config/settings.ini"));
         const QList<ChannelSource> sources{
             {ChannelSource::Kind::Service, QStringLiteral("http://127.0.0.1:8808/"), QStringLiteral("http://127.0.0.1:8808/"), {}},
-            {ChannelSource::Kind::Playlist, QStringLiteral("/home/tv/我的 列表.m3u"), QStringLiteral("http://g/x.xml.gz"), QStringLiteral("家里")},
+            {ChannelSource::Kind::Playlist, QStringLiteral("/home/tv/我的 列表.m3u"), QStringLiteral("http://g/x.xml.gz"), QStringLiteral("家里"), -8},
         };
         {
             Settings settings(path);

@@ -119,6 +119,8 @@ class TestXmltvGuide : public QObject {
 private slots:
     void matching_data();
     void matching();
+    void namesAsPlaylistsWriteThem_data();
+    void namesAsPlaylistsWriteThem();
     void window_data();
     void window();
     void gzipKnownByItsBytes_data();
@@ -169,6 +171,35 @@ void TestXmltvGuide::matching()
     QCOMPARE(titlesOf(*r.guide, tvgId, name), titles);
     QCOMPARE(r.guide->hasChannel(tvgId, name), !titles.isEmpty());
     // Channels nobody asked for are not kept.
+    QCOMPARE(r.guide->programmeCount(), size_t(titles.size()));
+}
+
+void TestXmltvGuide::namesAsPlaylistsWriteThem_data()
+{
+    QTest::addColumn<QString>("name");      // tvg-name, else the name
+    QTest::addColumn<QString>("ownName");   // the name, when there is a tvg-name
+    QTest::addColumn<QStringList>("titles");
+    const QStringList cctv1{"新闻联播", "焦点访谈"};
+    const QStringList hunan{"快乐大本营", "Day Day Up"};
+    QTest::newRow("suffix and resolution") << "CCTV-1综合 (1080p)" << "" << cctv1;
+    QTest::newRow("traditional, tag glued on") << "湖南衛視HD" << "" << hunan;
+    QTest::newRow("tvg-name naming nothing: the name") << "Hunan TV" << "湖南卫视 [备用]" << hunan;
+    QTest::newRow("tvg-name before the name") << "CCTV1" << "湖南卫视" << cctv1;
+    QTest::newRow("neither") << "Nobody" << "Nothing" << QStringList{};
+}
+
+void TestXmltvGuide::namesAsPlaylistsWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ownName);
+    QFETCH(QStringList, titles);
+    const GuideChannel channel{QString(), name, 0, ownName};
+    const Read r = readAll(kGuide, {channel});
+    QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+    QStringList found;
+    for (const channels::Programme& p : r.guide->programmesOf(channel))
+        found << p.title;
+    QCOMPARE(found, titles);
     QCOMPARE(r.guide->programmeCount(), size_t(titles.size()));
 }
 

@@ -213,6 +213,28 @@ try:
     time.sleep(1)   # deliberately: whatever prompt a failed read would bring has come by now
     check(not xsession.windows(ENV, "播放列表"), "no prompt is asked")
     save("5-offline")
+
+    # 8. A playlist whose guide is eight hours off, added by keys: the hours are kept with it.
+    xdo("mousemove", window[0] + 727, window[1] + 36)
+    shown = len(xsession.program_windows(ENV))
+    xdo("click", 3)
+    wait_for(lambda: len(xsession.program_windows(ENV)) > shown, 5)
+    xdo("key", "s")
+    check(bool(wait_for(lambda: xsession.windows(ENV, "频道来源"), 10)), "the menu's 频道来源… opens the dialog")
+    xdo("key", "alt+a")
+    check(bool(wait_for(lambda: xsession.windows(ENV, "添加频道来源"), 10)), "Alt+A opens 添加频道来源")
+    xdo("type", "--delay", "20", "http://127.0.0.1:9/hours.m3u")
+    xdo("key", "alt+h", "ctrl+a", "minus", "8")
+    save("6-guide-hours")
+    xdo("key", "Return")
+    check(bool(wait_for(lambda: not xsession.windows(ENV, "添加频道来源"), 10)), "Enter adds the source")
+    xdo("key", "Escape")
+
+    def hours_kept():
+        kept = settings()
+        return [kept.get("sources", "%d\\guideShift" % i, fallback="") for i in range(1, 6)
+                if kept.get("sources", "%d\\address" % i, fallback="").endswith("/hours.m3u")]
+    check(wait_for(hours_kept, 10) == ["-8"], "the guide's hours are kept with the source (%s)" % hours_kept())
 finally:
     stop_all()
 

@@ -72,7 +72,8 @@ StartSettings ChannelSources::startSettings(const ChannelSource& source)
 {
     if (source.kind == ChannelSource::Kind::Playlist)
         return {.serviceBase = builtInServiceBase(), .guideBase = builtInGuideBase(),
-                .playlistSource = source.address, .guideSource = source.guideAddress};
+                .playlistSource = source.address, .guideSource = source.guideAddress,
+                .guideShiftHours = source.guideShiftHours};
     return {.serviceBase = source.address,
             .guideBase = source.guideAddress.isEmpty() ? source.address : source.guideAddress};
 }
@@ -372,7 +373,8 @@ void ChannelSources::switchTo(const ChannelSource& source)
                                                                    : QStringLiteral("about:blank"));
     updateWelcome();
     const StartSettings start = startSettings(source);
-    window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource);
+    window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource,
+                                start.guideShiftHours);
 }
 
 void ChannelSources::remember(const ChannelSource& source)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -50,11 +51,19 @@ SourceEditDialog::SourceEditDialog(const ChannelSource& source, QWidget* parent)
 
     guide_ = new QLineEdit(source.guideAddress, this);
     guide_->setObjectName(QStringLiteral("sourceGuide"));
+    // A guide made for another time zone than it says: its programmes moved on by these hours.
+    guideShift_ = new QSpinBox(this);
+    guideShift_->setObjectName(QStringLiteral("sourceGuideShift"));
+    guideShift_->setRange(-channels::store::kMaxGuideShiftHours, channels::store::kMaxGuideShiftHours);
+    guideShift_->setSuffix(QStringLiteral(" 小时"));
+    guideShift_->setValue(source.guideShiftHours);
+    guideShift_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // a number, not a line
+    guideShift_->setToolTip(QStringLiteral("节目指南的时间与实际相差几个小时：正数推后，负数提前"));
     title_ = new QLineEdit(source.title, this);
     title_->setObjectName(QStringLiteral("sourceTitle"));
     title_->setPlaceholderText(QStringLiteral("可不填"));
 
-    auto* form = new QFormLayout;
+    auto* form = form_ = new QFormLayout;
     form->addRow(QStringLiteral("类型(&T)："), kind_);
     // A row holding a layout gets no buddy of its own: the label is made here so that Alt+A works.
     auto* addressLabel = new QLabel(QStringLiteral("地址(&A)："), this);
@@ -63,10 +72,12 @@ SourceEditDialog::SourceEditDialog(const ChannelSource& source, QWidget* parent)
     guideLabel_ = new QLabel(this);
     guideLabel_->setBuddy(guide_);
     form->addRow(guideLabel_, guide_);
+    form->addRow(QStringLiteral("节目时间调整(&H)："), guideShift_);
     form->addRow(QStringLiteral("名称(&N)："), title_);
     // Labels made by the form carry the field's name to screen readers through their buddies.
     address_->setAccessibleName(QStringLiteral("地址"));
     guide_->setAccessibleName(QStringLiteral("节目指南地址"));
+    guideShift_->setAccessibleName(QStringLiteral("节目时间调整"));
     title_->setAccessibleName(QStringLiteral("名称"));
     kind_->setAccessibleName(QStringLiteral("类型"));
 
@@ -103,6 +114,7 @@ ChannelSource SourceEditDialog::source() const
     const QString address = address_->text().trimmed();
     if (source.kind == ChannelSource::Kind::Playlist) {
         source.address = channels::store::normalisedPlaylistAddress(address);
+        source.guideShiftHours = guideShift_->value();
     } else {
         // A base address is joined with the service's paths: it must end in "/".
         source.address = address.isEmpty() || address.endsWith(QLatin1Char('/')) ? address : address + QLatin1Char('/');
@@ -153,9 +165,10 @@ void SourceEditDialog::kindChanged()
 {
     const bool playlist = ChannelSource::Kind(kind_->currentData().toInt()) == ChannelSource::Kind::Playlist;
     browse_->setVisible(playlist);
+    form_->setRowVisible(guideShift_, playlist);
     address_->setPlaceholderText(playlist ? QStringLiteral("https://… 或 文件路径") : QStringLiteral("http://…/"));
     guideLabel_->setText(playlist ? QStringLiteral("节目指南(&G)：") : QStringLiteral("节目预告服务(&G)："));
-    guide_->setPlaceholderText(playlist ? QStringLiteral("XMLTV 地址或文件，可不填（用播放列表自带的）")
+    guide_->setPlaceholderText(playlist ? QStringLiteral("XMLTV 地址或文件，可不填（先于播放列表自带的读取）")
                                         : QStringLiteral("http://…/"));
 }
 

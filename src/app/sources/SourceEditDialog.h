@@ -1,6 +1,6 @@
 #pragma once
 // One channel source, new or changed: a playlist (an http(s) address or a file chosen on this
-// computer, with an optional XMLTV guide) or the channel service (its base address). Refuses
+// computer, with an optional XMLTV guide and the hours it is off) or the channel service (its base address). Refuses
 // what cannot be a source before it is kept, and says why.
 
 #include "channels/store/ChannelSource.h"
@@ -12,6 +12,8 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
+class QFormLayout;
 
 namespace app {
 
@@ -37,6 +39,8 @@ private:
     QPushButton* browse_ = nullptr;
     QLabel* guideLabel_ = nullptr;
     QLineEdit* guide_ = nullptr;
+    QSpinBox* guideShift_ = nullptr;
+    QFormLayout* form_ = nullptr;
     QLineEdit* title_ = nullptr;
     QLabel* problem_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;

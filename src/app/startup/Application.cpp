@@ -17,6 +17,7 @@ void startUp(MainWindow& window, channels::AppState& state, const StartSettings&
     state.guideServiceBase = settings.guideBase;
     state.playlistSource = settings.playlistSource;
     state.guideSource = settings.guideSource;
+    state.guideShiftHours = settings.guideShiftHours;
     // What a script or a test waits for before it uses the window (tv.channels debug).
     QObject::connect(&window.service(), &channels::ChannelService::listLoadFinished, &window,
                      [] { qCDebug(channels::lcChannels) << "list load finished"; });

@@ -19,7 +19,8 @@ struct StartSettings {
     QString serviceBase;     // absolute, ends in "/"
     QString guideBase;       // absolute, ends in "/"
     QString playlistSource{};  // an M3U playlist (address or file) instead of the service's list
-    QString guideSource{};     // its XMLTV guide (address or file); empty: the playlist names it
+    QString guideSource{};     // its XMLTV guide (address or file), before those the playlist names
+    int guideShiftHours = 0;   // how many hours that guide is off
 };
 
 // The program's start, once its window is made: the addresses and sources into the state, the

@@ -3,13 +3,16 @@
 #include "channels/Logging.h"
 #include "channels/guides/DiypAddress.h"
 #include "channels/PlaylistGuideTip.h"
+#include "channels/guides/GuideAddresses.h"
 #include "channels/store/GuideCache.h"
 #include "channels/xmltv/XmltvGuideLoader.h"
+#include "channels/xmltv/XmltvGuideMerge.h"
 #include "platform/net/SourceReader.h"
 
 #include <QDateTime>
-#include <QUrl>
 
+#include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace channels {
@@ -38,12 +41,35 @@ bool isRecent(const QDateTime& readAt)
 
 } // namespace
 
+// One guide of the source, read on a worker; every guide's job adds what it read to the one merge.
 struct PlaylistGuideReader::Read {
     QString source;
     GuideSources sources = GuideSources::WebAndFiles;
-    std::vector<GuideChannel> wanted;
+    int rank = 0;    // the guide's place among the source's
+    qint64 shiftSeconds = 0;
+    std::shared_ptr<const std::vector<GuideChannel>> wanted;
     platform::HttpOptions http;
     std::shared_ptr<const store::GuideCache> cache;
+    std::shared_ptr<Merging> merging;
+};
+
+// The source's guides made one as each is read: the jobs add under the lock and post the merged
+// guide while they hold it, so that the UI thread gets the merges in the order they were made.
+struct PlaylistGuideReader::Merging {
+    explicit Merging(const std::vector<GuideChannel>& wanted) : merge(wanted) {}
+    std::mutex mutex;
+    XmltvGuideMerge merge;
+
+    // A cancelled job merges nothing: the shutdown may be waiting for it.
+    template <typename Step>
+    void add(const Read& read, const std::shared_ptr<const XmltvGuide>& guide, const platform::WorkerJob& job, Step step)
+    {
+        if (job.cancelled())
+            return;
+        std::lock_guard lock(mutex);
+        merge.add(read.rank, guide, read.shiftSeconds);
+        job.post([step = std::move(step), merged = merge.guide()] { step(merged); });
+    }
 };
 
 PlaylistGuideReader::PlaylistGuideReader(QObject* parent) : QObject(parent) {}
@@ -61,32 +87,42 @@ void PlaylistGuideReader::read(const Request& request)
     }
     // The person's own --epg may name any file; a guide named by a downloaded playlist is
     // taken from the web only, so that a playlist cannot make us read the person's files.
-    Read read{request.personGuide, GuideSources::WebAndFiles, {}, request.http, request.cache};
-    const QStringList xmltv = xmltvGuideAddresses(request.playlist->guideAddresses);   // DIYP ones aside
-    if (read.source.isEmpty() && !xmltv.isEmpty()) {
-        const QUrl named(xmltv.first());
-        read.source = platform::sourceAddress(request.playlistSource).resolved(named).toString();
-        if (platform::isRemoteSource(request.playlistSource))
-            read.sources = GuideSources::WebOnly;
-    }
-    if (read.source.isEmpty()) {
+    // DIYP servers are asked a channel's day at a time (DiypGuide), never read as XMLTV.
+    const QString personGuide = isDiypAddress(request.personGuide) ? QString() : request.personGuide;
+    const std::vector<GuideAddress> addresses =
+        guideAddressesOf({personGuide, false, qint64(request.personGuideShiftHours) * 3600},
+                         xmltvGuideAddresses(request.playlist->guideAddresses),
+                         platform::sourceAddress(request.playlistSource), platform::isRemoteSource(request.playlistSource));
+    if (addresses.empty()) {
         stop();
         return;
     }
-    // The list read after a kept one names the same guide for the same channels: the read that
+    // The list read after a kept one names the same guides for the same channels: the read that
     // load started goes on.
-    read.wanted = guideChannelsOf(*request.playlist);
-    const QByteArray key = read.source.toUtf8() + '\n' + store::guideChannelsKey(read.wanted);
+    auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist));
+    QByteArray key;
+    for (const GuideAddress& address : addresses)
+        key += address.address.toUtf8() + (address.webOnly ? '\n' : '\t') + QByteArray::number(address.shiftSeconds) + '\n';
+    key += store::guideChannelsKey(*wanted);
     if ((reading_ || guide_) && key == startedFor_)
         return;
 
     stop();
     startedFor_ = key;
     reading_ = true;
-    task_ = workers_.start([this, read = std::move(read)](const platform::WorkerJob& job) {
-        const LoadedGuide loaded = readGuide(read, job, this);
-        job.post([this, guide = loaded.guide] { finish(guide); });
-    });
+    guidesDone_.assign(addresses.size(), false);
+    progress_.assign(addresses.size(), {0, -1});
+    auto merging = std::make_shared<Merging>(*wanted);
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        Read read{addresses[i].address,
+                  addresses[i].webOnly ? GuideSources::WebOnly : GuideSources::WebAndFiles,
+                  int(i), addresses[i].shiftSeconds, wanted, request.http, request.cache, merging};
+        tasks_.push_back(workers_.start([this, read = std::move(read)](const platform::WorkerJob& job) {
+            const LoadedGuide loaded = readGuide(read, job, this);
+            read.merging->add(read, loaded.guide, job,
+                              [this, rank = read.rank](const auto& merged) { finishGuide(rank, merged); });
+        }));
+    }
 }
 
 // On the worker. It touches nothing of the reader's but through what it posts.
@@ -94,10 +130,10 @@ LoadedGuide PlaylistGuideReader::readGuide(const Read& read, const platform::Wor
                                            PlaylistGuideReader* self)
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QByteArray channelsKey = store::guideChannelsKey(read.wanted);
+    const QByteArray channelsKey = store::guideChannelsKey(*read.wanted);
     const std::optional<store::CachedGuide> kept = read.cache ? read.cache->load(read.source) : std::nullopt;
     if (kept)
-        job.post([self, guide = kept->guide] { self->showKept(guide); });
+        read.merging->add(read, kept->guide, job, [self](const auto& merged) { self->showKept(merged); });
     platform::HttpOptions options = read.http;
     if (kept && isRecent(kept->readAt) && kept->channelsKey == channelsKey) {
         options.ifNoneMatch = kept->etag;
@@ -105,9 +141,9 @@ LoadedGuide PlaylistGuideReader::readGuide(const Read& read, const platform::Wor
     }
 
     LoadedGuide loaded = loadXmltvGuide(
-        read.source, read.wanted, now, options, job.cancelFlag(),
-        [self, &job](qint64 done, qint64 total) {
-            job.post([self, done, total] { emit self->progress(1, 1, done, total); });
+        read.source, *read.wanted, now, options, job.cancelFlag(),
+        [self, &job, rank = read.rank](qint64 done, qint64 total) {
+            job.post([self, rank, done, total] { self->showProgress(rank, done, total); });
         },
         read.sources);
     if (loaded.notModified && kept) {
@@ -126,8 +162,11 @@ LoadedGuide PlaylistGuideReader::readGuide(const Read& read, const platform::Wor
 
 void PlaylistGuideReader::stop()
 {
-    task_.cancel();
-    task_ = {};
+    for (platform::WorkerTask& task : tasks_)
+        task.cancel();
+    tasks_.clear();
+    guidesDone_.clear();
+    progress_.clear();
     guide_.reset();
     startedFor_.clear();
     if (std::exchange(reading_, false))
@@ -146,12 +185,33 @@ void PlaylistGuideReader::showKept(const std::shared_ptr<const XmltvGuide>& guid
     emit keptGuideShown();
 }
 
-// A guide read in part was told to the journal by its loader.
-void PlaylistGuideReader::finish(const std::shared_ptr<const XmltvGuide>& guide)
+// Two guides are read at once: the status line follows the first of those not yet read, so that
+// it counts up rather than flickering between them.
+void PlaylistGuideReader::showProgress(int rank, qint64 done, qint64 total)
 {
-    guide_ = guide;
+    progress_[size_t(rank)] = {done, total};
+    if (firstUnread() == rank)
+        emit progress(rank + 1, int(guidesDone_.size()), done, total);
+}
+
+int PlaylistGuideReader::firstUnread() const
+{
+    return int(std::find(guidesDone_.begin(), guidesDone_.end(), false) - guidesDone_.begin());
+}
+
+// A guide read in part was told to the journal by its loader; what it gave is in the merge.
+void PlaylistGuideReader::finishGuide(int rank, const std::shared_ptr<const XmltvGuide>& merged)
+{
+    guide_ = merged;
+    guidesDone_[size_t(rank)] = true;
+    if (const int next = firstUnread(); next < int(guidesDone_.size())) {
+        // The next guide may have been reading for a while already: its share read so far.
+        if (const auto [done, total] = progress_[size_t(next)]; done > 0)
+            emit progress(next + 1, int(guidesDone_.size()), done, total);
+        return;
+    }
     reading_ = false;
-    task_ = {};
+    tasks_.clear();
     emit finished();
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace channels::store {
 class GuideCache;
@@ -25,14 +27,16 @@ struct LoadedGuide;
 class PlaylistGuideReader : public QObject {
     Q_OBJECT
 public:
-    // What a read is for: a playlist's channels, the guide the person named (--epg) or else the
-    // ones its header names, resolved against where it was read.
+    // What a read is for: a playlist's channels, the guide the person named (--epg, or the
+    // source's own) and every one its header names, resolved against where it was read
+    // (guideAddressesOf); each channel's programmes come from the first of them that has any.
     struct Request {
         std::shared_ptr<const Playlist> playlist;
         QString playlistSource;   // a downloaded playlist's guides are taken from the web only
         QString personGuide;      // the person's own guide: any address or file, before the header's
         platform::HttpOptions http;
         std::shared_ptr<const store::GuideCache> cache;   // null: nothing kept, nothing shown early
+        int personGuideShiftHours = 0;   // how many hours the person's guide is off
     };
 
     explicit PlaylistGuideReader(QObject* parent = nullptr);
@@ -59,14 +63,21 @@ signals:
 
 private:
     struct Read;
+    struct Merging;
     static LoadedGuide readGuide(const Read& read, const platform::WorkerJob& job, PlaylistGuideReader* self);
     void showKept(const std::shared_ptr<const XmltvGuide>& guide);
-    void finish(const std::shared_ptr<const XmltvGuide>& guide);
+    void showProgress(int rank, qint64 done, qint64 total);
+    void finishGuide(int rank, const std::shared_ptr<const XmltvGuide>& merged);
+    int firstUnread() const;
 
-    platform::Workers workers_{1};
-    platform::WorkerTask task_;   // cancelled, the read's news still queued is dropped
+    // A source's guides are read two at a time: a slow or silent one does not hold up the rest,
+    // and no more than two are ever half read.
+    platform::Workers workers_{2};
+    std::vector<platform::WorkerTask> tasks_;   // cancelled, the read's news still queued is dropped
+    std::vector<bool> guidesDone_;              // by the guide's place among the source's
+    std::vector<std::pair<qint64, qint64>> progress_;   // by place: bytes read, size (-1 unknown)
     bool reading_ = false;
-    std::shared_ptr<const XmltvGuide> guide_;
+    std::shared_ptr<const XmltvGuide> guide_;   // the guides read so far, made one
     QByteArray startedFor_;    // the guide addresses and channels of the read
 };
 

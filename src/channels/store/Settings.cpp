@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace channels::store {
 
 namespace {
@@ -43,6 +45,8 @@ QList<ChannelSource> readSources(QSettings& settings)
         source.address = settings.value(QStringLiteral("address")).toString();
         source.guideAddress = settings.value(QStringLiteral("guide")).toString();
         source.title = settings.value(QStringLiteral("title")).toString();
+        source.guideShiftHours = std::clamp(settings.value(QStringLiteral("guideShift")).toInt(), -kMaxGuideShiftHours,
+                                            kMaxGuideShiftHours);
         if (!source.address.isEmpty() && indexOfSource(sources, source.key()) < 0)
             sources << source;
     }
@@ -60,6 +64,7 @@ void writeSources(QSettings& settings, const QList<ChannelSource>& sources)
         settings.setValue(QStringLiteral("address"), sources[i].address);
         settings.setValue(QStringLiteral("guide"), sources[i].guideAddress);
         settings.setValue(QStringLiteral("title"), sources[i].title);
+        settings.setValue(QStringLiteral("guideShift"), sources[i].guideShiftHours);
     }
     settings.endArray();
 }

@@ -1,6 +1,7 @@
 #include "channels/xmltv/XmltvCollector.h"
 
 #include "channels/Logging.h"
+#include "channels/guides/GuideNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,12 +72,14 @@ XmltvCollector::XmltvCollector(std::vector<GuideChannel> wanted, GuideWindow win
 void XmltvCollector::indexWanted()
 {
     indexed_ = true;
+    wantedKeys_.reserve(wanted_.size());
     for (const GuideChannel& c : wanted_) {
         if (!c.tvgId.isEmpty())
             channels_.emplace(c.tvgId.toStdString(), kNotYetSeen);
-        const QString name = foldedChannelName(c.name);
-        if (!name.isEmpty())
-            wantedNames_.insert(name);
+        wantedKeys_.emplace_back(guideNameKey(c.name), guideNameKey(c.ownName));
+        for (const QString& key : {wantedKeys_.back().first, wantedKeys_.back().second})
+            if (!key.isEmpty())
+                wantedNames_.insert(key);
     }
 }
 
@@ -106,12 +109,14 @@ void XmltvCollector::endElement(int depth)
         if (open_ == Element::Programme)
             endTitle();
         else if (open_ == Element::Channel) {
-            cutUtf8(text_, kMaxTextBytes);
             // Only names the playlist asks for are kept, each once: a channel element may
             // repeat names without end.
-            const QString name = foldedChannelName(QString::fromUtf8(text_.data(), qsizetype(text_.size())));
-            if (wantedNames_.contains(name) && std::find(channelNames_.begin(), channelNames_.end(), name) == channelNames_.end())
-                channelNames_.push_back(name);
+            if (!wantedNames_.isEmpty()) {
+                cutUtf8(text_, kMaxTextBytes);
+                const QString name = guideNameKey(QString::fromUtf8(text_.data(), qsizetype(text_.size())));
+                if (wantedNames_.contains(name) && std::find(channelNames_.begin(), channelNames_.end(), name) == channelNames_.end())
+                    channelNames_.push_back(name);
+            }
         }
     } else if (depth == 2) {
         if (open_ == Element::Programme)
@@ -262,7 +267,8 @@ std::vector<bool> XmltvCollector::channelsInUse() const
     std::vector<bool> used(before_.size(), false);
     if (!indexed_)
         return used;   // not one element was read
-    for (const GuideChannel& c : wanted_) {
+    for (size_t i = 0; i < wanted_.size(); ++i) {
+        const GuideChannel& c = wanted_[i];
         if (!c.tvgId.isEmpty()) {
             const auto byId = channels_.find(c.tvgId.toStdString());
             if (byId != channels_.end() && byId->second >= 0) {
@@ -270,7 +276,10 @@ std::vector<bool> XmltvCollector::channelsInUse() const
                 continue;
             }
         }
-        const int byName = builder_.channelNamed(foldedChannelName(c.name));
+        const auto& [nameKey, ownKey] = wantedKeys_[i];
+        int byName = nameKey.isEmpty() ? -1 : builder_.channelNamed(nameKey);
+        if (byName < 0 && !ownKey.isEmpty())
+            byName = builder_.channelNamed(ownKey);
         if (byName >= 0)
             used[size_t(byName)] = true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What an XMLTV file's elements leave in the guide: which XMLTV channels the playlist wants (by
-// id, or by a display name equal to a wanted channel's name), and for those the programmes that
+// id, or by a display name with the key of a wanted channel's name), and for those the programmes that
 // overlap the window, titled in the preferred language. Fed with the parser's UTF-8 as it comes
 // and free of the parser itself; nothing is converted for a channel nobody wants.
 
@@ -60,8 +60,10 @@ private:
 
     GuideWindow window_;
     std::vector<GuideChannel> wanted_;
-    bool indexed_ = false;                // wantedNames_ and channels_ hold the wanted ones
-    QSet<QString> wantedNames_;           // folded
+    bool indexed_ = false;                // wanted keys, names and channels_ hold the wanted ones
+    // The name keys of wanted_, by its index (name, then own name), worked out once.
+    std::vector<std::pair<QString, QString>> wantedKeys_;
+    QSet<QString> wantedNames_;           // every key in wantedKeys_
     // XMLTV channel id -> guide channel, for the wanted ids and the channels found by name.
     IdMap channels_;
     std::vector<Before> before_;          // by guide channel
@@ -75,7 +77,7 @@ private:
     bool textIsPreferred_ = false;
 
     std::string channelId_;
-    std::vector<QString> channelNames_;   // folded, wanted ones only
+    std::vector<QString> channelNames_;   // keys, wanted ones only
 
     int programmeChannel_ = -1;
     qint64 start_ = 0;

@@ -1,33 +1,48 @@
 #include "channels/xmltv/XmltvGuide.h"
 
+#include "channels/guides/GuideNames.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace channels {
 
-QString foldedChannelName(const QString& name)
+const XmltvGuide::Range* XmltvGuide::rangeNamed(const QString& name) const
 {
-    return name.trimmed().toCaseFolded();
-}
-
-const XmltvGuide::Range* XmltvGuide::rangeOf(const QString& tvgId, const QString& name) const
-{
-    if (!tvgId.isEmpty()) {
-        const auto byId = byId_.constFind(tvgId);
-        if (byId != byId_.cend())
-            return &channels_[size_t(*byId)];
-    }
-    const QString folded = foldedChannelName(name);
-    if (folded.isEmpty())
+    if (name.isEmpty())
         return nullptr;
-    const auto byName = byName_.constFind(folded);
+    const QString key = guideNameKey(name);
+    if (key.isEmpty())
+        return nullptr;
+    const auto byName = byName_.constFind(key);
     return byName == byName_.cend() ? nullptr : &channels_[size_t(*byName)];
 }
 
-std::vector<Programme> XmltvGuide::programmesOf(const QString& tvgId, const QString& name) const
+QString XmltvGuide::identityOf(const GuideChannel& channel)
+{
+    return channel.tvgId + QChar(0) + channel.name + QChar(0) + channel.ownName;
+}
+
+const XmltvGuide::Range* XmltvGuide::rangeOf(const GuideChannel& channel) const
+{
+    if (!byWanted_.isEmpty()) {
+        const auto wanted = byWanted_.constFind(identityOf(channel));
+        return wanted == byWanted_.cend() ? nullptr : &channels_[size_t(*wanted)];
+    }
+    if (!channel.tvgId.isEmpty()) {
+        const auto byId = byId_.constFind(channel.tvgId);
+        if (byId != byId_.cend())
+            return &channels_[size_t(*byId)];
+    }
+    if (const Range* byName = rangeNamed(channel.name))
+        return byName;
+    return rangeNamed(channel.ownName);
+}
+
+std::vector<Programme> XmltvGuide::programmesOf(const GuideChannel& channel) const
 {
     std::vector<Programme> result;
-    const Range* range = rangeOf(tvgId, name);
+    const Range* range = rangeOf(channel);
     if (!range)
         return result;
     result.reserve(range->end - range->begin);
@@ -43,15 +58,30 @@ std::vector<Programme> XmltvGuide::programmesOf(const QString& tvgId, const QStr
     return result;
 }
 
-OnAirAndNext XmltvGuide::onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const
+OnAirAndNext XmltvGuide::onAirAndNext(const GuideChannel& channel, qint64 at) const
 {
     // Sorted once, when the guide was built.
-    return onAirAndNextByStart(programmesOf(tvgId, name), at);
+    return onAirAndNextByStart(programmesOf(channel), at);
+}
+
+bool XmltvGuide::hasChannel(const GuideChannel& channel) const
+{
+    return rangeOf(channel) != nullptr;
+}
+
+std::vector<Programme> XmltvGuide::programmesOf(const QString& tvgId, const QString& name) const
+{
+    return programmesOf(GuideChannel{tvgId, name});
+}
+
+OnAirAndNext XmltvGuide::onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const
+{
+    return onAirAndNext(GuideChannel{tvgId, name}, at);
 }
 
 bool XmltvGuide::hasChannel(const QString& tvgId, const QString& name) const
 {
-    return rangeOf(tvgId, name) != nullptr;
+    return hasChannel(GuideChannel{tvgId, name});
 }
 
 int XmltvGuideBuilder::addChannel(const std::string& id)
@@ -60,10 +90,10 @@ int XmltvGuideBuilder::addChannel(const std::string& id)
     return int(ids_.size() - 1);
 }
 
-void XmltvGuideBuilder::claimName(const QString& foldedName, int channel)
+void XmltvGuideBuilder::claimName(const QString& nameKey, int channel)
 {
-    if (!foldedName.isEmpty() && !names_.contains(foldedName))
-        names_.insert(foldedName, channel);
+    if (!nameKey.isEmpty() && !names_.contains(nameKey))
+        names_.insert(nameKey, channel);
 }
 
 void XmltvGuideBuilder::addProgramme(int channel, qint64 start, std::optional<qint64> stop, std::string_view title)

@@ -18,12 +18,13 @@
 
 namespace channels {
 
-// A playlist channel as the guide matches it: its tvg-id (may be empty) and its display name
-// (tvg-name, else the name).
+// A playlist channel as the guide matches it: by its tvg-id (may be empty), else by its display
+// name (tvg-name, else the name), else by its own name when the tvg-name named nothing.
 struct GuideChannel {
     QString tvgId;
     QString name;
     qint64 shiftSeconds = 0;   // the playlist's tvg-shift: this channel's guide times are this far off
+    QString ownName = {};      // the channel's name when name is its tvg-name; else empty
 };
 
 // The span of time a guide keeps: programmes overlapping [from, to), in seconds since the epoch.
@@ -34,18 +35,19 @@ struct GuideWindow {
     static GuideWindow around(qint64 now) { return {now - 86400, now + 2 * 86400}; }
 };
 
-// The form display names are compared in: trimmed and case-folded.
-QString foldedChannelName(const QString& name);
-
 class XmltvGuide {
 public:
     // A channel with a tvg-id that names an XMLTV channel takes that channel's programmes; one
     // without, or whose tvg-id names none, the programmes of the first XMLTV channel one of whose
-    // display names equals its name (trimmed, case-insensitive). By start; equal starts in file
-    // order.
+    // display names has its name's key (guideNameKey), else its own name's. By start; equal starts
+    // in file order.
+    std::vector<Programme> programmesOf(const GuideChannel& channel) const;
+    OnAirAndNext onAirAndNext(const GuideChannel& channel, qint64 at) const;
+    // Whether the guide describes that channel at all (it may have no programme in the window).
+    bool hasChannel(const GuideChannel& channel) const;
+    // The same for a channel known by a tvg-id and one name.
     std::vector<Programme> programmesOf(const QString& tvgId, const QString& name) const;
     OnAirAndNext onAirAndNext(const QString& tvgId, const QString& name, qint64 at) const;
-    // Whether the guide describes that channel at all (it may have no programme in the window).
     bool hasChannel(const QString& tvgId, const QString& name) const;
 
     size_t programmeCount() const { return programmes_.size(); }
@@ -59,6 +61,7 @@ public:
 
 private:
     friend class XmltvGuideBuilder;
+    friend class XmltvGuideMerge;
 
     static constexpr qint64 kNoStop = INT64_MIN;
     struct Stored {
@@ -72,13 +75,18 @@ private:
         uint32_t end = 0;
     };
 
-    const Range* rangeOf(const QString& tvgId, const QString& name) const;
+    const Range* rangeOf(const GuideChannel& channel) const;
+    const Range* rangeNamed(const QString& name) const;
 
     std::vector<Stored> programmes_;   // grouped by channel, by start within one
     std::vector<Range> channels_;
     std::string titles_;               // UTF-8
     QHash<QString, int> byId_;         // tvg-id -> channels_ index
-    QHash<QString, int> byName_;       // folded display name -> channels_ index
+    QHash<QString, int> byName_;       // display name's key -> channels_ index
+    // A guide merged from several: each playlist channel's own programmes, by identityOf (the
+    // channels were matched in the guides they came from).
+    QHash<QString, int> byWanted_;
+    static QString identityOf(const GuideChannel& channel);
     int skipped_ = 0;
 };
 
@@ -89,15 +97,15 @@ public:
     // A new guide channel for the XMLTV channel id (UTF-8), known from a <channel> element or
     // from programmes naming it; its index.
     int addChannel(const std::string& id);
-    // Claims a folded display name for the channel unless an earlier channel holds it.
-    void claimName(const QString& foldedName, int channel);
+    // Claims a display name's key for the channel unless an earlier channel holds it.
+    void claimName(const QString& nameKey, int channel);
     void addProgramme(int channel, qint64 start, std::optional<qint64> stop, std::string_view title);
     void countSkipped() { ++skipped_; }
     int skipped() const { return skipped_; }
     size_t programmeCount() const { return pending_.size(); }
 
-    // The channel that claimed the folded name, or -1.
-    int channelNamed(const QString& foldedName) const { return names_.value(foldedName, -1); }
+    // The channel that claimed the name's key, or -1.
+    int channelNamed(const QString& nameKey) const { return names_.value(nameKey, -1); }
 
     // The guide of the channels marked in keep (by index), a read-only value any thread may ask.
     XmltvGuide build(const std::vector<bool>& keep) &&;

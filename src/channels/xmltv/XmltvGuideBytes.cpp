@@ -11,7 +11,9 @@ namespace channels {
 
 namespace {
 
-constexpr quint32 kMagic = 0x54564731;   // "TVG1"
+// "TVG2": display names are kept by their guideNameKey; a guide kept under the plain folded
+// names of "TVG1" would no longer be found by name, so it is read again rather than shown.
+constexpr quint32 kMagic = 0x54564732;
 
 } // namespace
 
@@ -26,7 +28,7 @@ QByteArray XmltvGuide::toBytes() const
     out << quint32(channels_.size());
     for (const Range& r : channels_)
         out << r.begin << r.end;
-    out << QByteArray::fromRawData(titles_.data(), qsizetype(titles_.size())) << byId_ << byName_ << qint32(skipped_);
+    out << QByteArray::fromRawData(titles_.data(), qsizetype(titles_.size())) << byId_ << byName_ << byWanted_ << qint32(skipped_);
     return bytes;
 }
 
@@ -52,7 +54,7 @@ std::optional<XmltvGuide> XmltvGuide::fromBytes(const QByteArray& bytes)
         in >> r.begin >> r.end;
     QByteArray titles;
     qint32 skipped = 0;
-    in >> titles >> guide.byId_ >> guide.byName_ >> skipped;
+    in >> titles >> guide.byId_ >> guide.byName_ >> guide.byWanted_ >> skipped;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     guide.titles_.assign(titles.constData(), size_t(titles.size()));
@@ -64,7 +66,7 @@ std::optional<XmltvGuide> XmltvGuide::fromBytes(const QByteArray& bytes)
     for (const Range& r : guide.channels_)
         if (r.begin > r.end || r.end > guide.programmes_.size())
             return std::nullopt;
-    for (const QHash<QString, int>* index : {&guide.byId_, &guide.byName_})
+    for (const QHash<QString, int>* index : {&guide.byId_, &guide.byName_, &guide.byWanted_})
         for (const int channel : *index)
             if (channel < 0 || size_t(channel) >= guide.channels_.size())
                 return std::nullopt;
