@@ -67,6 +67,23 @@ QString xmltvTime(const QDateTime& at)
 
 // Programmes around now: one on air, one after it, for a channel known by id and one known
 // only by its display name; and a channel with nothing in the window.
+// Sends the first half of body and holds the rest until the server is let go, so that a test can
+// look at a guide half read.
+void sendHalfThenHold(tvtest::LoopbackServer& server, httplib::Response& r, const QByteArray& body)
+{
+    r.set_content_provider(size_t(body.size()), "application/gzip",
+                           [&server, body](size_t offset, size_t, httplib::DataSink& sink) {
+                               const size_t half = size_t(body.size()) / 2;
+                               if (offset == 0) {
+                                   sink.write(body.constData(), half);
+                                   server.hold();   // half the guide, until the test has looked
+                               } else {
+                                   sink.write(body.constData() + offset, size_t(body.size()) - offset);
+                               }
+                               return true;
+                           });
+}
+
 QByteArray guideAroundNow(const QDateTime& now)
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n"
@@ -402,17 +419,7 @@ private slots:
         const QByteArray guide = platform::gzipCompress(guideAroundNow(now));
         serve(server, "/tv.m3u", smallPlaylist);
         server.route("/guide.xml.gz", [&server, guide](const httplib::Request&, httplib::Response& r) {
-            r.set_content_provider(size_t(guide.size()), "application/gzip",
-                                   [&server, guide](size_t offset, size_t, httplib::DataSink& sink) {
-                                       const size_t half = size_t(guide.size()) / 2;
-                                       if (offset == 0) {
-                                           sink.write(guide.constData(), half);
-                                           server.hold();   // half the guide, until the test has looked
-                                       } else {
-                                           sink.write(guide.constData() + offset, size_t(guide.size()) - offset);
-                                       }
-                                       return true;
-                                   });
+            sendHalfThenHold(server, r, guide);
         });
         server.start();
         PlaylistRig rig(server.base() + QStringLiteral("tv.m3u"));
@@ -484,17 +491,7 @@ private slots:
                 r.status = 500;
                 return;
             }
-            r.set_content_provider(size_t(secondGz.size()), "application/gzip",
-                                   [&server, secondGz](size_t offset, size_t, httplib::DataSink& sink) {
-                                       const size_t half = size_t(secondGz.size()) / 2;
-                                       if (offset == 0) {
-                                           sink.write(secondGz.constData(), half);
-                                           server.hold();   // half the guide, until the test has looked
-                                       } else {
-                                           sink.write(secondGz.constData() + offset, size_t(secondGz.size()) - offset);
-                                       }
-                                       return true;
-                                   });
+            sendHalfThenHold(server, r, secondGz);
         });
         server.route("/broken.xml", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
         server.start();
