@@ -107,6 +107,7 @@ private slots:
     void aChannelInTwoGroupsIsOneChannel();
     void programmeListByKeys();
     void soundByKeysKeptInSettings();
+    void soundChangedAtQuitIsKept();
     void videoMenuItems();
     void aFailureIsSaidOverTheVideoInFullScreen();
 };
@@ -510,6 +511,24 @@ void TestWatchingWindow::soundByKeysKeptInSettings()
     // Written down a moment after the last change.
     QTRY_VERIFY_WITH_TIMEOUT(channels::store::Settings(file).muted(), 3000);
     QCOMPARE(channels::store::Settings(file).volume(), 0);
+}
+
+// A change made just before the window goes is written on the way out, though the player that
+// heard it goes before the sound does.
+void TestWatchingWindow::soundChangedAtQuitIsKept()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    channels::store::Settings settings(file);
+    {
+        Fixture f;
+        f.showIdle();
+        app::Sound& sound = f.window.watching().sound();
+        sound.keepIn(settings);
+        sound.setLevel(35);
+        QTRY_COMPARE(sound.level(), 35);
+    }
+    QCOMPARE(channels::store::Settings(file).volume(), 35);
 }
 
 void TestWatchingWindow::videoMenuItems()

@@ -23,6 +23,21 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace {
+
+// In a sanitizer build the leak check runs on the way out of main, once the program has let go
+// of its own state and before the libraries unload: the GL driver, unloaded at exit, would
+// otherwise leave its own blocks nameless and so beyond any suppression.
+int ending(int exitCode)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    return exitCode;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QStringList arguments;
@@ -59,7 +74,7 @@ int main(int argc, char** argv)
     app::SingleInstance instance(channels::store::settingsFile());
     const bool shared = !unattended && start.remembered;
     if (shared && instance.handOver(options.source))
-        return 0;   // the running window opens it
+        return ending(0);   // the running window opens it
     if (shared)
         instance.listen();
 
@@ -75,11 +90,5 @@ int main(int argc, char** argv)
             app::joinDesktopSession(window);
         }
     });
-#if defined(__SANITIZE_ADDRESS__)
-    // In a sanitizer build the leak check runs here, once the program has let go of its own
-    // state and before the libraries unload: the GL driver, unloaded at exit, would otherwise
-    // leave its own blocks nameless and so beyond any suppression.
-    __lsan_do_leak_check();
-#endif
-    return exitCode;
+    return ending(exitCode);
 }

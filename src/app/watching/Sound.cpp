@@ -78,7 +78,9 @@ void Sound::onPlayerSound()
 {
     if (quiet_)
         return;
-    info_.showLevel(level(), muted());
+    heardLevel_ = level();
+    heardMuted_ = muted();
+    info_.showLevel(heardLevel_, heardMuted_);
     if (settings_)
         saveTimer_.start();
     emit changed();
@@ -89,8 +91,8 @@ void Sound::save()
     saveTimer_.stop();
     if (!settings_)
         return;
-    settings_->setVolume(level());
-    settings_->setMuted(muted());
+    settings_->setVolume(heardLevel_);
+    settings_->setMuted(heardMuted_);
     settings_->save();
 }
 

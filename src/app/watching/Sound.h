@@ -45,6 +45,9 @@ private:
     OnScreenInfo& info_;
     channels::store::Settings* settings_ = nullptr;
     QTimer saveTimer_;
+    // What the player last said, written by save: on the way out the player may be gone already.
+    int heardLevel_ = 0;
+    bool heardMuted_ = false;
     bool quiet_ = false;   // applying what was kept: nothing to show or save
 };
 
