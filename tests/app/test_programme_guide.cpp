@@ -35,6 +35,7 @@ private slots:
     void initTestCase();
     void opensAtNowAndPlaysWhatIsOnAir();
     void theKeysWalkTheGrid();
+    void aDoubleClickPlaysTheCellUnderIt();
 
 private:
     QTemporaryDir dir_;
@@ -164,9 +165,36 @@ void TestProgrammeGuide::theKeysWalkTheGrid()
                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(grid->viewport(), &wheel);
     QCOMPARE(grid->view().start, start + 1800);
+    // A touchpad's halves of a notch make one.
+    for (int half = 0; half < 2; ++half) {
+        QWheelEvent part(QPointF(400, 200), grid->mapToGlobal(QPointF(400, 200)), {}, QPoint(0, -60), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid->viewport(), &part);
+        QCOMPARE(grid->view().start, start + (half == 0 ? 1800 : 3600));
+    }
     // Escape closes.
     QTest::keyClick(grid, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+}
+
+void TestProgrammeGuide::aDoubleClickPlaysTheCellUnderIt()
+{
+    app::GuideWindow window(*rig_->service, rig_->app.channelList);
+    window.resize(900, 420);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    app::GuideGridView* grid = window.grid();
+    grid->openAt(0);   // no channel asked for: the first row
+    QTRY_VERIFY(grid->chosen() && grid->chosen()->programme);
+    // 丙台's programme of three days, on air, under the pointer.
+    const int32_t c = rig_->app.channelList.findItemByName(QStringLiteral("丙台"));
+    const QPoint at = grid->cellRect(2, grid->now()).center();
+    QVERIFY(!at.isNull());
+    QSignalSpy played(rig_->service.get(), &channels::ChannelService::channelPlayed);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(grid->cursor().row, 2);
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(played.first().first().value<int32_t>(), c);
 }
 
 QTEST_MAIN(TestProgrammeGuide)

@@ -340,12 +340,15 @@ void GuideGridView::keyPressEvent(QKeyEvent* event)
 
 void GuideGridView::wheelEvent(QWheelEvent* event)
 {
+    // A touchpad sends parts of a notch: they add up to one.
     const QPoint delta = event->angleDelta();
-    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
-    if (notches == 0) {
-        event->ignore();
+    wheelRest_ += delta;
+    const int rest = delta.y() != 0 ? wheelRest_.y() : wheelRest_.x();
+    const int notches = rest / 120;
+    event->accept();
+    if (notches == 0)
         return;
-    }
+    wheelRest_ = QPoint();
     channels::GridViewport view = view_;
     // Shift+wheel goes along time (some systems turn it into a sideways wheel themselves).
     if (event->modifiers() & Qt::ShiftModifier || delta.y() == 0)
@@ -353,7 +356,6 @@ void GuideGridView::wheelEvent(QWheelEvent* event)
     else
         view.firstRow -= notches * wheelRows;
     setView(view);
-    event->accept();
 }
 
 void GuideGridView::mousePressEvent(QMouseEvent* event)

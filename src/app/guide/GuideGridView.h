@@ -101,6 +101,7 @@ private:
     channels::GridCursor cursor_;
     channels::GridViewport view_;
     bool syncing_ = false;
+    QPoint wheelRest_;   // a touchpad's part of a notch, kept for the next
     mutable QHash<int32_t, std::optional<channels::CatchupChannel>> catchups_;
 };
 

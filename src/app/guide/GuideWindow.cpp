@@ -113,6 +113,12 @@ void GuideWindow::showChosen()
     elided(when_, c->channel + QStringLiteral(" · ") + times + QStringLiteral(" · ") + whenWords(*c));
 }
 
+void GuideWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showChosen();   // the detail's titles are cut to the width they have now
+}
+
 void GuideWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
