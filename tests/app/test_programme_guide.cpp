@@ -27,6 +27,15 @@ QByteArray xmltvTime(qint64 seconds)
 
 const QString longTitle = QStringLiteral("正在播出：一个名字长得在格子里放不下的特别节目《城市与河流》第十二集（重播）");
 
+void saveShot(QWidget& window, const QString& name)
+{
+    const QByteArray folder = qgetenv("TV_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/%1-%2x.png").arg(name).arg(window.devicePixelRatioF()));
+}
+
 } // namespace
 
 class TestProgrammeGuide : public QObject {
@@ -106,11 +115,7 @@ void TestProgrammeGuide::opensAtNowAndPlaysWhatIsOnAir()
     QCOMPARE(cell->text(QAccessible::Name), grid->chosenName());
     QCOMPARE(window.detailTitle()->textFormat(), Qt::PlainText);
     QVERIFY(window.detailWhen()->text().startsWith(QStringLiteral("甲台 · ")));
-    if (const QByteArray folder = qgetenv("TV_SCREENSHOTS"); !folder.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(folder));
-        const QString scale = QString::number(window.devicePixelRatioF());
-        window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/guide-on-air-%1x.png").arg(scale));
-    }
+    saveShot(window, QStringLiteral("guide-on-air"));
 
     QSignalSpy played(rig_->service.get(), &channels::ChannelService::channelPlayed);
     QSignalSpy closed(grid, &app::GuideGridView::played);
@@ -136,6 +141,7 @@ void TestProgrammeGuide::theKeysWalkTheGrid()
     QCOMPARE(grid->chosen()->programme->title, QStringLiteral("早间新闻"));
     QVERIFY(grid->chosen()->catchup);
     QVERIFY(grid->chosenName().endsWith(QStringLiteral(", 回看")));
+    saveShot(window, QStringLiteral("guide-catchup"));
     // Right twice: the one to come, whose markup is its text; Enter plays nothing yet.
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Right);

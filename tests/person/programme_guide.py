@@ -23,6 +23,24 @@ os.makedirs(SHOTS, exist_ok=True)
 PLAYER = (3, 52, 569, 507)            # the player in the 745 x 585 window
 
 
+NOW_LINE = (0xe0, 0x30, 0x30)
+CHOSEN = (0x2f, 0x6f, 0xd6)
+
+
+def mean_row(shot, rect, colour):
+    """How many pixels of rect have colour, and their mean y (None when there are none)."""
+    w, _, px = shot
+    x0, y0, rw, rh = rect
+    n = total = 0
+    for y in range(y0, y0 + rh):
+        row = (y * w + x0) * 3
+        for i in range(rw):
+            if tuple(px[row + 3 * i: row + 3 * i + 3]) == colour:
+                n += 1
+                total += y
+    return n, (total / n if n else None)
+
+
 def xdo(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, env=ENV)
 
@@ -46,11 +64,20 @@ try:
     check(bool(wait_for(lambda: xsession.windows(ENV, "节目指南"), 10)), "Ctrl+G opens 节目指南")
     time.sleep(1.5)
     xsession.save_screen(ENV, os.path.join(SHOTS, "1-guide-at-now.png"))
+    guide = xsession.window_geometry(ENV, "节目指南")
+    area = (guide["X"], guide["Y"], min(guide["WIDTH"], 1280 - guide["X"]), min(guide["HEIGHT"], 900 - guide["Y"]))
+    line, _ = mean_row(xsession.screen(ENV), area, NOW_LINE)
+    chosen, first_y = mean_row(xsession.screen(ENV), area, CHOSEN)
+    check(line > 200, "the line at now is drawn down the grid")
+    check(chosen > 1000, "the programme on air is chosen")
     xdo("key", "Right")
     xdo("key", "Left")                 # along time and back: the programme on air again
     xdo("key", "Down")                 # the second channel, CCTV-13, at the same time
     time.sleep(0.8)
     xsession.save_screen(ENV, os.path.join(SHOTS, "2-guide-second-channel.png"))
+    _, second_y = mean_row(xsession.screen(ENV), area, CHOSEN)
+    check(first_y is not None and second_y is not None and second_y - first_y > 30,
+          "Down chooses a programme a row lower")
 
     mark = requests.mark()
     xdo("key", "Return")

@@ -411,7 +411,9 @@ void GuideGridView::paintHeader(QPainter& p, const QRect& area) const
     bold.setBold(true);
     p.save();
     p.setClipRect(QRect(area.left(), 0, area.width(), headerHeight));
-    for (const channels::GridColumn& c : channels::gridColumns(view_, zone_)) {
+    const std::vector<channels::GridColumn> columns = channels::gridColumns(view_, zone_);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const channels::GridColumn& c = columns[i];
         const int x = area.left() + c.x;
         p.setPen(c.newDay ? QColor(0x90, 0x98, 0xa4) : lineColour);
         p.drawLine(x, c.newDay ? 0 : headerHeight / 2, x, headerHeight);
@@ -421,9 +423,14 @@ void GuideGridView::paintHeader(QPainter& p, const QRect& area) const
         if (c.time >= view_.start)
             p.drawText(QRect(x + 4, headerHeight / 2, 80, headerHeight / 2), Qt::AlignLeft | Qt::AlignVCenter, c.label);
         if (c.newDay) {
+            // The day held at the left edge gives way to the next day's as it comes.
+            const int left = std::max(x, area.left()) + 4;
+            const auto next = std::find_if(columns.begin() + qsizetype(i) + 1, columns.end(),
+                                           [](const channels::GridColumn& n) { return n.newDay; });
+            const int right = next == columns.end() ? area.right() : area.left() + next->x - 4;
             p.setFont(bold);
-            p.drawText(QRect(std::max(x, area.left()) + 4, 0, 200, headerHeight / 2), Qt::AlignLeft | Qt::AlignVCenter,
-                       c.dayLabel);
+            p.drawText(QRect(left, 0, std::max(0, right - left), headerHeight / 2), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(bold).elidedText(c.dayLabel, Qt::ElideRight, std::max(0, right - left)));
         }
     }
     p.restore();
