@@ -1,5 +1,6 @@
 #include "app/sources/ChannelSources.h"
 
+#include "app/guide/GuideWindow.h"
 #include "app/startup/AppInfo.h"
 #include "app/startup/Application.h"
 #include "app/startup/BuiltInAddresses.h"
@@ -265,6 +266,7 @@ void ChannelSources::bindControls()
     actions.handle(KeyAction::SourcesMenu, this,
                    [this, listButton] { showSourcesMenu(listButton->mapToGlobal(listButton->rect().bottomLeft())); });
     actions.handle(KeyAction::OpenPlaylist, this, &ChannelSources::openPlaylistDialog);
+    handleProgrammeGuide(window_);
     actions.handle(KeyAction::ToggleFavourite, this, [this] {
         grouplist::ItemInfo selected;
         if (window_.state().channelList.getSelectedItemInfo(selected))
@@ -299,6 +301,8 @@ void ChannelSources::showSourcesMenu(const QPoint& globalPos)
     connect(window_.actions().addItem(menu, KeyAction::OpenPlaylist, QStringLiteral("打开播放列表(&O)…")),
             &QAction::triggered, this, &ChannelSources::openPlaylistDialog);
     menu.addAction(QStringLiteral("频道来源(&S)…"), this, &ChannelSources::openSourcesDialog);
+    connect(window_.actions().addItem(menu, KeyAction::ProgrammeGuide, QStringLiteral("节目指南(&G)")), &QAction::triggered,
+            window_.actions().action(KeyAction::ProgrammeGuide), &QAction::trigger);
     const QList<ChannelSource> sources = settings_.sources();
     if (!sources.isEmpty())
         menu.addSection(QStringLiteral("切换来源"));

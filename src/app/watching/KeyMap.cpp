@@ -58,6 +58,7 @@ std::vector<KeyBinding> makeMap()
         {A::ReloadList, k(Qt::Key_F5), P::Window, QStringLiteral("重新读取节目列表")},
         {A::FindChannel, k(Qt::Key_F, ctrl), P::Window, QStringLiteral("搜索频道")},
         {A::OpenPlaylist, k(Qt::Key_O, ctrl), P::Window, QStringLiteral("打开播放列表")},
+        {A::ProgrammeGuide, k(Qt::Key_G, ctrl), P::Window, QStringLiteral("节目指南")},
         {A::ToggleFavourite, k(Qt::Key_D, ctrl), P::Window, QStringLiteral("加入收藏 / 取消收藏（选中的频道）")},
         {A::SourcesMenu, k(Qt::Key_F10, shift), P::ListButton, QStringLiteral("频道来源菜单")},
         {A::CloseTip, k(Qt::Key_Escape), P::Window, QStringLiteral("关闭节目提示")},

@@ -38,6 +38,7 @@ enum class KeyAction {
     ToggleFavourite,
     SourcesMenu,
     CloseTip,
+    ProgrammeGuide,    // 节目指南, every channel's programmes in one grid
     KeysHelp,
 };
 

@@ -54,6 +54,8 @@ void addWatchingItems(QMenu& menu, Watching& watching)
         watching.openProgrammeList(playing);
     });
     programmes->setEnabled(playing != 0);
+    QAction* guide = watching.actions().addItem(menu, KeyAction::ProgrammeGuide, QStringLiteral("节目指南"));
+    QObject::connect(guide, &QAction::triggered, watching.actions().action(KeyAction::ProgrammeGuide), &QAction::trigger);
     QAction* info = watching.actions().addItem(menu, KeyAction::ShowInfo, QStringLiteral("显示频道信息"));
     QObject::connect(info, &QAction::triggered, &watching, [&watching] { watching.switcher().showInfo(); });
     info->setEnabled(playing != 0);

@@ -40,6 +40,9 @@ public:
     bool isEmpty() const { return rows_.empty(); }
     size_t size() const { return rows_.size(); }
     const Row* row(int32_t handle) const;
+    // Every row in list order, and whether the list shows it now (a search narrows it).
+    const std::vector<Row>& rows() const { return rows_; }
+    bool isShown(int32_t handle) const { return !shown_ || shown_->contains(handle); }
 
     // The channel to play for channel up (+1) or down (-1) from the row playing (0: none). A
     // channel played from 最近观看 steps from its row in the source's list.
