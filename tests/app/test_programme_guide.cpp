@@ -114,6 +114,8 @@ void TestProgrammeGuide::opensAtNowAndPlaysWhatIsOnAir()
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), grid->chosenName());
     QCOMPARE(window.detailTitle()->textFormat(), Qt::PlainText);
+    // The detail follows the answer that filled the chosen cell.
+    QTRY_COMPARE(window.detailTitle()->toolTip(), longTitle);
     QVERIFY(window.detailWhen()->text().startsWith(QStringLiteral("甲台 · ")));
     saveShot(window, QStringLiteral("guide-on-air"));
 

@@ -129,8 +129,11 @@ void GuideGridView::askForRowsInView()
             // A guide still being read is asked again when it is done (guideChanged).
             row.loaded = !stillLoading;
             viewport()->update();
-            if (r == cursor_.row)
+            // The detail and the screen reader follow the chosen cell, which an answer may fill.
+            if (r == cursor_.row) {
+                emit chosenChanged();
                 announce();
+            }
         });
     }
 }
