@@ -51,21 +51,29 @@ void ChannelService::Impl::startPlaylistGuide()
         stopPlaylistGuide();
         return;
     }
-    followDiypGuide();
     guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache, app.guideShiftHours});
+    followDiypGuide();
 }
 
+// The source's DIYP server: a template among its guides, else a plain address whose answer told
+// the reader it is one. The person's own is as many hours off as the person said.
 void ChannelService::Impl::followDiypGuide()
 {
     QString address = playlist ? diypGuideOf(app.guideSource, playlist->guideAddresses) : QString();
-    if (!address.isEmpty())
+    qint64 utcOffset = diypClockOffsetSeconds(app.guideSource.isEmpty() ? 0 : app.guideShiftHours);
+    if (!address.isEmpty()) {
         address = resolvedDiypAddress(address, platform::sourceAddress(app.playlistSource));
-    if (diypGuide && diypGuide->address() == address)
+    } else if (const std::optional<GuideAddress> found = guideReader.diypServer()) {
+        address = found->address;
+        utcOffset = beijingOffsetSeconds - found->shiftSeconds;
+    }
+    if (diypGuide && diypGuide->address() == address && diypGuide->utcOffsetSeconds() == utcOffset)
         return;
     diypGuide.reset();
     if (address.isEmpty())
         return;
     DiypGuideOptions options;
+    options.utcOffsetSeconds = utcOffset;
     options.http = http;
     options.http.maxBodyBytes = DiypGuideOptions::defaultHttp().maxBodyBytes;
     if (guideCache)

@@ -34,6 +34,10 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_p
         if (!down)   // a shutdown leaves the status line as it stands
             status.guideEnded();
     });
+    QObject::connect(&guideReader, &PlaylistGuideReader::diypServerFound, owner, [this] {
+        if (!down)
+            followDiypGuide();
+    });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();
         // Announced after this step, so that a receiver may shut the service down.

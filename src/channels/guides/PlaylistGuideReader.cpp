@@ -110,6 +110,8 @@ void PlaylistGuideReader::read(const Request& request)
     stop();
     startedFor_ = key;
     reading_ = true;
+    addresses_ = addresses;
+    diypServers_.assign(addresses.size(), false);
     guidesDone_.assign(addresses.size(), false);
     progress_.assign(addresses.size(), {0, -1});
     auto merging = std::make_shared<Merging>(*wanted);
@@ -119,6 +121,8 @@ void PlaylistGuideReader::read(const Request& request)
                   int(i), addresses[i].shiftSeconds, wanted, request.http, request.cache, merging};
         tasks_.push_back(workers_.start([this, read = std::move(read)](const platform::WorkerJob& job) {
             const LoadedGuide loaded = readGuide(read, job, this);
+            if (loaded.diypAnswer)
+                job.post([this, rank = read.rank] { foundDiypServer(rank); });
             read.merging->add(read, loaded.guide, job,
                               [this, rank = read.rank](const auto& merged) { finishGuide(rank, merged); });
         }));
@@ -165,12 +169,17 @@ void PlaylistGuideReader::stop()
     for (platform::WorkerTask& task : tasks_)
         task.cancel();
     tasks_.clear();
+    addresses_.clear();
+    const bool hadDiypServer = diypServer().has_value();
+    diypServers_.clear();
     guidesDone_.clear();
     progress_.clear();
     guide_.reset();
     startedFor_.clear();
     if (std::exchange(reading_, false))
         emit stopped();
+    if (hadDiypServer)
+        emit diypServerFound();
 }
 
 void PlaylistGuideReader::shutdown()
@@ -192,6 +201,20 @@ void PlaylistGuideReader::showProgress(int rank, qint64 done, qint64 total)
     progress_[size_t(rank)] = {done, total};
     if (firstUnread() == rank)
         emit progress(rank + 1, int(guidesDone_.size()), done, total);
+}
+
+std::optional<GuideAddress> PlaylistGuideReader::diypServer() const
+{
+    const auto first = std::find(diypServers_.begin(), diypServers_.end(), true);
+    if (first == diypServers_.end())
+        return std::nullopt;
+    return addresses_[size_t(first - diypServers_.begin())];
+}
+
+void PlaylistGuideReader::foundDiypServer(int rank)
+{
+    diypServers_[size_t(rank)] = true;
+    emit diypServerFound();
 }
 
 int PlaylistGuideReader::firstUnread() const
