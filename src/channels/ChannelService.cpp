@@ -170,6 +170,36 @@ void ChannelService::setGuideCache(std::shared_ptr<const store::GuideCache> cach
     d_->guideCache = std::move(cache);
 }
 
+void ChannelService::setGuideChoices(const store::GuideChoices& choices)
+{
+    d_->guideChoices = choices;
+}
+
+void ChannelService::chooseGuideChannel(int32_t handle, const std::optional<store::GuideChoice>& choice)
+{
+    const QString key = guideChoiceKeyOf(handle);
+    if (key.isEmpty())
+        return;
+    if (choice)
+        d_->guideChoices.insert(key, *choice);
+    else
+        d_->guideChoices.remove(key);
+    if (!d_->loading)
+        d_->startPlaylistGuide();
+}
+
+QString ChannelService::guideChoiceKeyOf(int32_t handle) const
+{
+    const PlaylistChannel* channel = d_->playlistChannels.find(handle);
+    return channel ? channel->name : QString();
+}
+
+std::vector<ListedGuideChannel> ChannelService::listedGuideChannels() const
+{
+    const std::shared_ptr<const XmltvGuide>& guide = d_->guideReader.guide();
+    return guide ? guide->listedChannels() : std::vector<ListedGuideChannel>{};
+}
+
 void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)
 {
     d_->pinnedGroups = std::move(provider);

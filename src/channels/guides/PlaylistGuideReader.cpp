@@ -1,6 +1,7 @@
 #include "channels/guides/PlaylistGuideReader.h"
 
 #include "channels/Logging.h"
+#include "channels/guides/ChosenGuideChannel.h"
 #include "channels/guides/DiypAddress.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/guides/GuideAddresses.h"
@@ -22,12 +23,12 @@ namespace {
 // A guide keeps two days ahead: after a few hours it is cut for another window and is read whole.
 constexpr qint64 keptGuideFreshSeconds = 6 * 3600;
 
-std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist)
+std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist, const store::GuideChoices& choices)
 {
     std::vector<GuideChannel> wanted;
     wanted.reserve(playlist.channels.size());
     for (const PlaylistChannel& channel : playlist.channels)
-        wanted.push_back(guideChannelOf(channel));
+        wanted.push_back(guideChannelOf(channel, choices));
     return wanted;
 }
 
@@ -99,7 +100,7 @@ void PlaylistGuideReader::read(const Request& request)
     }
     // The list read after a kept one names the same guides for the same channels: the read that
     // load started goes on.
-    auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist));
+    auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist, request.choices));
     QByteArray key;
     for (const GuideAddress& address : addresses)
         key += address.address.toUtf8() + (address.webOnly ? '\n' : '\t') + QByteArray::number(address.shiftSeconds) + '\n';

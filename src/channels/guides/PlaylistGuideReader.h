@@ -5,6 +5,7 @@
 
 #include "channels/guides/GuideAddresses.h"
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/store/GuideChoices.h"
 #include "channels/xmltv/XmltvGuide.h"
 #include "platform/net/Http.h"
 #include "platform/windows/UiThread.h"
@@ -39,6 +40,7 @@ public:
         platform::HttpOptions http;
         std::shared_ptr<const store::GuideCache> cache;   // null: nothing kept, nothing shown early
         int personGuideShiftHours = 0;   // how many hours the person's guide is off
+        store::GuideChoices choices = {};  // the guide channels the person chose, by channel name
     };
 
     explicit PlaylistGuideReader(QObject* parent = nullptr);
