@@ -1,6 +1,8 @@
 #include "app/sources/GuideChannelDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,10 +70,28 @@ GuideChannelDialog::GuideChannelDialog(const QString& channelName, std::vector<c
     connect(keyword_, &QLineEdit::textChanged, this, &GuideChannelDialog::narrow);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { ok_->setEnabled(row >= 0); });
     connect(list_, &QListWidget::itemActivated, this, &GuideChannelDialog::chooseCurrent);
-    // The arrows move in the list while the keyword is typed.
     connect(keyword_, &QLineEdit::returnPressed, this, &GuideChannelDialog::chooseCurrent);
+    keyword_->installEventFilter(this);
     narrow();
     keyword_->setFocus();
+}
+
+// The arrows and page keys move in the list while the keyword keeps the keyboard.
+bool GuideChannelDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == keyword_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(list_, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GuideChannelDialog::narrow()

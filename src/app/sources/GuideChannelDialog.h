@@ -26,6 +26,9 @@ public:
     // After the dialog was accepted: the guide channel chosen, or nullopt for 不使用节目单.
     std::optional<channels::store::GuideChoice> choice() const { return choice_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void narrow();
     void chooseCurrent();
