@@ -72,6 +72,7 @@ public:
     // order they were met.
     std::vector<ListedGuideChannel> listedChannels() const;
     size_t listedCount() const { return listedCount_; }
+    size_t listedBytes() const { return listed_.size(); }
     // Programmes of wanted channels left out for bad or missing times.
     int skippedProgrammes() const { return skipped_; }
 
