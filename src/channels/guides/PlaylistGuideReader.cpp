@@ -170,8 +170,8 @@ void PlaylistGuideReader::stop()
     for (platform::WorkerTask& task : tasks_)
         task.cancel();
     tasks_.clear();
-    addresses_.clear();
     const bool hadDiypServer = diypServer().has_value();
+    addresses_.clear();
     diypServers_.clear();
     guidesDone_.clear();
     progress_.clear();

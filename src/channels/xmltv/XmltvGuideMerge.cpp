@@ -37,14 +37,8 @@ void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& gui
 {
     if (!guide)
         return;
-    if (!merged_)
-        guide->forEachListed([&](std::string_view id, std::string_view) {
-            listedIds_.insert(QByteArray(id.data(), qsizetype(id.size())));
-        });
     size_t listedCount = 0;
-    std::string listed = merged_ ? listingWith(*guide, listedCount) : guide->listed_;
-    if (!merged_)
-        listedCount = guide->listedCount_;
+    std::string listed = listingWith(*guide, listedCount);
     std::vector<bool> take(channels_.size(), false);
     bool changed = false;
     for (size_t i = 0; i < channels_.size(); ++i) {
