@@ -203,6 +203,12 @@ int main(int argc, char** argv)
         withProgrammes += guide->programmesOf(c.tvgId, c.name).empty() ? 0 : 1;
     std::printf("guide: %zu programmes for %zu of %zu playlist channels%s%s\n", guide->programmeCount(),
                 withProgrammes, wanted.size(), error.isEmpty() ? "" : ", error: ", qPrintable(error));
+    // Every channel is listed for a person to choose from: its bytes kept and the time to hand
+    // them over as texts (what the dialog asks for).
+    clock.restart();
+    const size_t listed = guide->listedChannels().size();
+    std::printf("listed: %zu channels in %.1f KB, handed over in %.1f ms\n", listed,
+                guide->listedBytes() / 1024.0, clock.nsecsElapsed() / 1e6);
 
     // (e) The guide as two guides of one source, the second an hour off: the merge copies each
     // channel's programmes once, from the first guide that has them.

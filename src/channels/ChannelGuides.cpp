@@ -5,6 +5,7 @@
 #include "channels/ChannelServiceImpl.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
+#include "channels/guides/ChosenGuideChannel.h"
 #include "channels/guides/DiypAddress.h"
 #include "channels/store/StorePaths.h"
 #include "platform/net/SourceReader.h"
@@ -20,12 +21,12 @@ void ChannelService::Impl::startGuide(const QString& code, const QString& name, 
 {
     if (!app.playlistSource.isEmpty()) {
         // The playlist's guide is here already (or on its way): nothing to download.
-        const GuideChannel wanted = channel ? guideChannelOf(*channel) : GuideChannel{code, name};
+        const GuideChannel wanted = channel ? guideChannelFor(*channel) : GuideChannel{code, name};
         if (usesDiyp(wanted)) {
             // Today's programmes, from memory at once or once the server has answered.
             const quint64 ticket = tips.takeTicket();
             const qint64 now = QDateTime::currentSecsSinceEpoch() - wanted.shiftSeconds;
-            diypGuide->request(wanted.name, {diypGuide->dayAt(now)}, &tips,
+            diypGuide->request(diypChannelName(wanted), {diypGuide->dayAt(now)}, &tips,
                                [this, ticket, name, wanted, now, at](const std::vector<Programme>& programmes) {
                                    const QString body = playlistGuideTipBody(
                                        shiftedProgrammes(onAirAndNextByStart(programmes, now), wanted.shiftSeconds));
@@ -51,21 +52,30 @@ void ChannelService::Impl::startPlaylistGuide()
         stopPlaylistGuide();
         return;
     }
+    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache, app.guideShiftHours,
+                      guideChoices});
     followDiypGuide();
-    guideReader.read({playlist, app.playlistSource, app.guideSource, http, guideCache, app.guideShiftHours});
 }
 
+// The source's DIYP server: a template among its guides, else a plain address whose answer told
+// the reader it is one. The person's own is as many hours off as the person said.
 void ChannelService::Impl::followDiypGuide()
 {
     QString address = playlist ? diypGuideOf(app.guideSource, playlist->guideAddresses) : QString();
-    if (!address.isEmpty())
+    qint64 utcOffset = diypClockOffsetSeconds(app.guideSource.isEmpty() ? 0 : app.guideShiftHours);
+    if (!address.isEmpty()) {
         address = resolvedDiypAddress(address, platform::sourceAddress(app.playlistSource));
-    if (diypGuide && diypGuide->address() == address)
+    } else if (const std::optional<GuideAddress> found = guideReader.diypServer()) {
+        address = found->address;
+        utcOffset = beijingOffsetSeconds - found->shiftSeconds;
+    }
+    if (diypGuide && diypGuide->address() == address && diypGuide->utcOffsetSeconds() == utcOffset)
         return;
     diypGuide.reset();
     if (address.isEmpty())
         return;
     DiypGuideOptions options;
+    options.utcOffsetSeconds = utcOffset;
     options.http = http;
     options.http.maxBodyBytes = DiypGuideOptions::defaultHttp().maxBodyBytes;
     if (guideCache)
@@ -73,10 +83,15 @@ void ChannelService::Impl::followDiypGuide()
     diypGuide = std::make_unique<DiypGuide>(address, std::move(options));
 }
 
+GuideChannel ChannelService::Impl::guideChannelFor(const PlaylistChannel& channel) const
+{
+    return guideChannelOf(channel, guideChoices);
+}
+
 bool ChannelService::Impl::usesDiyp(const GuideChannel& channel) const
 {
     const std::shared_ptr<const XmltvGuide>& guide = guideReader.guide();
-    return diypGuide && !(guide && guide->hasChannel(channel.tvgId, channel.name));
+    return diypGuide && !(guide && guide->hasChannel(channel));
 }
 
 void ChannelService::Impl::stopPlaylistGuide()

@@ -3,6 +3,7 @@
 #include "channels/AvatarLogo.h"
 #include "channels/ChannelModelFeed.h"
 #include "channels/ChannelServiceImpl.h"
+#include "channels/guides/ChosenGuideChannel.h"
 #include "channels/Logging.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/ServiceTexts.h"
@@ -64,15 +65,15 @@ void ChannelService::requestProgrammes(int32_t handle, QObject* context, std::fu
     }
     if (!d_->app.playlistSource.isEmpty()) {
         const PlaylistChannel* channel = d_->playlistChannels.find(handle);
-        if (channel && d_->usesDiyp(guideChannelOf(*channel))) {
-            d_->requestDiypProgrammes(guideChannelOf(*channel), span == ProgrammeSpan::Days, context, std::move(done));
+        if (channel && d_->usesDiyp(d_->guideChannelFor(*channel))) {
+            d_->requestDiypProgrammes(d_->guideChannelFor(*channel), span == ProgrammeSpan::Days, context, std::move(done));
             return;
         }
         Programmes found;
         const std::shared_ptr<const XmltvGuide>& guide = d_->guideReader.guide();
         found.stillLoading = d_->guideReader.isReading() && !guide;
         if (channel && guide) {
-            const GuideChannel wanted = guideChannelOf(*channel);
+            const GuideChannel wanted = d_->guideChannelFor(*channel);
             found.programmes = guide->programmesOf(wanted);
         }
         answer(std::move(found));
@@ -108,7 +109,7 @@ void ChannelService::Impl::requestDiypProgrammes(const GuideChannel& channel, bo
     const QDate today = diypGuide->dayAt(QDateTime::currentSecsSinceEpoch() - channel.shiftSeconds);
     const QList<QDate> wanted = days ? QList<QDate>{today.addDays(-1), today, today.addDays(1), today.addDays(2)}
                                      : QList<QDate>{today};
-    diypGuide->request(channel.name, wanted, context,
+    diypGuide->request(diypChannelName(channel), wanted, context,
                        [done = std::move(done), shift = channel.shiftSeconds](std::vector<Programme> programmes) {
                            for (Programme& programme : programmes) {
                                programme.start += shift;

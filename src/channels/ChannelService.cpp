@@ -34,6 +34,10 @@ ChannelService::Impl::Impl(ChannelService* owner, AppState& state, std::unique_p
         if (!down)   // a shutdown leaves the status line as it stands
             status.guideEnded();
     });
+    QObject::connect(&guideReader, &PlaylistGuideReader::diypServerFound, owner, [this] {
+        if (!down)
+            followDiypGuide();
+    });
     QObject::connect(&guideReader, &PlaylistGuideReader::finished, owner, [this] {
         status.guideEnded();
         // Announced after this step, so that a receiver may shut the service down.
@@ -164,6 +168,36 @@ void ChannelService::setListCache(std::shared_ptr<const store::ListCache> cache)
 void ChannelService::setGuideCache(std::shared_ptr<const store::GuideCache> cache)
 {
     d_->guideCache = std::move(cache);
+}
+
+void ChannelService::setGuideChoices(const store::GuideChoices& choices)
+{
+    d_->guideChoices = choices;
+}
+
+void ChannelService::chooseGuideChannel(int32_t handle, const std::optional<store::GuideChoice>& choice)
+{
+    const QString key = guideChoiceKeyOf(handle);
+    if (key.isEmpty())
+        return;
+    if (choice)
+        d_->guideChoices.insert(key, *choice);
+    else
+        d_->guideChoices.remove(key);
+    if (!d_->loading)
+        d_->startPlaylistGuide();
+}
+
+QString ChannelService::guideChoiceKeyOf(int32_t handle) const
+{
+    const PlaylistChannel* channel = d_->playlistChannels.find(handle);
+    return channel ? channel->name : QString();
+}
+
+std::vector<ListedGuideChannel> ChannelService::listedGuideChannels() const
+{
+    const std::shared_ptr<const XmltvGuide>& guide = d_->guideReader.guide();
+    return guide ? guide->listedChannels() : std::vector<ListedGuideChannel>{};
 }
 
 void ChannelService::setPinnedGroups(PinnedGroupsProvider provider)

@@ -7,7 +7,9 @@
 #include "channels/ChannelWindow.h"
 #include "channels/PinnedGroups.h"
 #include "channels/playback/CatchupProgramme.h"
+#include "channels/store/GuideChoices.h"
 #include "channels/store/KnownLines.h"
+#include "channels/xmltv/XmltvGuide.h"
 #include "channels/xmltv/XmltvSchedule.h"
 #include "platform/net/Http.h"
 
@@ -144,6 +146,16 @@ public:
     // Keeps each playlist guide as built: its tips answer at once at the next load while the
     // guide is read again, conditionally when the kept one is recent.
     void setGuideCache(std::shared_ptr<const store::GuideCache> cache);
+    // The guide channels the person chose for the playlist's channels (by the channel's name):
+    // looked for before the channels' own ids and names, from the next guide read on.
+    void setGuideChoices(const store::GuideChoices& choices);
+    // The name a playlist row's channel is chosen by; empty for any other row.
+    QString guideChoiceKeyOf(int32_t handle) const;
+    // The row's channel takes choice as its guide channel (nullopt: none) and the playlist's
+    // guides are read again at once, unless a load runs (its guide read will have it).
+    void chooseGuideChannel(int32_t handle, const std::optional<store::GuideChoice>& choice);
+    // Every channel the playlist's guides list, as read so far (none before the first).
+    std::vector<ListedGuideChannel> listedGuideChannels() const;
     // A run that only saves the list (an unattended export) needs neither the playlist's guide
     // nor the player page warmed for the first channel: with false, neither is started.
     void setGuideAndPlayerWanted(bool wanted);

@@ -17,6 +17,7 @@
 #include "channels/playback/PlaybackController.h"
 #include "channels/playback/StatusLine.h"
 #include "channels/store/GuideCache.h"
+#include "channels/store/GuideChoices.h"
 #include "channels/store/ListCache.h"
 #include "platform/windows/UiThread.h"
 #include "platform/net/Http.h"
@@ -127,6 +128,9 @@ struct ChannelService::Impl {
     // for the channels the XMLTV guide does not describe (GuideTips.cpp).
     std::unique_ptr<DiypGuide> diypGuide;
     void followDiypGuide();
+    // The person's guide channels for the playlist's channels, and a channel as the guides find it.
+    store::GuideChoices guideChoices;
+    GuideChannel guideChannelFor(const PlaylistChannel& channel) const;
     bool usesDiyp(const GuideChannel& channel) const;
     void requestDiypProgrammes(const GuideChannel& channel, bool days, QObject* context,
                                std::function<void(const ChannelService::Programmes&)> done);

@@ -15,9 +15,9 @@ namespace {
 
 constexpr int loadTimeoutMs = 20000;
 
-QString beijingHour(qint64 at)
+QString beijingHour(qint64 at, qint64 utcOffset = channels::beijingOffsetSeconds)
 {
-    return QDateTime::fromSecsSinceEpoch(at, QTimeZone(int(channels::beijingOffsetSeconds))).toString(QStringLiteral("HH"));
+    return QDateTime::fromSecsSinceEpoch(at, QTimeZone(int(utcOffset))).toString(QStringLiteral("HH"));
 }
 
 // A programme every hour of the day asked for, titled after the channel and the hour.
@@ -48,10 +48,10 @@ QByteArray xmltvAroundNow()
 }
 
 struct DiypServer : tvtest::LoopbackServer {
-    explicit DiypServer(bool withXmltv)
+    explicit DiypServer(bool withXmltv, QByteArray header = {})
     {
-        const QByteArray header = withXmltv ? "#EXTM3U url-tvg=\"guide.xml,/diyp/?ch={name}&date={date}\"\n"
-                                            : "#EXTM3U\n";
+        if (header.isEmpty())
+            header = withXmltv ? "#EXTM3U url-tvg=\"guide.xml,/diyp/?ch={name}&date={date}\"\n" : "#EXTM3U\n";
         playlist = header
             + "#EXTINF:-1 tvg-id=\"news.cn\",新闻频道\nhttp://s.example/news.m3u8\n"
               "#EXTINF:-1 tvg-name=\"CCTV1\",CCTV-1 综合\nhttp://s.example/cctv1.m3u8\n";
@@ -71,10 +71,12 @@ struct DiypServer : tvtest::LoopbackServer {
 };
 
 struct Rig : tvtest::ChannelRig {
-    explicit Rig(const QString& source, const QString& guide = {}) : ChannelRig(QStringLiteral("http://127.0.0.1:9/"))
+    explicit Rig(const QString& source, const QString& guide = {}, int guideShiftHours = 0)
+        : ChannelRig(QStringLiteral("http://127.0.0.1:9/"))
     {
         app.playlistSource = source;
         app.guideSource = guide;
+        app.guideShiftHours = guideShiftHours;
     }
     bool loadList() { return load([this] { service->startListLoad(); }, loadTimeoutMs); }
     QString tipOf(const QString& name)
@@ -106,6 +108,9 @@ class TestDiypPlaylist : public QObject {
 private slots:
     void channelsTheXmltvGuideLacksAskTheDiypServer();
     void personsDiypGuideReadsNoXmltv();
+    void plainAddressThatAnswersAsDiypIsOne();
+    void diypClockZone_data();
+    void diypClockZone();
 };
 
 void TestDiypPlaylist::channelsTheXmltvGuideLacksAskTheDiypServer()
@@ -151,6 +156,61 @@ void TestDiypPlaylist::personsDiypGuideReadsNoXmltv()
     QVERIFY(rig.tipOf(QStringLiteral("新闻频道")).contains(QStringLiteral("新闻频道 ")));
     QCOMPARE(server.requests("/guide.xml"), 0);
     QCOMPARE(server.requests("/diyp/"), 1);
+}
+
+// A guide address with no placeholder is read as XMLTV until its answer shows a DIYP server: then
+// each channel's day is asked of it with ch= and date=.
+void TestDiypPlaylist::plainAddressThatAnswersAsDiypIsOne()
+{
+    DiypServer server(false, "#EXTM3U url-tvg=\"diyp/?key=k1\"\n");
+    Rig rig(server.base() + QStringLiteral("tv.m3u"));
+    QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+    QVERIFY(rig.loadList());
+    QVERIFY(guideRead.wait(10000));
+    QCOMPARE(server.targets("/diyp/"), std::vector<std::string>{"/diyp/?key=k1"});
+
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString tip = rig.tipOf(QStringLiteral("CCTV-1 综合"));
+    QVERIFY2(tip.contains(QStringLiteral("CCTV1 %1点").arg(beijingHour(now))), qPrintable(tip));
+    const std::string today = QDateTime::fromSecsSinceEpoch(now, QTimeZone(int(channels::beijingOffsetSeconds)))
+                                  .date()
+                                  .toString(Qt::ISODate)
+                                  .toStdString();
+    QCOMPARE(server.targets("/diyp/").back(), "/diyp/?key=k1&ch=CCTV1&date=" + today);
+}
+
+// A DIYP server tells Beijing time; the hours the person set for their own guide move it.
+void TestDiypPlaylist::diypClockZone_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("personGuide");   // relative to the server
+    QTest::addColumn<int>("shiftHours");
+    QTest::addColumn<int>("zoneHours");
+
+    const QByteArray plain = "#EXTM3U\n";
+    const QByteArray named = "#EXTM3U url-tvg=\"/diyp/?ch={name}&date={date}\"\n";
+    QTest::newRow("the person's template") << plain << "diyp/?ch={name}&date={date}" << 0 << 8;
+    QTest::newRow("the person's template, 2 hours late") << plain << "diyp/?ch={name}&date={date}" << 2 << 6;
+    QTest::newRow("the person's plain server, 3 hours early") << plain << "diyp/" << -3 << 11;
+    QTest::newRow("the playlist's own server keeps Beijing time") << named << "" << 5 << 8;
+}
+
+void TestDiypPlaylist::diypClockZone()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, personGuide);
+    QFETCH(int, shiftHours);
+    QFETCH(int, zoneHours);
+    DiypServer server(false, header);
+    Rig rig(server.base() + QStringLiteral("tv.m3u"), personGuide.isEmpty() ? QString() : server.base() + personGuide,
+            shiftHours);
+    QSignalSpy guideRead(rig.service.get(), &channels::ChannelService::guideLoadFinished);
+    QVERIFY(rig.loadList());
+    if (rig.service->isGuideLoading())
+        QVERIFY(guideRead.wait(10000));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString tip = rig.tipOf(QStringLiteral("CCTV-1 综合"));
+    QVERIFY2(tip.contains(QStringLiteral("CCTV1 %1点").arg(beijingHour(now, zoneHours * 3600))), qPrintable(tip));
 }
 
 QTEST_MAIN(TestDiypPlaylist)

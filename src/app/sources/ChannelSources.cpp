@@ -81,7 +81,7 @@ StartSettings ChannelSources::startSettings(const ChannelSource& source)
 
 ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& settings, Start start, bool attended)
     : QObject(&window), window_(window), settings_(settings), history_(channels::store::historyFile()),
-      favourites_(channels::store::favouritesFile()),
+      favourites_(channels::store::favouritesFile()), guideChoices_(channels::store::guideChoicesFile()),
       current_(start.source), rememberCurrent_(start.remembered), attended_(attended), resumePending_(attended)
 {
     // A script's run (the unattended modes) leaves the person's sources as they were; a person's
@@ -100,6 +100,7 @@ ChannelSources::ChannelSources(MainWindow& window, channels::store::Settings& se
 
     channels::ChannelService& service = window_.service();
     service.setPinnedGroups([this] { return pinnedGroups(); });
+    service.setGuideChoices(guideChoices_.of(current_.key()));
     service.setLineStartTimeout(std::chrono::seconds(settings_.lineStartSeconds()));
     // The line of a channel that played last time plays first; a one-run source leaves no trace.
     service.setLineRecall([this](int32_t handle) {
@@ -220,6 +221,12 @@ void ChannelSources::watchStores()
         };
     };
     favourites_.setProblemHandler(handler(QStringLiteral("收藏")));
+    guideChoices_.setProblemHandler(handler(QStringLiteral("节目单频道")));
+    guideChoices_.setWriteProblemHandler([this](const QString& error) {
+        QMetaObject::invokeMethod(this, [this, error] {
+            window_.service().statusLine().notice(QStringLiteral("无法保存节目单频道：") + error);
+        }, Qt::QueuedConnection);
+    });
     history_.setProblemHandler(handler(QStringLiteral("观看记录")));
     history_.setWriteProblemHandler([this](const QString& error) {
         QMetaObject::invokeMethod(this, [this, error] {
@@ -377,6 +384,7 @@ void ChannelSources::switchTo(const ChannelSource& source)
                                                                    : QStringLiteral("about:blank"));
     updateWelcome();
     const StartSettings start = startSettings(source);
+    window_.service().setGuideChoices(guideChoices_.of(source.key()));
     window_.service().useSource(start.serviceBase, start.guideBase, start.playlistSource, start.guideSource,
                                 start.guideShiftHours);
 }
@@ -538,6 +546,8 @@ void ChannelSources::showChannelMenu(int32_t handle, const QPoint& globalPos)
         window_.service().showGuideTip(handle, -1, -1);
     });
     menu.addAction(QStringLiteral("节目单(&L)…"), this, [this, handle] { window_.watching().openProgrammeList(handle); });
+    if (current_.kind == ChannelSource::Kind::Playlist)
+        menu.addAction(QStringLiteral("选择节目单频道(&E)…"), this, [this, handle] { chooseGuideChannel(handle); });
     addLineMenu(menu, service, handle);
     menu.exec(globalPos);
 }

@@ -9,6 +9,7 @@
 #include "channels/PinnedGroups.h"
 #include "channels/store/ChannelSource.h"
 #include "channels/store/Favourites.h"
+#include "channels/store/GuideChoices.h"
 #include "channels/store/Settings.h"
 
 #include <QObject>
@@ -59,6 +60,9 @@ public:
     // being one; the list is laid out again with 我的收藏 above it, groups and selection kept.
     void toggleFavourite(int32_t handle);
     void showChannelMenu(int32_t handle, const QPoint& globalPos);
+    // The row menu's 选择节目单频道: the guide channel the row's playlist channel takes its
+    // programmes from, chosen by hand and kept for the source (GuideChannelChoice.cpp).
+    void chooseGuideChannel(int32_t handle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +91,7 @@ private:
     channels::store::Settings& settings_;
     channels::store::History history_;
     channels::store::Favourites favourites_;
+    channels::store::GuideChoiceStore guideChoices_;
     // What a rebuild of the list keeps: the groups open and the row acted on.
     struct Kept {
         channels::KeptView view;

@@ -20,6 +20,13 @@ namespace channels {
 constexpr qint64 diypAnswerMaxBytes = 2 * 1024 * 1024;
 constexpr qint64 beijingOffsetSeconds = 8 * 3600;
 
+// The zone of a server's clock times when its source's guide is shiftHours off (positive: its
+// programmes come that many hours later than its clock says): Beijing time moved back by them.
+constexpr qint64 diypClockOffsetSeconds(int shiftHours)
+{
+    return beijingOffsetSeconds - qint64(shiftHours) * 3600;
+}
+
 // A JSON object with an "epg_data" array: how a guide address without placeholders shows that
 // it is a DIYP server. False above diypAnswerMaxBytes.
 bool looksLikeDiypAnswer(const QByteArray& bytes);

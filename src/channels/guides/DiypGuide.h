@@ -47,6 +47,7 @@ public:
     ~DiypGuide() override;   // shuts down
 
     const QString& address() const { return address_; }
+    qint64 utcOffsetSeconds() const { return options_.utcOffsetSeconds; }
     // The server's day at a moment: what "today" is for its clock times.
     QDate dayAt(qint64 secondsSinceEpoch) const;
 

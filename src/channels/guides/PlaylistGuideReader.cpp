@@ -1,6 +1,7 @@
 #include "channels/guides/PlaylistGuideReader.h"
 
 #include "channels/Logging.h"
+#include "channels/guides/ChosenGuideChannel.h"
 #include "channels/guides/DiypAddress.h"
 #include "channels/PlaylistGuideTip.h"
 #include "channels/guides/GuideAddresses.h"
@@ -22,12 +23,12 @@ namespace {
 // A guide keeps two days ahead: after a few hours it is cut for another window and is read whole.
 constexpr qint64 keptGuideFreshSeconds = 6 * 3600;
 
-std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist)
+std::vector<GuideChannel> guideChannelsOf(const Playlist& playlist, const store::GuideChoices& choices)
 {
     std::vector<GuideChannel> wanted;
     wanted.reserve(playlist.channels.size());
     for (const PlaylistChannel& channel : playlist.channels)
-        wanted.push_back(guideChannelOf(channel));
+        wanted.push_back(guideChannelOf(channel, choices));
     return wanted;
 }
 
@@ -99,7 +100,7 @@ void PlaylistGuideReader::read(const Request& request)
     }
     // The list read after a kept one names the same guides for the same channels: the read that
     // load started goes on.
-    auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist));
+    auto wanted = std::make_shared<const std::vector<GuideChannel>>(guideChannelsOf(*request.playlist, request.choices));
     QByteArray key;
     for (const GuideAddress& address : addresses)
         key += address.address.toUtf8() + (address.webOnly ? '\n' : '\t') + QByteArray::number(address.shiftSeconds) + '\n';
@@ -110,6 +111,8 @@ void PlaylistGuideReader::read(const Request& request)
     stop();
     startedFor_ = key;
     reading_ = true;
+    addresses_ = addresses;
+    diypServers_.assign(addresses.size(), false);
     guidesDone_.assign(addresses.size(), false);
     progress_.assign(addresses.size(), {0, -1});
     auto merging = std::make_shared<Merging>(*wanted);
@@ -119,6 +122,8 @@ void PlaylistGuideReader::read(const Request& request)
                   int(i), addresses[i].shiftSeconds, wanted, request.http, request.cache, merging};
         tasks_.push_back(workers_.start([this, read = std::move(read)](const platform::WorkerJob& job) {
             const LoadedGuide loaded = readGuide(read, job, this);
+            if (loaded.diypAnswer)
+                job.post([this, rank = read.rank] { foundDiypServer(rank); });
             read.merging->add(read, loaded.guide, job,
                               [this, rank = read.rank](const auto& merged) { finishGuide(rank, merged); });
         }));
@@ -165,12 +170,17 @@ void PlaylistGuideReader::stop()
     for (platform::WorkerTask& task : tasks_)
         task.cancel();
     tasks_.clear();
+    const bool hadDiypServer = diypServer().has_value();
+    addresses_.clear();
+    diypServers_.clear();
     guidesDone_.clear();
     progress_.clear();
     guide_.reset();
     startedFor_.clear();
     if (std::exchange(reading_, false))
         emit stopped();
+    if (hadDiypServer)
+        emit diypServerFound();
 }
 
 void PlaylistGuideReader::shutdown()
@@ -192,6 +202,20 @@ void PlaylistGuideReader::showProgress(int rank, qint64 done, qint64 total)
     progress_[size_t(rank)] = {done, total};
     if (firstUnread() == rank)
         emit progress(rank + 1, int(guidesDone_.size()), done, total);
+}
+
+std::optional<GuideAddress> PlaylistGuideReader::diypServer() const
+{
+    const auto first = std::find(diypServers_.begin(), diypServers_.end(), true);
+    if (first == diypServers_.end())
+        return std::nullopt;
+    return addresses_[size_t(first - diypServers_.begin())];
+}
+
+void PlaylistGuideReader::foundDiypServer(int rank)
+{
+    diypServers_[size_t(rank)] = true;
+    emit diypServerFound();
 }
 
 int PlaylistGuideReader::firstUnread() const

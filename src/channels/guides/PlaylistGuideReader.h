@@ -3,7 +3,9 @@
 // answers at once while the source is read again, as a stream on a worker, whatever it gives kept
 // for the next start. Everything it tells, it tells on the UI thread, by its signals.
 
+#include "channels/guides/GuideAddresses.h"
 #include "channels/playlist/M3uPlaylist.h"
+#include "channels/store/GuideChoices.h"
 #include "channels/xmltv/XmltvGuide.h"
 #include "platform/net/Http.h"
 #include "platform/windows/UiThread.h"
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,7 @@ public:
         platform::HttpOptions http;
         std::shared_ptr<const store::GuideCache> cache;   // null: nothing kept, nothing shown early
         int personGuideShiftHours = 0;   // how many hours the person's guide is off
+        store::GuideChoices choices = {};  // the guide channels the person chose, by channel name
     };
 
     explicit PlaylistGuideReader(QObject* parent = nullptr);
@@ -53,6 +57,9 @@ public:
     bool isReading() const { return reading_; }
     // The guide read, or while a read runs the one kept from the last (null when none).
     const std::shared_ptr<const XmltvGuide>& guide() const { return guide_; }
+    // The first of the source's guides, in its order, that answered as a DIYP server rather than
+    // with XMLTV (its address as read, without placeholders); nothing when none has (yet).
+    std::optional<GuideAddress> diypServer() const;
 
 signals:
     void keptGuideShown();   // the kept guide answers while the source is read
@@ -60,6 +67,7 @@ signals:
     void progress(int guide, int guides, qint64 done, qint64 total);
     void finished();         // the read has ended; guide() is what it gave (maybe nothing)
     void stopped();          // a read running was stopped before its end
+    void diypServerFound();  // diypServer() has changed
 
 private:
     struct Read;
@@ -68,12 +76,15 @@ private:
     void showKept(const std::shared_ptr<const XmltvGuide>& guide);
     void showProgress(int rank, qint64 done, qint64 total);
     void finishGuide(int rank, const std::shared_ptr<const XmltvGuide>& merged);
+    void foundDiypServer(int rank);
     int firstUnread() const;
 
     // A source's guides are read two at a time: a slow or silent one does not hold up the rest,
     // and no more than two are ever half read.
     platform::Workers workers_{2};
     std::vector<platform::WorkerTask> tasks_;   // cancelled, the read's news still queued is dropped
+    std::vector<GuideAddress> addresses_;       // of the read, in the source's order
+    std::vector<bool> diypServers_;             // by place: it answered as a DIYP server
     std::vector<bool> guidesDone_;              // by the guide's place among the source's
     std::vector<std::pair<qint64, qint64>> progress_;   // by place: bytes read, size (-1 unknown)
     bool reading_ = false;

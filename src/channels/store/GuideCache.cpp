@@ -23,6 +23,8 @@ QByteArray guideChannelsKey(const std::vector<GuideChannel>& channels)
         hash.addData(channel.name.toUtf8());
         hash.addData(QByteArrayView("\0", 1));
         hash.addData(channel.ownName.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+        hash.addData(channel.guideId.toUtf8());
         hash.addData(QByteArrayView("\n", 1));
     }
     return hash.result().toHex();

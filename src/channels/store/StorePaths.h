@@ -10,6 +10,7 @@ namespace channels::store {
 QString settingsFile();     // <config>/<app>/settings.ini
 QString favouritesFile();   // <data>/<app>/favourites.json
 QString historyFile();      // <data>/<app>/history.json
+QString guideChoicesFile(); // <data>/<app>/guide-choices.json
 QString listCacheFolder();  // <cache>/<app>/lists
 QString guideCacheFolder(); // <cache>/<app>/guides
 QString artCacheFolder();   // <cache>/<app>/art: channel logos as files for the desktop's media panel

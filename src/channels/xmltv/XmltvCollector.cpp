@@ -74,8 +74,9 @@ void XmltvCollector::indexWanted()
     indexed_ = true;
     wantedKeys_.reserve(wanted_.size());
     for (const GuideChannel& c : wanted_) {
-        if (!c.tvgId.isEmpty())
-            channels_.emplace(c.tvgId.toStdString(), kNotYetSeen);
+        for (const QString* id : {&c.guideId, &c.tvgId})
+            if (!id->isEmpty())
+                channels_.emplace(id->toStdString(), kNotYetSeen);
         wantedKeys_.emplace_back(guideNameKey(c.name), guideNameKey(c.ownName));
         for (const QString& key : {wantedKeys_.back().first, wantedKeys_.back().second})
             if (!key.isEmpty())
@@ -109,6 +110,8 @@ void XmltvCollector::endElement(int depth)
         if (open_ == Element::Programme)
             endTitle();
         else if (open_ == Element::Channel) {
+            if (channelFirstName_.empty())
+                channelFirstName_ = trimmed(text_);
             // Only names the playlist asks for are kept, each once: a channel element may
             // repeat names without end.
             if (!wantedNames_.isEmpty()) {
@@ -146,12 +149,14 @@ void XmltvCollector::startChannel(const char** attributes)
     const char* id = attribute(attributes, "id");
     channelId_ = id ? id : "";
     channelNames_.clear();
+    channelFirstName_.clear();
 }
 
 void XmltvCollector::endChannel()
 {
     if (channelId_.empty())
         return;
+    builder_.listChannel(channelId_, channelFirstName_);
     const auto known = channels_.find(channelId_);
     if (known == channels_.end() && channelNames_.empty())
         return;
@@ -248,6 +253,19 @@ void XmltvCollector::skipProgramme(const char* why, std::string_view channel)
                                       << " at line " << (currentLine ? currentLine() : 0) << " skipped: " << why;
 }
 
+// The guide channel of the id the person chose for the channel, else of its tvg-id; -1 if none.
+int XmltvCollector::channelById(const GuideChannel& channel) const
+{
+    for (const QString* id : {&channel.guideId, &channel.tvgId}) {
+        if (id->isEmpty())
+            continue;
+        const auto byId = channels_.find(id->toStdString());
+        if (byId != channels_.end() && byId->second >= 0)
+            return byId->second;
+    }
+    return -1;
+}
+
 XmltvGuide XmltvCollector::finish()
 {
     for (size_t channel = 0; channel < before_.size(); ++channel) {
@@ -268,13 +286,9 @@ std::vector<bool> XmltvCollector::channelsInUse() const
     if (!indexed_)
         return used;   // not one element was read
     for (size_t i = 0; i < wanted_.size(); ++i) {
-        const GuideChannel& c = wanted_[i];
-        if (!c.tvgId.isEmpty()) {
-            const auto byId = channels_.find(c.tvgId.toStdString());
-            if (byId != channels_.end() && byId->second >= 0) {
-                used[size_t(byId->second)] = true;
-                continue;
-            }
+        if (const int byId = channelById(wanted_[i]); byId >= 0) {
+            used[size_t(byId)] = true;
+            continue;
         }
         const auto& [nameKey, ownKey] = wantedKeys_[i];
         int byName = nameKey.isEmpty() ? -1 : builder_.channelNamed(nameKey);

@@ -56,6 +56,7 @@ private:
     int newChannel(std::string_view id);
     void skipProgramme(const char* why, std::string_view channel);
     std::vector<bool> channelsInUse() const;
+    int channelById(const GuideChannel& channel) const;
     void indexWanted();
 
     GuideWindow window_;
@@ -78,6 +79,7 @@ private:
 
     std::string channelId_;
     std::vector<QString> channelNames_;   // keys, wanted ones only
+    std::string channelFirstName_;        // as written, trimmed, for the list of the guide's channels
 
     int programmeChannel_ = -1;
     qint64 start_ = 0;

@@ -20,7 +20,7 @@ const XmltvGuide::Range* XmltvGuide::rangeNamed(const QString& name) const
 
 QString XmltvGuide::identityOf(const GuideChannel& channel)
 {
-    return channel.tvgId + QChar(0) + channel.name + QChar(0) + channel.ownName;
+    return channel.tvgId + QChar(0) + channel.name + QChar(0) + channel.ownName + QChar(0) + channel.guideId;
 }
 
 const XmltvGuide::Range* XmltvGuide::rangeOf(const GuideChannel& channel) const
@@ -29,8 +29,10 @@ const XmltvGuide::Range* XmltvGuide::rangeOf(const GuideChannel& channel) const
         const auto wanted = byWanted_.constFind(identityOf(channel));
         return wanted == byWanted_.cend() ? nullptr : &channels_[size_t(*wanted)];
     }
-    if (!channel.tvgId.isEmpty()) {
-        const auto byId = byId_.constFind(channel.tvgId);
+    for (const QString* id : {&channel.guideId, &channel.tvgId}) {
+        if (id->isEmpty())
+            continue;
+        const auto byId = byId_.constFind(*id);
         if (byId != byId_.cend())
             return &channels_[size_t(*byId)];
     }
@@ -82,6 +84,56 @@ OnAirAndNext XmltvGuide::onAirAndNext(const QString& tvgId, const QString& name,
 bool XmltvGuide::hasChannel(const QString& tvgId, const QString& name) const
 {
     return hasChannel(GuideChannel{tvgId, name});
+}
+
+std::vector<ListedGuideChannel> XmltvGuide::listedChannels() const
+{
+    std::vector<ListedGuideChannel> out;
+    out.reserve(listedCount_);
+    forEachListed([&](std::string_view id, std::string_view name) {
+        out.push_back({QString::fromUtf8(id.data(), qsizetype(id.size())),
+                       QString::fromUtf8(name.data(), qsizetype(name.size()))});
+    });
+    return out;
+}
+
+namespace {
+
+// Cut to at most max bytes without splitting a UTF-8 sequence, nor keeping a zero byte (the
+// block's separator).
+std::string_view listedText(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    if (text.size() <= listedTextBytes)
+        return text;
+    size_t end = listedTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+bool XmltvGuide::appendListed(std::string& block, size_t& count, std::string_view id, std::string_view name)
+{
+    if (count >= maxListedGuideChannels)
+        return false;
+    block.append(listedText(id)).push_back('\0');
+    block.append(listedText(name)).push_back('\0');
+    ++count;
+    return true;
+}
+
+void XmltvGuideBuilder::listChannel(std::string_view id, std::string_view firstName)
+{
+    id = listedText(id);
+    if (id.empty() || listedCount_ >= maxListedGuideChannels)
+        return;
+    const QByteArray key(id.data(), qsizetype(id.size()));
+    if (listedIds_.contains(key))
+        return;
+    listedIds_.insert(key);
+    XmltvGuide::appendListed(listed_, listedCount_, id, firstName);
 }
 
 int XmltvGuideBuilder::addChannel(const std::string& id)
@@ -144,6 +196,10 @@ XmltvGuide XmltvGuideBuilder::build(const std::vector<bool>& keep) &&
     guide.titles_ = std::move(titles_);
     guide.titles_.shrink_to_fit();
     guide.skipped_ = skipped_;
+    guide.listed_ = std::move(listed_);
+    guide.listed_.shrink_to_fit();
+    guide.listedCount_ = listedCount_;
+    listedIds_ = {};
     pending_ = {};
     return guide;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -25,7 +26,23 @@ struct GuideChannel {
     QString name;
     qint64 shiftSeconds = 0;   // the playlist's tvg-shift: this channel's guide times are this far off
     QString ownName = {};      // the channel's name when name is its tvg-name; else empty
+    // The guide channel the person chose for it by hand: looked for by this id before anything
+    // else; its display name is what a DIYP server is asked for. Both empty when none was chosen.
+    QString guideId = {};
+    QString guideName = {};
 };
+
+// A channel a guide describes, as a person picks one from a list: its id and its first display
+// name (maybe empty).
+struct ListedGuideChannel {
+    QString id;
+    QString name;
+    bool operator==(const ListedGuideChannel&) const = default;
+};
+// A guide lists at most this many channels, each cut to listedTextBytes per text: a few
+// megabytes however large or hostile the file.
+constexpr size_t maxListedGuideChannels = 50000;
+constexpr size_t listedTextBytes = 200;
 
 // The span of time a guide keeps: programmes overlapping [from, to), in seconds since the epoch.
 struct GuideWindow {
@@ -51,6 +68,11 @@ public:
     bool hasChannel(const QString& tvgId, const QString& name) const;
 
     size_t programmeCount() const { return programmes_.size(); }
+    // Every channel the guide (each guide, once merged) describes, the first of each id, in the
+    // order they were met.
+    std::vector<ListedGuideChannel> listedChannels() const;
+    size_t listedCount() const { return listedCount_; }
+    size_t listedBytes() const { return listed_.size(); }
     // Programmes of wanted channels left out for bad or missing times.
     int skippedProgrammes() const { return skipped_; }
 
@@ -88,6 +110,13 @@ private:
     QHash<QString, int> byWanted_;
     static QString identityOf(const GuideChannel& channel);
     int skipped_ = 0;
+    // The listed channels as UTF-8, "id\0name\0" each: one block, not two strings a channel.
+    std::string listed_;
+    size_t listedCount_ = 0;
+    // Adds one to a listing block, its texts cut; false, adding nothing, when the block is full.
+    static bool appendListed(std::string& block, size_t& count, std::string_view id, std::string_view name);
+    template <typename Each>
+    void forEachListed(Each each) const;
 };
 
 // Collects a guide's parts while a file is read: XMLTV channels as they are found, programmes
@@ -101,6 +130,8 @@ public:
     void claimName(const QString& nameKey, int channel);
     void addProgramme(int channel, qint64 start, std::optional<qint64> stop, std::string_view title);
     void countSkipped() { ++skipped_; }
+    // Lists a channel the file describes, unless its id is listed already or the list is full.
+    void listChannel(std::string_view id, std::string_view firstName);
     int skipped() const { return skipped_; }
     size_t programmeCount() const { return pending_.size(); }
 
@@ -120,6 +151,21 @@ private:
     std::vector<Pending> pending_;
     std::string titles_;
     int skipped_ = 0;
+    std::string listed_;
+    size_t listedCount_ = 0;
+    QSet<QByteArray> listedIds_;
 };
+
+template <typename Each>
+void XmltvGuide::forEachListed(Each each) const
+{
+    for (size_t at = 0; at < listed_.size();) {
+        const size_t idEnd = listed_.find('\0', at);
+        const size_t nameEnd = listed_.find('\0', idEnd + 1);
+        each(std::string_view(listed_).substr(at, idEnd - at),
+             std::string_view(listed_).substr(idEnd + 1, nameEnd - idEnd - 1));
+        at = nameEnd + 1;
+    }
+}
 
 } // namespace channels

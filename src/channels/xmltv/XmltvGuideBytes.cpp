@@ -11,9 +11,9 @@ namespace channels {
 
 namespace {
 
-// "TVG2": display names are kept by their guideNameKey; a guide kept under the plain folded
-// names of "TVG1" would no longer be found by name, so it is read again rather than shown.
-constexpr quint32 kMagic = 0x54564732;
+// "TVG3": the guide's channels are listed as well. "TVG2" kept display names by their
+// guideNameKey, "TVG1" by plain folded names; older guides are read again rather than shown.
+constexpr quint32 kMagic = 0x54564733;
 
 } // namespace
 
@@ -28,7 +28,8 @@ QByteArray XmltvGuide::toBytes() const
     out << quint32(channels_.size());
     for (const Range& r : channels_)
         out << r.begin << r.end;
-    out << QByteArray::fromRawData(titles_.data(), qsizetype(titles_.size())) << byId_ << byName_ << byWanted_ << qint32(skipped_);
+    out << QByteArray::fromRawData(titles_.data(), qsizetype(titles_.size())) << byId_ << byName_ << byWanted_ << qint32(skipped_)
+        << QByteArray::fromRawData(listed_.data(), qsizetype(listed_.size())) << quint32(listedCount_);
     return bytes;
 }
 
@@ -54,9 +55,17 @@ std::optional<XmltvGuide> XmltvGuide::fromBytes(const QByteArray& bytes)
         in >> r.begin >> r.end;
     QByteArray titles;
     qint32 skipped = 0;
-    in >> titles >> guide.byId_ >> guide.byName_ >> guide.byWanted_ >> skipped;
+    QByteArray listed;
+    quint32 listedCount = 0;
+    in >> titles >> guide.byId_ >> guide.byName_ >> guide.byWanted_ >> skipped >> listed >> listedCount;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
+    // Each listed channel is two texts, each ended by a zero byte.
+    if (listedCount > maxListedGuideChannels || qint64(listed.count('\0')) != 2 * qint64(listedCount)
+        || (!listed.isEmpty() && !listed.endsWith('\0')))
+        return std::nullopt;
+    guide.listed_.assign(listed.constData(), size_t(listed.size()));
+    guide.listedCount_ = listedCount;
     guide.titles_.assign(titles.constData(), size_t(titles.size()));
     guide.skipped_ = skipped;
 

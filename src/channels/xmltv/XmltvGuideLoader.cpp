@@ -1,6 +1,7 @@
 #include "channels/xmltv/XmltvGuideLoader.h"
 
 #include "channels/Logging.h"
+#include "channels/guides/DiypAnswer.h"
 #include "platform/net/SourceReader.h"
 
 #include <QElapsedTimer>
@@ -51,15 +52,51 @@ bool cancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// A DIYP server named where an XMLTV guide is expected answers a JSON object. Its first byte
+// tells: such an answer is kept whole (it is small, or it is no guide) rather than parsed as XML.
+class JsonAnswer {
+public:
+    // False once the answer is known to be JSON: its bytes go here, not to the XML parser.
+    bool isXml(const char* data, size_t size)
+    {
+        for (size_t i = 0; kind_ == Kind::Unknown && i < size; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[i]);
+            if (c == '{')
+                kind_ = Kind::Json;
+            else if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                kind_ = Kind::Xml;
+        }
+        return kind_ != Kind::Json;
+    }
+    // False when the answer grows past what a DIYP answer may be: it is read no further.
+    bool add(const char* data, size_t size)
+    {
+        bytes_.append(data, qsizetype(std::min<size_t>(size, size_t(diypAnswerMaxBytes + 1 - bytes_.size()))));
+        return bytes_.size() <= diypAnswerMaxBytes;
+    }
+    bool isJson() const { return kind_ == Kind::Json; }
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    enum class Kind { Unknown, Xml, Json };
+    Kind kind_ = Kind::Unknown;
+    QByteArray bytes_;
+};
+
 void read(const QString& source, const platform::HttpOptions& options, XmltvReader& reader,
-          const std::atomic<bool>* cancel, ProgressReports& progress, platform::WebAnswer& answer)
+          const std::atomic<bool>* cancel, ProgressReports& progress, platform::WebAnswer& answer, JsonAnswer& json)
 {
     // A fault of the reader's own (it said stop) stays its error: abandon keeps the first.
     const QString error = platform::readSourcePieces(
-        source, options, cancel, [&](const char* data, size_t size) { return reader.feed(data, size); },
+        source, options, cancel,
+        [&](const char* data, size_t size) {
+            return json.isXml(data, size) ? reader.feed(data, size) : json.add(data, size);
+        },
         [&](qint64 done, qint64 total) { progress.update(done, total); }, &answer);
     if (answer.notModified)
         return;
+    if (json.isJson())
+        reader.abandon(QStringLiteral("the answer is JSON, not XMLTV"));
     if (error.isEmpty())
         reader.finish();
     else
@@ -76,6 +113,7 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
     XmltvReader reader(std::move(wanted), GuideWindow::around(now), limits);
     ProgressReports reports(std::move(progress));
     platform::WebAnswer answer;
+    JsonAnswer json;
     const QString trimmed = source.trimmed();
     const platform::SourceKind kind = platform::sourceKind(trimmed);
 
@@ -89,13 +127,16 @@ LoadedGuide loadXmltvGuide(const QString& source, std::vector<GuideChannel> want
     else if (kind == platform::SourceKind::File && sources == GuideSources::WebOnly)
         reader.abandon(QStringLiteral("this guide address may not name a local file: %1").arg(trimmed));
     else
-        read(trimmed, options, reader, cancel, reports, answer);
+        read(trimmed, options, reader, cancel, reports, answer, json);
     reports.last();
 
     // The one place a guide's fault is told: here its address, its reason and what was read
     // before it are all known. A cancel is the person's doing (a new load, the end), no fault.
-    LoadedGuide loaded{reader.guide(), reader.error(), answer.notModified, answer.etag, answer.lastModified};
-    if (loaded.notModified)
+    LoadedGuide loaded{reader.guide(), reader.error(), answer.notModified, answer.etag, answer.lastModified,
+                       json.isJson() && looksLikeDiypAnswer(json.bytes())};
+    if (loaded.diypAnswer)
+        qCDebug(lcChannels) << "guide" << trimmed << "answers as a DIYP server";
+    else if (loaded.notModified)
         qCDebug(lcChannels) << "XMLTV guide" << trimmed << "has not changed";
     else if (loaded.error.isEmpty())
         qCDebug(lcChannels) << "XMLTV guide" << trimmed << "read:" << loaded.guide->programmeCount() << "programmes";

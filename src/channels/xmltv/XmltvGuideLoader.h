@@ -23,6 +23,9 @@ struct LoadedGuide {
     // asked about stands: nothing was read and guide is empty, without an error.
     bool notModified = false;
     QByteArray etag, lastModified;   // the download's validators, for the next conditional read
+    // The address answered as a DIYP guide server does (a JSON object with "epg_data"): it is
+    // one, asked a channel's day at a time, and guide is empty.
+    bool diypAnswer = false;
 };
 
 // Where a guide may be read from. An address that came with downloaded content (a playlist's

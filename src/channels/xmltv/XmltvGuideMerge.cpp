@@ -20,10 +20,25 @@ XmltvGuideMerge::XmltvGuideMerge(const std::vector<GuideChannel>& wanted)
     known_.assign(channels_.size(), false);
 }
 
+// The channels the merged guides list and those of guide not among them yet, while there is room.
+std::string XmltvGuideMerge::listingWith(const XmltvGuide& guide, size_t& count)
+{
+    std::string listed = merged_ ? merged_->listed_ : std::string();
+    count = merged_ ? merged_->listedCount_ : 0;
+    guide.forEachListed([&](std::string_view id, std::string_view name) {
+        const QByteArray key(id.data(), qsizetype(id.size()));
+        if (!listedIds_.contains(key) && XmltvGuide::appendListed(listed, count, id, name))
+            listedIds_.insert(key);
+    });
+    return listed;
+}
+
 void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& guide, qint64 shiftSeconds)
 {
     if (!guide)
         return;
+    size_t listedCount = 0;
+    std::string listed = listingWith(*guide, listedCount);
     std::vector<bool> take(channels_.size(), false);
     bool changed = false;
     for (size_t i = 0; i < channels_.size(); ++i) {
@@ -41,10 +56,20 @@ void XmltvGuideMerge::add(int rank, const std::shared_ptr<const XmltvGuide>& gui
         merged_ = guide;   // the first guide as it is: a source of one guide costs no copy
         return;
     }
-    if (!changed)
+    const bool listingChanged = listedCount != (merged_ ? merged_->listedCount_ : 0);
+    if (!changed) {
+        if (listingChanged) {
+            auto next = merged_ ? std::make_shared<XmltvGuide>(*merged_) : std::make_shared<XmltvGuide>();
+            next->listed_ = std::move(listed);
+            next->listedCount_ = listedCount;
+            merged_ = std::move(next);
+        }
         return;
+    }
 
     auto next = std::make_shared<XmltvGuide>();
+    next->listed_ = std::move(listed);
+    next->listedCount_ = listedCount;
     for (size_t i = 0; i < channels_.size(); ++i) {
         if (!known_[i])
             continue;

@@ -6,6 +6,8 @@
 
 #include "channels/xmltv/XmltvGuide.h"
 
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
@@ -24,11 +26,13 @@ public:
 
 private:
     static constexpr int kNone = INT_MAX;
+    std::string listingWith(const XmltvGuide& guide, size_t& count);
 
     std::vector<GuideChannel> channels_;   // the wanted ones, each once
     std::vector<int> ranks_;               // by channel: the rank of the guide its programmes are from
     std::vector<bool> known_;              // by channel: some guide describes it
     std::shared_ptr<const XmltvGuide> merged_;
+    QSet<QByteArray> listedIds_;           // of the merged guide's listed channels
 };
 
 } // namespace channels
