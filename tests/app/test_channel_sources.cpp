@@ -188,6 +188,9 @@ private slots:
         Fixture f(dir_.filePath(QStringLiteral("menukeys.ini")), playlistSource(good_));
         QVERIFY(f.waitForLoad());
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        // The player page, loaded out of sight after the list, shows itself when it is in and
+        // moves the focus as it does: the keys below are pressed once it has.
+        QTRY_VERIFY_WITH_TIMEOUT(f.window.超文本浏览框2->isVisible(), 15000);
         QApplication::setActiveWindow(&f.window);
         QMap<QString, QKeySequence> shown;
         const auto readMenu = [&] {
@@ -224,6 +227,7 @@ private slots:
         list.expandGroup(list.findGroupByName(QStringLiteral("新闻")));
         QVERIFY(list.selectItem(channel) >= 0);
         QApplication::setActiveWindow(&f.window);   // a closed menu leaves none on this platform
+        QTRY_COMPARE(QApplication::activeWindow(), &f.window);
         QTest::keySequence(&f.window, favourite);
         QTRY_VERIFY(isFavourite());
         QString opened;
